@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Brevix builds and tests with, when missing.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ clang pkg-config
+  libsdl2-dev libpng-dev libfreetype-dev
+  fonts-liberation2 fonts-dejavu-core hershey-fonts-data
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(xvfb xdotool x11-apps netpbm imagemagick libclang-rt-14-dev)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+fi

@@ -1,0 +1,71 @@
+// setup.h - the Setup record (all job settings, stored byte for byte in the
+// setup file), its defaults, the envelope sizes and the envelope geometry.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+static_assert(std::endian::native == std::endian::little,
+              "the Setup record is stored little-endian, as laid out in memory");
+
+#pragma pack(push, 1)
+struct Point16 {
+  int16_t x, y;
+};
+
+// Six lines of 40 bytes: at most 39 characters and a NUL each. Printing of a
+// block stops at its first empty line.
+struct AddressBlock {
+  char line[6][40];
+};
+
+// The record is a file format: every offset and width is binding.
+struct Setup {
+  int16_t textColor;            //    0
+  int16_t backColor;            //    2
+  int16_t desktopColor;         //    4
+  int16_t desktopPattern;       //    6
+  int16_t envelopeSize;         //    8  0-12, 12 = custom
+  int16_t customHeightInches;   //   10
+  int16_t customHeightEighths;  //   12
+  int16_t customWidthInches;    //   14
+  int16_t customWidthEighths;   //   16
+  int16_t spacingReturnTop;     //   18  percent
+  int16_t spacingReturnNext;    //   20
+  int16_t spacingDestTop;       //   22
+  int16_t spacingDestNext;      //   24
+  int16_t envelopeHeight;       //   26  dots, short side
+  int16_t envelopeWidth;        //   28  dots, long side
+  Point16 returnOffset;         //   30
+  Point16 destOffset;           //   34
+  Point16 attentionOffset;      //   38
+  Point16 pictureOffset[4];     //   42
+  int16_t paperSource;          //   58  tray type 1-6
+  int16_t printerPort;          //   60  0-2 = LPT1-LPT3
+  int16_t feedPosition;         //   62  0-5
+  char fontFile[5][13];         //   64  per FontSlot, 8.3
+  char fontCommand[5][60];      //  129  per FontSlot, PCL with its own ESCs
+  int16_t fontIsSoft[5];        //  429
+  char mailListName[13];        //  439
+  uint8_t insertOrder;          //  452
+  uint8_t searchMode;           //  453
+  int16_t returnChoice;         //  454  0-5
+  AddressBlock returnAddresses[6];  // 456
+  AddressBlock destAddress;     // 1896
+  char attentionLine[40];       // 2136
+  int16_t barcodePlacement;     // 2176  0 none, 1 lower right, 2 above, 3 below
+  int16_t fimEnabled;           // 2178
+  int16_t lanShared;            // 2180
+  int16_t adjustHorizontal;     // 2182  dots, -120..120
+  int16_t adjustVertical;       // 2184
+  char pictureFile[4][100];     // 2186
+};
+#pragma pack(pop)
+
+static_assert(sizeof(Setup) == 2586, "Setup must be 2586 bytes");
+
+enum FontSlot { kReturnTop, kReturnNext, kDestTop, kDestNext, kAttention, kFontSlotCount };
+
+// The one current Setup; it lives for the whole run.
+extern Setup setup;

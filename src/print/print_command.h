@@ -1,0 +1,8 @@
+// print_command.h - command-line print jobs, run without a screen.
+#pragma once
+
+#include "app/main_program.h"
+
+// brevix [USER] --print: one envelope of the current setup. Returns the exit
+// code: 0, or 1 with the reason on stderr when the job could not print.
+int runPrintCommand(const CommandLine& cmd);
