@@ -69,3 +69,47 @@ enum FontSlot { kReturnTop, kReturnNext, kDestTop, kDestNext, kAttention, kFontS
 
 // The one current Setup; it lives for the whole run.
 extern Setup setup;
+
+// [SECTION] envelope sizes --------------------------------------------------
+
+constexpr int kEnvelopeSizeCount = 13;
+constexpr int kCustomSize = 12;
+
+struct EnvelopeSizeEntry {
+  char key;
+  const char* menuText;     // item of the size menu
+  const char* label;        // status panel label
+  const char* description;  // status panel description
+};
+extern const EnvelopeSizeEntry envelopeSizeTable[kEnvelopeSizeCount];
+extern const int16_t envelopeSizeHeight[kEnvelopeSizeCount];  // dots, short side
+extern const int16_t envelopeSizeWidth[kEnvelopeSizeCount];   // dots, long side
+extern const int16_t eighthsToDots[8];                        // custom sizes
+extern const char* const feedPositionLabel[6];
+extern const char* const fontSlotLabel[kFontSlotCount];
+
+// [SECTION] geometry --------------------------------------------------------
+
+struct EnvelopeGeometry {
+  int16_t originX = 0, originY = 0;
+  int16_t height = 0, width = 0;
+  Point16 returnPos{}, destPos{}, attentionPos{};
+  Point16 picturePos[4]{};
+  Point16 barcodePos{}, fimPos{};
+};
+extern EnvelopeGeometry geometry;
+
+enum class Recipient { Destination, Return };
+
+void resetSetup();
+void useDownloadableFonts();
+void useInternalFonts(bool european);
+// Reads the point size out of an internal font command and sets
+// fontHeightDots and fontAscentDots.
+int fontCommandPoints(const char* command);
+void computeOrigin();
+void defaultItemOffsets();
+void computeGeometry();
+// The block whose ZIP code feeds the barcode.
+Recipient recipientBlock();
+int destLineCount();

@@ -1,0 +1,20 @@
+// job_values.h - the values of a run that are not part of the Setup and are
+// never saved.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t currentSetup;    // 0-19, the setup slot in use
+extern int16_t copies;          // 1-99
+extern bool userMode;           // started with USER
+extern int16_t fontsLoaded;     // non-zero: this setup's fonts and macros are in the printer
+extern uint16_t commandCount;   // ESC commands sent since start
+extern int16_t fontHeightDots;  // line metrics of the last parsed font
+extern int16_t fontAscentDots;
+extern char setupDescription[20][24];
+
+struct TagList {
+  int16_t record[300];
+  int16_t count;
+};
+extern TagList tagList;
