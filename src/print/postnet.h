@@ -1,0 +1,12 @@
+// postnet.h - the POSTNET barcode of the recipient's ZIP code and the FIM mark.
+#pragma once
+
+#include <string>
+
+#include "app/setup.h"
+
+// The barcode text ('A', digits, check digit, 'B') for a block, or "" when
+// the block holds no usable ZIP code.
+std::string barcodeText(const AddressBlock& block);
+void printBarcode();
+void printFim();
