@@ -42,6 +42,14 @@ Backend backend();
 bool has_display();
 const std::string& last_error();
 
+// Headless only: replaces what is left of the script with these lines, in the
+// script's own syntax (tests feed their input this way).
+bool headless_set_script(const std::string& text);
+// Headless only: when off, a program waiting on a used-up script gets
+// ScriptEnded thrown instead of ending with exit code 3 (for tests).
+struct ScriptEnded {};
+void headless_exit_on_script_end(bool exit_process);
+
 // [SECTION] drawing ------------------------------------------------------------
 // BGI-like calls on one framebuffer. Coordinates are relative to the current
 // viewport; with clipping on nothing is drawn outside it, and nothing is ever
