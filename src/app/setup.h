@@ -113,3 +113,15 @@ void computeGeometry();
 // The block whose ZIP code feeds the barcode.
 Recipient recipientBlock();
 int destLineCount();
+
+// [SECTION] range guards ----------------------------------------------------
+// A record read from a damaged setup file may hold values the program never
+// writes itself. Geometry and printing take such a value as its default, so
+// no table is indexed out of range; the record itself is left as it is.
+
+int effectiveEnvelopeSize();      // 0-12; otherwise 6 (#10)
+int effectiveFeedPosition();      // 0-5; otherwise 1 (center, stamp first)
+int effectivePaperSource();       // 1-6; otherwise 2 (manual feed)
+int effectiveBarcodePlacement();  // 0-3; otherwise 1 (lower right)
+// The return address chosen by returnChoice (0-5; otherwise the first).
+const AddressBlock& returnAddressInUse();
