@@ -1,0 +1,77 @@
+// postnet.cpp - the POSTNET barcode of the recipient's ZIP code, printed as
+// text in the barcode soft font, and the FIM-A mark drawn as filled bars.
+#include "print/postnet.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "print/channel.h"
+
+namespace {
+
+constexpr int kBarcodeFontId = 205;
+
+// FIM-A: one bar or gap every 19 dots, nine positions.
+constexpr char kFimPattern[] = "YYNNYNNYY";
+constexpr int kFimPitch = 19;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string barcodeText(const AddressBlock& block) {
+  // The ZIP code sits on the lowest line holding a digit; line 1 (the name)
+  // and each line's first character are never looked at.
+  const char* zipLine = nullptr;
+  int p = -1;
+  for (int line = 5; line >= 1 && zipLine == nullptr; --line) {
+    const char* text = block.line[line];
+    const int length = static_cast<int>(strnlen(text, sizeof block.line[line]));
+    for (int i = length - 1; i >= 1; --i) {
+      if (isDigit(text[i])) {
+        zipLine = text;
+        p = i;
+        break;
+      }
+    }
+  }
+  if (zipLine == nullptr || p < 4) return "";
+
+  // ZIP+4 when a hyphen stands four places before the last digit.
+  const int fieldStart = (p >= 9 && zipLine[p - 4] == '-') ? p - 9 : p - 4;
+  std::string digits;
+  for (int i = fieldStart; i <= p; ++i)
+    if (isDigit(zipLine[i])) digits += zipLine[i];
+  if (digits.size() != 5 && digits.size() != 9) return "";
+
+  int sum = 0;
+  for (char d : digits) sum += d - '0';
+  const int check = (10 - sum % 10) % 10;
+
+  // 'A' and 'B' are the frame bars of the barcode font.
+  return "A" + digits + static_cast<char>('0' + check) + "B";
+}
+
+void printBarcode() {
+  if (effectiveBarcodePlacement() == 0) return;
+  const AddressBlock& block =
+      recipientBlock() == Recipient::Return ? returnAddressInUse() : setup.destAddress;
+  const std::string text = barcodeText(block);
+  if (text.empty()) return;  // and no FIM mark without a barcode
+
+  selectFontId(kBarcodeFontId);
+  printAt(geometry.barcodePos.x, geometry.barcodePos.y, text.c_str());
+  if (setup.fimEnabled) printFim();
+}
+
+void printFim() {
+  sendCommand("*c9a188B");  // each bar 9 dots wide, 188 high
+  for (int i = 0; kFimPattern[i] != '\0'; ++i) {
+    if (kFimPattern[i] != 'Y') continue;
+    char move[32];
+    std::snprintf(move, sizeof move, "*p%dx%dY", geometry.fimPos.x + kFimPitch * i,
+                  static_cast<int>(geometry.fimPos.y));
+    sendCommand(move);
+    sendCommand("*c0P");  // solid fill
+  }
+}
