@@ -1,0 +1,203 @@
+// line_editor.cpp - the one-line text editor that runs in a toolkit window,
+// and the entry window that fits a window round it.
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+#include "ui/tables.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr int kPollMs = 10;
+constexpr uint16_t kEnterCode = 0x1C0D, kEscCode = 0x011B;
+
+bool is_alnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Start of the previous word: 0, or a letter or digit after a blank.
+int previous_word(const char* s, int pos) {
+  int p = pos - 1;
+  while (p > 0 && !(s[p - 1] == ' ' && is_alnum(s[p]))) --p;
+  return p;
+}
+
+// Start of the next word, or the end of the text.
+int next_word(const char* s, int pos, int len) {
+  int p = pos + 1;
+  while (p < len && !(is_alnum(s[p]) && s[p - 1] == ' ')) ++p;
+  return p;
+}
+
+struct EditorKey {
+  uint16_t code;
+  bool by_mouse;
+};
+
+// Blocks (without spinning) until a key or a button press.
+EditorKey wait_editor_input() {
+  for (;;) {
+    if (plat::key_waiting()) return {plat::read_key(), false};
+    if (left_button()) {
+      while (left_button()) plat::wait_for_input(kPollMs);
+      return {kEnterCode, true};
+    }
+    if (right_button()) {
+      while (right_button()) plat::wait_for_input(kPollMs);
+      return {kEscCode, true};
+    }
+    plat::present();
+    plat::wait_for_input(kPollMs);
+  }
+}
+
+// Titles given to prompt_line are copied here so that the table never points
+// at a caller's temporary buffer.
+std::string prompt_titles[kWindowCount];
+
+}  // namespace
+
+int edit_line(int id, char* buffer, int max_len) {
+  if (id < 0 || id >= kWindowCount || !buffer || max_len < 0) return -1;
+  WindowDef& win = window_table[id];
+  buffer[max_len] = 0;  // the buffer holds max_len + 1 bytes
+  window_goto(id, 0, 0);
+  window_put_line(id, buffer);
+  int pos = static_cast<int>(std::strlen(buffer));
+  int caret_x = 0;
+  bool caret_drawn = false, redraw = false, done = false, cancelled = false;
+
+  while (!done) {
+    if (redraw) {
+      window_clear(id);
+      redraw = false;
+    }
+    window_goto(id, 0, 0);
+    window_put_line(id, buffer);
+
+    const int cw = screen_style.cell_width, lh = screen_style.line_height;
+    const int x = (win.left + pos) * cw - 1, y = win.top * lh;
+    mouse_hide();
+    plat::set_color(screen_style.text_color);
+    plat::line(x, y, x, y + lh - 1);
+    if (caret_drawn && caret_x != x) {
+      plat::set_color(screen_style.back_color);
+      plat::line(caret_x, y, caret_x, y + lh - 1);
+    }
+    caret_x = x;
+    caret_drawn = true;
+    plat::present();
+    mouse_show();
+
+    const EditorKey in = wait_editor_input();
+    const uint16_t k = in.code;
+    if (in.by_mouse) done = true;
+    if (screen_style.edit_filter && screen_style.edit_filter(k) != 0) {
+      pos = 0;
+      redraw = true;
+      continue;
+    }
+    int len = static_cast<int>(std::strlen(buffer));
+    int c = k & 0xFF;
+    switch (k) {
+      case plat::kKeyF1:
+        if (help_hook) help_hook(help_topic);
+        continue;
+      case plat::kKeyHome:
+        pos = 0;
+        continue;
+      case plat::kKeyEnd:
+        pos = len;
+        continue;
+      case plat::kKeyLeft:
+        if (pos > 0) --pos;
+        continue;
+      case plat::kKeyRight:
+        if (pos < len) ++pos;
+        continue;
+      case plat::kKeyCtrlLeft:
+        if (pos > 0) pos = previous_word(buffer, pos);
+        continue;
+      case plat::kKeyCtrlRight:
+        if (pos < len) pos = next_word(buffer, pos, len);
+        continue;
+      case plat::kKeyDelete:
+        c = 127;
+        break;
+      default:
+        break;
+    }
+    // Inserts ch at the caret unless the text is full.
+    auto insert = [&](char ch) {
+      if (len >= max_len) return;
+      std::memmove(buffer + pos + 1, buffer + pos, static_cast<size_t>(len - pos + 1));
+      buffer[pos] = ch;
+      if (pos != len) redraw = true;
+      ++pos;
+    };
+    switch (c) {
+      case 0:
+        break;
+      case 25:  // Ctrl+Y
+        std::memset(buffer, 0, static_cast<size_t>(max_len));
+        pos = 0;
+        redraw = true;
+        break;
+      case 27:
+        if (screen_style.literal_esc) {
+          // ESC is text; only a right click still cancels, after inserting it.
+          insert(27);
+          if (in.by_mouse) cancelled = true;
+        } else {
+          done = true;
+          cancelled = true;
+        }
+        break;
+      case 13:
+        done = true;
+        break;
+      case 8:
+        if (pos > 0) {
+          std::memmove(buffer + pos - 1, buffer + pos, static_cast<size_t>(len - pos + 1));
+          --pos;
+          redraw = true;
+        }
+        break;
+      case 127:
+        if (pos < len) std::memmove(buffer + pos, buffer + pos + 1, static_cast<size_t>(len - pos));
+        redraw = true;
+        break;
+      default:
+        if (c >= 32 && c <= 254) insert(static_cast<char>(c));
+        break;
+    }
+  }
+  return cancelled ? -1 : static_cast<int>(std::strlen(buffer));
+}
+
+int prompt_line(int id, const char* title, char* buffer, int max_len, int close) {
+  if (id < 0 || id >= kWindowCount || !buffer) return -1;
+  WindowDef& win = window_table[id];
+  if (title) {
+    prompt_titles[id] = title;
+    win.title = prompt_titles[id].c_str();
+  }
+  int w = static_cast<int>(std::strlen(win.title ? win.title : "")) + 1;
+  if (w < max_len) w = max_len;
+  if (win.right - win.left < w) {
+    win.left = static_cast<int16_t>((80 - w) / 2);
+    win.right = static_cast<int16_t>(win.left + w);
+  }
+  mouse_hide();
+  save_under(id, 0);
+  window_open(id);
+  const int r = edit_line(id, buffer, max_len);
+  if (close) restore_under(id, 0);
+  mouse_show();
+  return r;
+}
