@@ -36,6 +36,14 @@ constexpr int kHelpWindow = 0;
 extern WindowDef window_table[kWindowCount];
 extern MenuDef menu_table[kMenuCount];
 
+// The setup list menu is rewritten at run time: its title and items live in
+// these buffers (29 characters and a NUL each; items keep their length).
+constexpr int kSetupListMenu = 17;
+constexpr int kSetupListItems = 20;
+constexpr int kSetupListTextSize = 30;
+extern char setup_list_title[kSetupListTextSize];
+extern char setup_list_items[kSetupListItems][kSetupListTextSize];
+
 // Mouse zones: x1, x2, y1, y2 in pixels, in that order.
 struct MouseZone {
   int16_t x1, x2, y1, y2;
