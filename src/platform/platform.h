@@ -207,5 +207,10 @@ bool printer_flush(int port);
 void printer_flush_all();
 // Closes the destinations (the program's end).
 void printer_close_all();
+// Why the port last read as busy or refused a byte ("" when it did not).
+const std::string& printer_error(int port);
+// How long a destination may refuse bytes before the port gives up on it and
+// reads as busy (30 s unless changed).
+void printer_set_stall_timeout(unsigned ms);
 
 }  // namespace plat

@@ -1,8 +1,411 @@
-// printer_port.cpp - placeholder until the printer ports land.
+// printer_port.cpp - LPT1-LPT3: where the printer bytes go on Linux.
+//
+// A port writes to a file or device, to a network printer's raw TCP port
+// ("tcp:HOST:PORT") or to the standard input of a program ("|PROGRAM ARG...",
+// started without a shell). Without a destination, port n writes LPTn.PCL in
+// the current directory, created at the run's first byte to it.
+//
+// The channel above polls the status before every byte, so the status of an
+// open port is a cached answer and costs no system call; bytes collect in a
+// buffer that goes out in large writes when it fills, on printer_flush and
+// before every delay. Writes never block for good: a destination that takes
+// nothing for the stall timeout is given up, and the port reads as busy.
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace plat {
-void printer_set_destination(int, const std::string&) {}
+namespace {
+
+constexpr int kPortCount = 3;
+constexpr size_t kBufferSize = 64 * 1024;
+constexpr unsigned kMaxConnectMs = 10000;  // a printer that never answers
+
+enum class Kind { File, Tcp, Program };
+enum class State { Closed, Open, Failed };
+
+struct Port {
+  std::string destination;  // empty: the default file
+  State state = State::Closed;
+  int fd = -1;
+  pid_t child = -1;      // Program: the process reading our bytes
+  bool socket = false;   // Tcp: use send() without SIGPIPE
+  bool created = false;  // File: truncated once per run, appended after
+  bool probe = false;    // look for a closed peer before trusting the cache
+  std::string error;
+  std::vector<uint8_t> buffer;
+  size_t used = 0;
+};
+
+Port ports[kPortCount];
+unsigned stallTimeoutMs = 30000;
+bool exitHookSet = false;
+const std::string kNoError;
+
+using Clock = std::chrono::steady_clock;
+
+bool validPort(int port) { return port >= 0 && port < kPortCount; }
+
+Kind kindOf(const Port& p) {
+  if (!p.destination.empty() && p.destination[0] == '|') return Kind::Program;
+  if (p.destination.compare(0, 4, "tcp:") == 0) return Kind::Tcp;
+  return Kind::File;
+}
+
+std::string filePath(const Port& p, int port) {
+  if (!p.destination.empty()) return p.destination;
+  return "LPT" + std::to_string(port + 1) + ".PCL";
+}
+
+std::string describe(const Port& p, int port) {
+  return "LPT" + std::to_string(port + 1) + " (" + (p.destination.empty() ? filePath(p, port) : p.destination) + ")";
+}
+
+// Writes to a pipe or socket whose reader has gone must fail with EPIPE
+// rather than end the program.
+void ignoreSigpipe() { signal(SIGPIPE, SIG_IGN); }
+
+void reapChild(Port& p) {
+  if (p.child <= 0) return;
+  // A filter ends soon after its input closes; one that does not is left
+  // behind rather than holding up the program.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(stallTimeoutMs);
+  while (waitpid(p.child, nullptr, WNOHANG) == 0) {
+    if (Clock::now() >= deadline) break;
+    usleep(5000);
+  }
+  p.child = -1;
+}
+
+void closeFd(Port& p) {
+  if (p.fd >= 0) close(p.fd);
+  p.fd = -1;
+  reapChild(p);
+  p.used = 0;
+}
+
+bool fail(Port& p, int port, const std::string& why) {
+  closeFd(p);
+  p.state = State::Failed;
+  p.error = describe(p, port) + ": " + why;
+  return false;
+}
+
+bool setNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// --- opening -------------------------------------------------------------------
+
+bool openFile(Port& p, int port) {
+  const std::string path = filePath(p, port);
+  // O_NONBLOCK: a device or FIFO that cannot take bytes must not hang us; a
+  // FIFO without a reader fails here and reads as busy.
+  int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (p.created ? O_APPEND : O_TRUNC);
+  p.fd = open(path.c_str(), flags, 0666);
+  if (p.fd < 0) return fail(p, port, std::strerror(errno));
+  p.created = true;
+  p.socket = false;
+  return true;
+}
+
+bool splitHostPort(const std::string& rest, std::string& host, std::string& service) {
+  if (!rest.empty() && rest[0] == '[') {  // [IPv6]:PORT
+    size_t close = rest.find(']');
+    if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':') return false;
+    host = rest.substr(1, close - 1);
+    service = rest.substr(close + 2);
+  } else {
+    size_t colon = rest.rfind(':');
+    if (colon == std::string::npos) return false;
+    host = rest.substr(0, colon);
+    service = rest.substr(colon + 1);
+  }
+  if (host.empty() || service.empty() || service.size() > 5) return false;
+  for (char c : service)
+    if (c < '0' || c > '9') return false;
+  int number = std::atoi(service.c_str());
+  return number >= 1 && number <= 65535;
+}
+
+// A non-blocking connect bounded in time; the socket stays non-blocking.
+int connectTo(const addrinfo* ai, std::string& why) {
+  int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  if (connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) return fd;
+  if (errno != EINPROGRESS) {
+    why = std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  pollfd pfd{fd, POLLOUT, 0};
+  int limit = static_cast<int>(stallTimeoutMs < kMaxConnectMs ? stallTimeoutMs : kMaxConnectMs);
+  int r;
+  do {
+    r = poll(&pfd, 1, limit);
+  } while (r < 0 && errno == EINTR);
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (r == 0) {
+    why = "no answer (connection timed out)";
+  } else if (r < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) {
+    why = std::strerror(errno);
+  } else if (err != 0) {
+    why = std::strerror(err);
+  } else {
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
+bool openTcp(Port& p, int port) {
+  std::string host, service;
+  if (!splitHostPort(p.destination.substr(4), host, service))
+    return fail(p, port, "not of the form tcp:HOST:PORT");
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  if (rc != 0) return fail(p, port, gai_strerror(rc));
+  std::string why = "no address";
+  int fd = -1;
+  for (addrinfo* ai = list; ai && fd < 0; ai = ai->ai_next) fd = connectTo(ai, why);
+  freeaddrinfo(list);
+  if (fd < 0) return fail(p, port, why);
+  ignoreSigpipe();
+  p.fd = fd;
+  p.socket = true;
+  return true;
+}
+
+std::vector<std::string> splitBlanks(const std::string& text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+bool openProgram(Port& p, int port) {
+  std::vector<std::string> words = splitBlanks(p.destination.substr(1));
+  if (words.empty()) return fail(p, port, "no program named after '|'");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  int data[2], report[2];
+  if (pipe2(data, O_CLOEXEC) != 0) return fail(p, port, std::strerror(errno));
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    close(data[0]);
+    close(data[1]);
+    return fail(p, port, std::strerror(errno));
+  }
+  ignoreSigpipe();
+  pid_t pid = fork();
+  if (pid == 0) {
+    // Child: our bytes on its standard input, the usual SIGPIPE, no shell.
+    // An exec failure is reported back through the close-on-exec pipe.
+    if (data[0] != STDIN_FILENO) dup2(data[0], STDIN_FILENO);
+    else fcntl(STDIN_FILENO, F_SETFD, 0);
+    signal(SIGPIPE, SIG_DFL);
+    execvp(argv[0], argv.data());
+    int err = errno;
+    ssize_t ignored = write(report[1], &err, sizeof err);
+    (void)ignored;
+    _exit(127);
+  }
+  close(data[0]);
+  close(report[1]);
+  if (pid < 0) {
+    int err = errno;
+    close(data[1]);
+    close(report[0]);
+    return fail(p, port, std::strerror(err));
+  }
+  int err = 0;
+  ssize_t n;
+  do {
+    n = read(report[0], &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  close(report[0]);
+  p.fd = data[1];
+  p.child = pid;
+  p.socket = false;
+  if (n == static_cast<ssize_t>(sizeof err))
+    return fail(p, port, "cannot start " + words[0] + ": " + std::strerror(err));
+  setNonBlocking(p.fd);
+  return true;
+}
+
+bool openPort(Port& p, int port) {
+  p.error.clear();
+  p.used = 0;
+  bool ok = false;
+  switch (kindOf(p)) {
+    case Kind::File: ok = openFile(p, port); break;
+    case Kind::Tcp: ok = openTcp(p, port); break;
+    case Kind::Program: ok = openProgram(p, port); break;
+  }
+  if (!ok) return false;
+  if (p.buffer.size() != kBufferSize) p.buffer.resize(kBufferSize);
+  p.state = State::Open;
+  p.probe = false;
+  if (!exitHookSet) {
+    exitHookSet = true;
+    std::atexit(printer_close_all);  // bytes still buffered reach the printer
+  }
+  return true;
+}
+
+// A file is opened at its first byte; before that it answers whether it
+// could be written without creating it. Devices, hosts and programs can only
+// be known by opening them.
+bool openable(Port& p, int port) {
+  if (kindOf(p) != Kind::File) return openPort(p, port);
+  const std::string path = filePath(p, port);
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return openPort(p, port);
+    if (access(path.c_str(), W_OK) != 0) return fail(p, port, std::strerror(errno));
+  } else {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    if (access(dir.c_str(), W_OK | X_OK) != 0) return fail(p, port, std::strerror(errno));
+  }
+  p.state = State::Closed;
+  p.error.clear();
+  return true;
+}
+
+// --- writing ---------------------------------------------------------------------
+
+bool flushPort(Port& p, int port) {
+  if (p.state != State::Open) return p.state == State::Closed;
+  size_t done = 0;
+  auto lastProgress = Clock::now();
+  while (done < p.used) {
+    ssize_t n = p.socket ? send(p.fd, p.buffer.data() + done, p.used - done, MSG_NOSIGNAL)
+                         : write(p.fd, p.buffer.data() + done, p.used - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      lastProgress = Clock::now();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(p, port, std::strerror(errno));
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress).count();
+    if (waited >= static_cast<long long>(stallTimeoutMs))
+      return fail(p, port, "took no data for " + std::to_string((stallTimeoutMs + 999) / 1000) + " seconds");
+    pollfd pfd{p.fd, POLLOUT, 0};
+    poll(&pfd, 1, static_cast<int>(stallTimeoutMs - waited));
+  }
+  p.used = 0;
+  p.probe = true;
+  return true;
+}
+
+// After a pause a connection may have been closed by the printer, or the
+// program reading our bytes may have ended: then the next job starts afresh.
+void probePeer(Port& p) {
+  p.probe = false;
+  if (p.used != 0 || p.fd < 0) return;
+  pollfd pfd{p.fd, static_cast<short>(p.socket ? (POLLIN | POLLRDHUP) : POLLOUT), 0};
+  if (poll(&pfd, 1, 0) <= 0) return;
+  bool gone = (pfd.revents & (POLLERR | POLLHUP | POLLRDHUP)) != 0;
+  if (!gone && p.socket && (pfd.revents & POLLIN)) {
+    // Whatever the printer says back (status reports) is not read by us.
+    char scratch[4096];
+    ssize_t n;
+    while ((n = recv(p.fd, scratch, sizeof scratch, MSG_DONTWAIT)) > 0) {
+    }
+    gone = n == 0;
+  }
+  if (gone) {
+    closeFd(p);
+    p.state = State::Closed;
+  }
+}
+
+}  // namespace
+
+void printer_set_destination(int port, const std::string& destination) {
+  if (!validPort(port)) return;
+  Port& p = ports[port];
+  flushPort(p, port);
+  closeFd(p);
+  p = Port{};
+  p.destination = destination;
+}
+
+uint8_t printer_status(int port) {
+  if (!validPort(port)) return 0;
+  Port& p = ports[port];
+  if (p.state == State::Open) {
+    if (!p.probe) return 0x80;
+    probePeer(p);
+    if (p.state == State::Open) return 0x80;
+  }
+  return openable(p, port) ? 0x80 : 0x00;
+}
+
+bool printer_send(int port, uint8_t byte) {
+  if (!validPort(port)) return false;
+  Port& p = ports[port];
+  if (p.state != State::Open && !openPort(p, port)) return false;
+  if (p.used == kBufferSize && !flushPort(p, port)) return false;
+  p.buffer[p.used++] = byte;
+  return true;
+}
+
+bool printer_flush(int port) {
+  if (!validPort(port)) return false;
+  return flushPort(ports[port], port);
+}
+
+void printer_flush_all() {
+  for (int port = 0; port < kPortCount; ++port) flushPort(ports[port], port);
+}
+
+void printer_close_all() {
+  for (int port = 0; port < kPortCount; ++port) {
+    Port& p = ports[port];
+    flushPort(p, port);
+    closeFd(p);
+    if (p.state == State::Open) p.state = State::Closed;
+  }
+}
+
+const std::string& printer_error(int port) {
+  if (!validPort(port)) return kNoError;
+  return ports[port].error;
+}
+
+void printer_set_stall_timeout(unsigned ms) { stallTimeoutMs = ms; }
+
 }  // namespace plat

@@ -19,3 +19,11 @@ void formFeed();
 
 // PCL font ID per FontSlot, filled by the downloads.
 extern int16_t slotFontId[5];
+
+// A job's printer can stop taking bytes half-way (a closed connection, a
+// stalled device): the channel then tells the user once, drops the rest of
+// the job's bytes and reports it here until the next printerReady.
+bool printerFault();
+// Sends what the port still buffers; false (and the fault reported) when the
+// printer did not take it. Every job ends with it.
+bool finishPrinterJob();

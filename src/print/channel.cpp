@@ -1,0 +1,147 @@
+// channel.cpp - the printer channel and the small PCL writers on top of it.
+//
+// Bytes go one at a time to the port of the current setup, each after a
+// status poll, as the printer service expects. The ports buffer and bound
+// their waits (platform/printer_port.cpp), so a printer that goes away in the
+// middle of a job cancels the job with a message instead of hanging it.
+#include "print/channel.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/job_values.h"
+#include "app/setup.h"
+#include "platform/platform.h"
+#include "ui/message_box.h"
+#include "ui/screen_style.h"
+
+int16_t slotFontId[5] = {200, 201, 202, 203, 204};
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kNotBusy = 0x80;
+
+bool jobFault = false;
+
+int currentPort() { return setup.printerPort; }
+
+// White on red, centred on row 10, then the colours of the setup again.
+void redNotice(const char* text, unsigned ms) {
+  screen_style.text_color = 15;
+  screen_style.back_color = 4;
+  msg_box(0, 10, 0, text, 1);
+  plat::delay_ms(ms);
+  msg_box_close();
+  screen_style.text_color = setup.textColor;
+  screen_style.back_color = setup.backColor;
+}
+
+void reportFault() {
+  jobFault = true;
+  redNotice(" PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
+}
+
+}  // namespace
+
+void sendByte(uint8_t byte) {
+  if (jobFault) return;
+  const int port = currentPort();
+  // The port answers from its cached state: this poll is no system call.
+  if ((plat::printer_status(port) & kNotBusy) == 0 || !plat::printer_send(port, byte)) reportFault();
+}
+
+void sendCommand(const char* text) {
+  sendByte(kEsc);
+  sendText(text);
+  ++commandCount;
+}
+
+void sendText(const char* text) {
+  for (const char* p = text; *p; ++p) sendByte(static_cast<uint8_t>(*p));
+}
+
+void printAt(int x, int y, const char* text) {
+  if (text[0] == '\0') return;
+  char command[32];
+  std::snprintf(command, sizeof command, "*p%dx%dY", x, y);
+  sendCommand(command);
+  sendText(text);
+}
+
+void selectFontId(int id) {
+  char command[16];
+  std::snprintf(command, sizeof command, "(%dX", id);
+  sendCommand(command);
+}
+
+void selectSlotFont(int slot) {
+  if (slot < 0 || slot >= kFontSlotCount) return;
+  if (setup.fontIsSoft[slot] == 1) {
+    selectFontId(slotFontId[slot]);
+    return;
+  }
+  // The stored command carries its own ESCs. A record from a damaged file
+  // may lack the NUL: never read past the field.
+  char command[sizeof setup.fontCommand[0] + 1];
+  std::memcpy(command, setup.fontCommand[slot], sizeof setup.fontCommand[0]);
+  command[sizeof setup.fontCommand[0]] = '\0';
+  sendText(command);
+}
+
+bool printerReady() {
+  if (plat::printer_status(currentPort()) & kNotBusy) {
+    jobFault = false;
+    return true;
+  }
+  redNotice(" PRINTER BUSY OR OFFLINE - JOB CANCELLED ", 3000);
+  return false;
+}
+
+void horizontalRule(int x1, int y, int x2, int thickness) {
+  char command[40];
+  std::snprintf(command, sizeof command, "*p%dx%dY", x1, y);
+  sendCommand(command);
+  std::snprintf(command, sizeof command, "*c%da%db100g2P", x2 - x1, thickness);
+  sendCommand(command);
+}
+
+void verticalRule(int x, int y1, int y2, int thickness) {
+  char command[40];
+  std::snprintf(command, sizeof command, "*p%dx%dY", x, y1);
+  sendCommand(command);
+  // Height first, then width: the order the printer reads them in is free,
+  // this is the order the stream has always had.
+  std::snprintf(command, sizeof command, "*c%db%da100g2P", y2 - y1, thickness);
+  sendCommand(command);
+}
+
+void drawBox(int x, int y, int w, int h, int thickness) {
+  const int x2 = x + w, y2 = y + h;
+  horizontalRule(x, y, x2, thickness);
+  verticalRule(x, y, y2, thickness);
+  verticalRule(x2 - thickness, y, y2, thickness);
+  horizontalRule(x, y2 - thickness, x2, thickness);
+}
+
+void exitReset() {
+  if (commandCount == 0 || setup.lanShared) return;
+  const int port = currentPort();
+  if ((plat::printer_status(port) & kNotBusy) == 0) return;
+  // Straight to the port, without the channel's polling; the pause lets the
+  // printer take the ESC on its own (the delay flushes it out first).
+  plat::printer_send(port, kEsc);
+  plat::delay_ms(300);
+  plat::printer_send(port, 'E');
+  plat::printer_flush(port);
+}
+
+void formFeed() { sendByte(12); }
+
+bool printerFault() { return jobFault; }
+
+bool finishPrinterJob() {
+  if (jobFault) return false;
+  if (!plat::printer_flush(currentPort())) reportFault();
+  return !jobFault;
+}

@@ -1,0 +1,37 @@
+// print_jobs.cpp - the envelope print jobs: the printer check, the reset
+// unless this setup's fonts are already in the printer, the page set-up,
+// the downloads, the composition and the end of the page.
+#include "print/print_jobs.h"
+
+#include "app/job_values.h"
+#include "app/setup.h"
+#include "platform/platform.h"
+#include "print/channel.h"
+#include "print/compose.h"
+#include "ui/message_box.h"
+
+bool printEnvelopeJob(bool testSheet) {
+  if (!printerReady()) return false;
+  // A shared printer may have been reset by somebody else's job: every job
+  // sends everything again.
+  if (setup.lanShared) fontsLoaded = 0;
+  if (fontsLoaded == 0) sendCommand("E");
+  computeGeometry();
+  sendPageSetup();
+  if (testSheet) sendCommand("&l1h1X");  // paper source 1, one copy
+  loadJobResources();
+
+  msg_box(0, 10, 0, " PRINTING ENVELOPE DATA ", 1);
+  plat::delay_ms(1000);
+  if (!printerFault()) composeEnvelope(testSheet);
+  if (setup.lanShared) {
+    sendCommand("E");
+  } else {
+    formFeed();
+  }
+  const bool ok = finishPrinterJob();
+  msg_box_close();
+  // Whatever the printer holds after a failed job is unknown.
+  if (!ok) fontsLoaded = 0;
+  return ok;
+}
