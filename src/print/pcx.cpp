@@ -1,0 +1,256 @@
+// pcx.cpp - monochrome PCX pictures: the header checks, the run-length
+// decoder, the measuring of a picture and its download as a PCL macro that
+// draws it as raster graphics turned a quarter.
+#include "print/pcx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/setup.h"
+#include "platform/platform.h"
+#include "print/channel.h"
+#include "ui/message_box.h"
+#include "ui/screen_style.h"
+
+PictureSize pictureSize[4];
+
+namespace {
+
+constexpr int kSlots = 4;
+constexpr int32_t kMaxRows = 32767;         // PictureSize holds rows in 16 bits
+constexpr int32_t kMaxBytesPerLine = 4095;  // and the width in dots too
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openPicture(int slot) {
+  const char* stored = setup.pictureFile[slot];
+  const std::string path(stored, strnlen(stored, sizeof setup.pictureFile[slot]));
+  if (path.empty()) return nullptr;
+  return File(std::fopen(plat::resolve_path(path).c_str(), "rb"));
+}
+
+// Reads the header; false when the file is shorter than a header.
+bool readHeader(std::FILE* f, PcxHeader& header) {
+  uint8_t bytes[kPcxHeaderSize];
+  if (std::fread(bytes, 1, sizeof bytes, f) != sizeof bytes) return false;
+  return parsePcxHeader(bytes, sizeof bytes, header);
+}
+
+// White on red on row 13 for ms milliseconds.
+void pictureError(const char* text, unsigned ms) {
+  screen_style.text_color = 15;
+  screen_style.back_color = 4;
+  msg_box(0, 13, 0, text, 1);
+  plat::delay_ms(ms);
+  msg_box_close();
+  screen_style.text_color = setup.textColor;
+  screen_style.back_color = setup.backColor;
+}
+
+bool isMonochrome(const PcxHeader& h) { return h.planes <= 1 && h.bitsPerPixel == 1; }
+
+bool sizesInRange(const PcxHeader& h) {
+  const int32_t rows = pcxRows(h);
+  return rows >= 1 && rows <= kMaxRows && h.bytesPerLine >= 1 &&
+         h.bytesPerLine <= kMaxBytesPerLine && pcxPixelWidth(h) >= 1;
+}
+
+}  // namespace
+
+// [SECTION] header ---------------------------------------------------------
+
+bool parsePcxHeader(const uint8_t* bytes, std::size_t length, PcxHeader& out) {
+  if (bytes == nullptr || length < kPcxFieldsSize) return false;
+  out.manufacturer = bytes[0];
+  out.encoding = bytes[2];
+  out.bitsPerPixel = bytes[3];
+  out.xMin = le16(bytes + 4);
+  out.yMin = le16(bytes + 6);
+  out.xMax = le16(bytes + 8);
+  out.yMax = le16(bytes + 10);
+  out.planes = bytes[65];
+  out.bytesPerLine = le16(bytes + 66);
+  return true;
+}
+
+int32_t pcxRows(const PcxHeader& h) { return int32_t{h.yMax} - h.yMin + 1; }
+int32_t pcxPixelWidth(const PcxHeader& h) { return int32_t{h.xMax} - h.xMin + 1; }
+
+bool pcxHeaderUsable(const PcxHeader& h) {
+  return h.manufacturer == 10 && h.encoding == 1 && isMonochrome(h) && sizesInRange(h);
+}
+
+int pcxVerdict(const uint8_t* bytes, std::size_t length, uint32_t* imageBytes) {
+  if (imageBytes != nullptr) *imageBytes = 0;
+  PcxHeader h;
+  if (!parsePcxHeader(bytes, length, h)) return kPcxNotPcx;
+  int verdict = kPcxAccepted;
+  if (h.manufacturer != 10 || h.encoding != 1) verdict = kPcxNotPcx;
+  if (h.planes != 1 || h.bitsPerPixel != 1) verdict = kPcxNotMono;
+  const int32_t rows = pcxRows(h);
+  if (h.manufacturer == 10 && h.encoding == 1 && h.planes <= 1 && rows >= 1 &&
+      h.bytesPerLine >= 1) {
+    const uint32_t size = static_cast<uint32_t>(rows) * h.bytesPerLine;
+    if (imageBytes != nullptr) *imageBytes = size;
+    if (size > kPcxMaxImageBytes) verdict = kPcxTooLarge;
+  }
+  // Inverted or empty extents, or sizes no envelope could use.
+  if (verdict == kPcxAccepted && !sizesInRange(h)) verdict = kPcxNotPcx;
+  return verdict;
+}
+
+// [SECTION] image data -----------------------------------------------------
+
+int pcxNextByte(PcxStream& in) {
+  if (in.file != nullptr) return std::fgetc(in.file);
+  if (in.data != nullptr && in.pos < in.size) return in.data[in.pos++];
+  return -1;
+}
+
+bool decodePcxRow(PcxStream& in, uint8_t* line, int bytesPerLine, int pixelWidth) {
+  if (line == nullptr || bytesPerLine <= 0) return false;
+  bool complete = true;
+  int pos = 0;
+  while (pos < bytesPerLine) {
+    const int b = pcxNextByte(in);
+    if (b < 0) {
+      complete = false;
+      break;
+    }
+    int count = 1;
+    int value = b;
+    if ((b & 0xC0) == 0xC0) {
+      count = b & 0x3F;
+      value = pcxNextByte(in);
+      if (value < 0) {
+        complete = false;
+        break;
+      }
+    }
+    // PCX stores 1 as white, PCL raster 1 as black. What of a run passes
+    // the end of the line is dropped.
+    const uint8_t ink = static_cast<uint8_t>(~value);
+    for (; count > 0 && pos < bytesPerLine; --count) line[pos++] = ink;
+  }
+
+  // Padding past the picture's pixel width prints white.
+  const int64_t lineBits = int64_t{bytesPerLine} * 8;
+  if (pixelWidth < lineBits) {
+    const int keep = pixelWidth < 0 ? 0 : pixelWidth;
+    int first = keep / 8;
+    if (keep % 8 != 0) {
+      line[first] &= static_cast<uint8_t>(0xFF << (8 - keep % 8));
+      ++first;
+    }
+    std::memset(line + first, 0, static_cast<std::size_t>(bytesPerLine - first));
+  }
+  return complete;
+}
+
+// [SECTION] jobs -----------------------------------------------------------
+
+void measurePicture(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  pictureSize[slot] = PictureSize{};
+  File f = openPicture(slot);
+  if (!f) return;
+  PcxHeader h;
+  if (!readHeader(f.get(), h) || !pcxHeaderUsable(h)) return;
+  pictureSize[slot].rows = static_cast<int16_t>(pcxRows(h));
+  pictureSize[slot].dots = static_cast<int16_t>(h.bytesPerLine * 8);
+}
+
+bool downloadPicture(int slot, int macroId) {
+  if (slot < 0 || slot >= kSlots) return false;
+  File f = openPicture(slot);
+  if (!f) {
+    pictureError(" ERROR: CANNOT OPEN YOUR .PCX FILE ", 2000);
+    return false;
+  }
+  PcxHeader header;
+  if (!readHeader(f.get(), header) || header.manufacturer != 10 || header.encoding != 1) {
+    pictureError(" ERROR: YOUR .PCX FILE IS NON-STANDARD ", 2000);
+    return false;
+  }
+  if (!isMonochrome(header)) {
+    pictureError(" ERROR: YOUR .PCX FILE MUST BE BLACK & WHITE ", 2000);
+    return false;
+  }
+  const int32_t rows = pcxRows(header);
+  const int32_t bytesPerLine = header.bytesPerLine;
+  if (rows >= 1 && bytesPerLine >= 1 &&
+      static_cast<uint32_t>(rows) * static_cast<uint32_t>(bytesPerLine) > kPcxMaxImageBytes) {
+    char text[80];
+    std::snprintf(text, sizeof text, " ERROR: YOUR %lu BYTE .PCX IS TOO LARGE - 65534 max ",
+                  static_cast<unsigned long>(rows) * static_cast<unsigned long>(bytesPerLine));
+    pictureError(text, 2000);
+    return false;
+  }
+  if (!sizesInRange(header)) {
+    pictureError(" ERROR: YOUR .PCX FILE IS NON-STANDARD ", 2000);
+    return false;
+  }
+
+  const uint32_t bufferSize = static_cast<uint32_t>(rows) * static_cast<uint32_t>(bytesPerLine);
+  pictureSize[slot].rows = static_cast<int16_t>(rows);
+  std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[bufferSize]());
+  if (!image) {
+    pictureError(" NOT ENOUGH MEMORY TO PROCESS PCX FILE ", 4000);
+    return false;
+  }
+
+  const int32_t width = bytesPerLine * 8;
+  pictureSize[slot].dots = static_cast<int16_t>(width);
+  char text[96];
+  std::snprintf(text, sizeof text, " DOWNLOADING %d x %d PCX IMAGE: SIZE %lu ",
+                static_cast<int>(width), static_cast<int>(rows),
+                static_cast<unsigned long>(bufferSize));
+  msg_box(0, 10, 0, text, 1);
+
+  std::snprintf(text, sizeof text, "&f%dy0X", macroId);
+  sendCommand(text);
+  sendCommand("*t300R");
+  sendCommand("*r1A");
+
+  // A damaged or short file leaves the lines it did not reach white.
+  std::fseek(f.get(), static_cast<long>(kPcxHeaderSize), SEEK_SET);
+  PcxStream in;
+  in.file = f.get();
+  const int pixelWidth = pcxPixelWidth(header);
+  for (int32_t line = 0; line < rows; ++line) {
+    if (!decodePcxRow(in, image.get() + line * bytesPerLine, bytesPerLine, pixelWidth)) break;
+  }
+
+  // Each raster row is one picture column, rightmost padded column first,
+  // line 0 in the top bit of its first byte.
+  const int rowBytes = (rows + 7) / 8;
+  std::vector<uint8_t> raster(static_cast<std::size_t>(rowBytes));
+  std::snprintf(text, sizeof text, "*b%dW", rowBytes);
+  for (int32_t j = 0; j < width; ++j) {
+    const int32_t column = width - 1 - j;
+    const int32_t byteIndex = column / 8;
+    const uint8_t mask = static_cast<uint8_t>(0x80 >> (column % 8));
+    std::fill(raster.begin(), raster.end(), uint8_t{0});
+    for (int32_t line = 0; line < rows; ++line) {
+      if (image[line * bytesPerLine + byteIndex] & mask)
+        raster[line / 8] |= static_cast<uint8_t>(0x80 >> (line % 8));
+    }
+    sendCommand(text);
+    for (uint8_t b : raster) sendByte(b);
+  }
+
+  sendCommand("*rB");
+  sendCommand("&f1X");
+  msg_box_close();
+  return true;
+}
