@@ -1,0 +1,141 @@
+// printer_port_test.cpp - the printer ports against real destinations: files,
+// a TCP listener on 127.0.0.1 and programs reading their standard input.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/platform.h"
+#include "support/tcp_sink.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kLpt1 = 0, kLpt2 = 1, kLpt3 = 2;
+
+// More than one buffer's worth, every byte value, no period of 256 only.
+std::string pattern(size_t size) {
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return s;
+}
+
+bool sendAll(int port, const std::string& bytes) {
+  for (char c : bytes)
+    if (!plat::printer_send(port, static_cast<uint8_t>(c))) return false;
+  return true;
+}
+
+TEST(PrinterPort, FileGetsEveryByteInOrderByTheFlush) {
+  TempDir dir;
+  const std::string out = dir.file("out.pcl");
+  plat::printer_set_destination(kLpt1, out);
+  EXPECT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80);
+  const std::string bytes = pattern(300000);
+  ASSERT_TRUE(sendAll(kLpt1, bytes));
+  ASSERT_TRUE(plat::printer_flush(kLpt1));
+  EXPECT_EQ(readFile(out), bytes);
+  // More bytes after a flush follow the earlier ones in the same file.
+  ASSERT_TRUE(sendAll(kLpt1, "\x1b" "E"));
+  plat::printer_flush_all();
+  EXPECT_EQ(readFile(out), bytes + "\x1b" "E");
+  plat::printer_set_destination(kLpt1, "");
+}
+
+TEST(PrinterPort, DefaultFileIsCreatedAtTheFirstByte) {
+  TempDir dir;
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  plat::printer_set_destination(kLpt3, "");
+  EXPECT_EQ(plat::printer_status(kLpt3) & 0x80, 0x80);
+  EXPECT_FALSE(fileExists(dir.file("LPT3.PCL"))) << "a status poll must not create the file";
+  ASSERT_TRUE(plat::printer_send(kLpt3, 'x'));
+  ASSERT_TRUE(plat::printer_flush(kLpt3));
+  EXPECT_EQ(readFile(dir.file("LPT3.PCL")), "x");
+  plat::printer_set_destination(kLpt3, "");
+  ASSERT_EQ(chdir(old), 0);
+}
+
+TEST(PrinterPort, UnreachableDestinationsReadAsBusyWithAReason) {
+  TempDir dir;
+  const std::string closed = "tcp:127.0.0.1:" + std::to_string(closedLocalPort());
+  struct Case {
+    std::string destination;
+    std::string reason;  // part of printer_error
+  };
+  const Case cases[] = {
+      {dir.file("missing-dir/out.pcl"), "No such file"},
+      {closed, "refused"},
+      {"tcp:localhost", "tcp:HOST:PORT"},
+      {"tcp:127.0.0.1:99999", "tcp:HOST:PORT"},
+      {"|/nonexistent/brevix-printer-program", "cannot start"},
+      {"|   ", "no program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    plat::printer_set_destination(kLpt2, c.destination);
+    EXPECT_EQ(plat::printer_status(kLpt2) & 0x80, 0);
+    EXPECT_NE(plat::printer_error(kLpt2).find(c.reason), std::string::npos) << plat::printer_error(kLpt2);
+    EXPECT_NE(plat::printer_error(kLpt2).find("LPT2"), std::string::npos);
+    EXPECT_FALSE(plat::printer_send(kLpt2, 'x'));
+  }
+  EXPECT_FALSE(fileExists(dir.file("missing-dir")));
+  plat::printer_set_destination(kLpt2, "");
+}
+
+TEST(PrinterPort, NetworkPrinterReceivesTheSameBytes) {
+  TcpSink sink;
+  plat::printer_set_destination(kLpt1, sink.destination());
+  ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
+  const std::string bytes = pattern(200000);
+  ASSERT_TRUE(sendAll(kLpt1, bytes));
+  ASSERT_TRUE(plat::printer_flush(kLpt1));
+  plat::printer_close_all();
+  const auto got = sink.received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], bytes);
+  plat::printer_set_destination(kLpt1, "");
+}
+
+TEST(PrinterPort, ProgramReadsTheBytesOnItsStandardInput) {
+  TempDir dir;
+  const std::string out = dir.file("piped.pcl");
+  // Several blanks between the words: split as a command line would be.
+  plat::printer_set_destination(kLpt2, "|dd  of=" + out + "   status=none");
+  ASSERT_EQ(plat::printer_status(kLpt2) & 0x80, 0x80) << plat::printer_error(kLpt2);
+  const std::string bytes = pattern(150000);
+  ASSERT_TRUE(sendAll(kLpt2, bytes));
+  plat::printer_close_all();  // closes its input and waits for it to finish
+  EXPECT_EQ(readFile(out), bytes);
+  plat::printer_set_destination(kLpt2, "");
+}
+
+TEST(PrinterPort, ProgramThatEndsEarlyFailsThePortButNotTheProcess) {
+  plat::printer_set_destination(kLpt2, "|true");
+  ASSERT_EQ(plat::printer_status(kLpt2) & 0x80, 0x80) << plat::printer_error(kLpt2);
+  const bool all = sendAll(kLpt2, pattern(1 << 20)) && plat::printer_flush(kLpt2);
+  EXPECT_FALSE(all);  // and SIGPIPE did not end the test program
+  EXPECT_NE(plat::printer_error(kLpt2).find("Broken pipe"), std::string::npos) << plat::printer_error(kLpt2);
+  plat::printer_set_destination(kLpt2, "");
+}
+
+TEST(PrinterPort, StalledPrinterIsGivenUpAfterTheTimeout) {
+  TcpSink sink(TcpSink::NeverRead);
+  plat::printer_set_stall_timeout(300);
+  plat::printer_set_destination(kLpt1, sink.destination());
+  ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
+  const auto start = std::chrono::steady_clock::now();
+  bool refused = false;
+  for (size_t i = 0; i < (64u << 20) && !refused; ++i) refused = !plat::printer_send(kLpt1, 'x');
+  if (!refused) refused = !plat::printer_flush(kLpt1);
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  plat::printer_set_stall_timeout(30000);
+  EXPECT_TRUE(refused);
+  EXPECT_LT(seconds, 10.0);
+  EXPECT_NE(plat::printer_error(kLpt1).find("took no data"), std::string::npos) << plat::printer_error(kLpt1);
+  plat::printer_set_destination(kLpt1, "");
+}
+
+}  // namespace
