@@ -1,0 +1,99 @@
+// print_command_test.cpp - `brevix --print` run as a user would run it: the
+// real program as a child process, printing to a file, to the default file,
+// to a network printer on 127.0.0.1 and through a program; and refusing
+// destinations it cannot reach.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/printer_capture.h"
+#include "support/tcp_sink.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  std::string err;
+};
+
+// Runs the built program in cwd with the arguments; stdout is dropped.
+Run runBrevix(const std::string& cwd, const std::vector<std::string>& args) {
+  const std::string binary = std::string(BREVIX_BINARY_DIR) + "/brevix";
+  const std::string errPath = cwd + "/stderr.txt";
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_WRONLY);
+    if (err < 0 || null < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(err, 2);
+    dup2(null, 1);
+    alarm(60);  // never outlive a stuck test
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  Run run;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.err = readFile(errPath);
+  return run;
+}
+
+TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
+  TempDir dir;
+  const Run toFile = runBrevix(dir.path(), {"--print", "--lpt1=" + dir.file("env.pcl")});
+  ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+  const std::string envelope = readFile(dir.file("env.pcl"));
+  // A whole job: the reset, the page, the default return address, the form
+  // feed, then the reset of the program's end.
+  ASSERT_GT(envelope.size(), 1000u);
+  EXPECT_EQ(envelope.substr(0, 2), pcl("\\eE"));
+  EXPECT_NE(envelope.find("RETURN ADDRESS 1"), std::string::npos);
+  EXPECT_EQ(envelope.substr(envelope.size() - 3), pcl("\f\\eE"));
+
+  TcpSink sink;
+  const Run toNetwork = runBrevix(dir.path(), {"--print", "--lpt1=" + sink.destination()});
+  EXPECT_EQ(toNetwork.exitCode, 0) << toNetwork.err;
+  const auto received = sink.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_TRUE(received[0] == envelope) << received[0].size() << " bytes instead of " << envelope.size();
+
+  const Run toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|tee " + dir.file("tee.pcl")});
+  EXPECT_EQ(toProgram.exitCode, 0) << toProgram.err;
+  EXPECT_TRUE(readFile(dir.file("tee.pcl")) == envelope);
+
+  const Run toDefault = runBrevix(dir.path(), {"--print"});
+  EXPECT_EQ(toDefault.exitCode, 0) << toDefault.err;
+  EXPECT_TRUE(readFile(dir.file("LPT1.PCL")) == envelope);
+}
+
+TEST(PrintCommand, UnreachablePrinterExitsOneWithTheReason) {
+  TempDir dir;
+  struct Case {
+    std::string destination;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir.file("no-such-dir/env.pcl"), "No such file"},
+      {"tcp:127.0.0.1:" + std::to_string(closedLocalPort()), "refused"},
+      {"|/nonexistent/brevix-spooler", "cannot start"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    const Run run = runBrevix(dir.path(), {"--print", "--lpt1=" + c.destination});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("PRINTER BUSY OR OFFLINE"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fileExists(dir.file("no-such-dir")));
+  EXPECT_FALSE(fileExists(dir.file("LPT1.PCL")));
+}
+
+}  // namespace
