@@ -1,0 +1,51 @@
+// clock.cpp - milliseconds, delays and the welcome screen's random numbers.
+// The window runs on real time; headless and batch runs on a virtual clock
+// that only delays and the script's waits move, so they take no real time
+// and every run of a script sees the same times.
+#include <chrono>
+#include <random>
+
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+
+namespace plat {
+namespace {
+uint32_t g_virtual_ms = 0;
+std::minstd_rand g_random(1);
+}  // namespace
+
+namespace detail {
+
+uint32_t virtual_now() { return g_virtual_ms; }
+
+void advance_virtual_clock(uint32_t ms) { g_virtual_ms += ms; }
+
+void reset_clock() {
+  g_virtual_ms = 0;
+  // Scripted runs draw the same welcome screen every time.
+  uint32_t seed = 1;
+  if (backend() == Backend::Window)
+    seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  g_random.seed(seed == 0 ? 1 : seed);
+}
+
+}  // namespace detail
+
+uint32_t ticks_ms() {
+  if (backend() == Backend::Window) return sdl::ticks();
+  return g_virtual_ms;
+}
+
+void delay_ms(unsigned ms) {
+  printer_flush_all();
+  detail::check_break();
+  if (backend() == Backend::Window)
+    sdl::delay(ms);
+  else
+    g_virtual_ms += ms;
+  detail::check_break();
+}
+
+unsigned random_number() { return static_cast<unsigned>(g_random()); }
+
+}  // namespace plat

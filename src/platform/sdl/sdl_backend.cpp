@@ -1,0 +1,432 @@
+// sdl_backend.cpp - the real window: presents the framebuffer, turns SDL's
+// keyboard and mouse events into BIOS key codes and mouse state, and waits
+// for events without spinning.
+//
+// The picture is 640 x 480 scaled by nearest neighbour into whatever size
+// the window has, 4:3 kept with bars; SDL's logical size does the scaling
+// and maps the pointer back into screen pixels. The mouse cursor is
+// composited into the presented picture only. Drawing calls just change the
+// framebuffer; a frame is presented when the program next polls or waits,
+// at most once per frame, so that drawing many small things stays fast.
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "resources/cp437.h"
+
+namespace plat::sdl {
+namespace {
+
+constexpr uint32_t kFrameMs = 16;   // about 60 frames a second
+constexpr int kMaxBlockMs = 50;     // longest single sleep; breaks are checked between
+
+struct ScanRow {
+  SDL_Scancode sdl;
+  uint8_t bios;   // BIOS scan code
+  bool keypad;    // a keypad key: typed as text while Num Lock is on
+};
+// SDL's scancodes (physical key positions) to PC scan codes.
+static constexpr ScanRow kScanTable[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01, false},
+    {SDL_SCANCODE_1, 0x02, false},
+    {SDL_SCANCODE_2, 0x03, false},
+    {SDL_SCANCODE_3, 0x04, false},
+    {SDL_SCANCODE_4, 0x05, false},
+    {SDL_SCANCODE_5, 0x06, false},
+    {SDL_SCANCODE_6, 0x07, false},
+    {SDL_SCANCODE_7, 0x08, false},
+    {SDL_SCANCODE_8, 0x09, false},
+    {SDL_SCANCODE_9, 0x0A, false},
+    {SDL_SCANCODE_0, 0x0B, false},
+    {SDL_SCANCODE_MINUS, 0x0C, false},
+    {SDL_SCANCODE_EQUALS, 0x0D, false},
+    {SDL_SCANCODE_BACKSPACE, 0x0E, false},
+    {SDL_SCANCODE_TAB, 0x0F, false},
+    {SDL_SCANCODE_Q, 0x10, false},
+    {SDL_SCANCODE_W, 0x11, false},
+    {SDL_SCANCODE_E, 0x12, false},
+    {SDL_SCANCODE_R, 0x13, false},
+    {SDL_SCANCODE_T, 0x14, false},
+    {SDL_SCANCODE_Y, 0x15, false},
+    {SDL_SCANCODE_U, 0x16, false},
+    {SDL_SCANCODE_I, 0x17, false},
+    {SDL_SCANCODE_O, 0x18, false},
+    {SDL_SCANCODE_P, 0x19, false},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A, false},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B, false},
+    {SDL_SCANCODE_RETURN, 0x1C, false},
+    {SDL_SCANCODE_A, 0x1E, false},
+    {SDL_SCANCODE_S, 0x1F, false},
+    {SDL_SCANCODE_D, 0x20, false},
+    {SDL_SCANCODE_F, 0x21, false},
+    {SDL_SCANCODE_G, 0x22, false},
+    {SDL_SCANCODE_H, 0x23, false},
+    {SDL_SCANCODE_J, 0x24, false},
+    {SDL_SCANCODE_K, 0x25, false},
+    {SDL_SCANCODE_L, 0x26, false},
+    {SDL_SCANCODE_SEMICOLON, 0x27, false},
+    {SDL_SCANCODE_APOSTROPHE, 0x28, false},
+    {SDL_SCANCODE_GRAVE, 0x29, false},
+    {SDL_SCANCODE_BACKSLASH, 0x2B, false},
+    {SDL_SCANCODE_Z, 0x2C, false},
+    {SDL_SCANCODE_X, 0x2D, false},
+    {SDL_SCANCODE_C, 0x2E, false},
+    {SDL_SCANCODE_V, 0x2F, false},
+    {SDL_SCANCODE_B, 0x30, false},
+    {SDL_SCANCODE_N, 0x31, false},
+    {SDL_SCANCODE_M, 0x32, false},
+    {SDL_SCANCODE_COMMA, 0x33, false},
+    {SDL_SCANCODE_PERIOD, 0x34, false},
+    {SDL_SCANCODE_SLASH, 0x35, false},
+    {SDL_SCANCODE_SPACE, 0x39, false},
+    {SDL_SCANCODE_F1, 0x3B, false},
+    {SDL_SCANCODE_F2, 0x3C, false},
+    {SDL_SCANCODE_F3, 0x3D, false},
+    {SDL_SCANCODE_F4, 0x3E, false},
+    {SDL_SCANCODE_F5, 0x3F, false},
+    {SDL_SCANCODE_F6, 0x40, false},
+    {SDL_SCANCODE_F7, 0x41, false},
+    {SDL_SCANCODE_F8, 0x42, false},
+    {SDL_SCANCODE_F9, 0x43, false},
+    {SDL_SCANCODE_F10, 0x44, false},
+    {SDL_SCANCODE_F11, 0x85, false},
+    {SDL_SCANCODE_F12, 0x86, false},
+    {SDL_SCANCODE_HOME, 0x47, false},
+    {SDL_SCANCODE_UP, 0x48, false},
+    {SDL_SCANCODE_PAGEUP, 0x49, false},
+    {SDL_SCANCODE_LEFT, 0x4B, false},
+    {SDL_SCANCODE_RIGHT, 0x4D, false},
+    {SDL_SCANCODE_END, 0x4F, false},
+    {SDL_SCANCODE_DOWN, 0x50, false},
+    {SDL_SCANCODE_PAGEDOWN, 0x51, false},
+    {SDL_SCANCODE_INSERT, 0x52, false},
+    {SDL_SCANCODE_DELETE, 0x53, false},
+    {SDL_SCANCODE_KP_ENTER, 0x1C, false},
+    {SDL_SCANCODE_KP_7, 0x47, true},
+    {SDL_SCANCODE_KP_8, 0x48, true},
+    {SDL_SCANCODE_KP_9, 0x49, true},
+    {SDL_SCANCODE_KP_4, 0x4B, true},
+    {SDL_SCANCODE_KP_6, 0x4D, true},
+    {SDL_SCANCODE_KP_1, 0x4F, true},
+    {SDL_SCANCODE_KP_2, 0x50, true},
+    {SDL_SCANCODE_KP_3, 0x51, true},
+    {SDL_SCANCODE_KP_0, 0x52, true},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, true},
+};
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  uint32_t lut[16] = {};
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> shown;  // the framebuffer as last presented
+  bool dirty = true;           // present() was called, or the window needs repainting
+  bool cursor_dirty = false;
+  bool pointer_inside = false;
+  uint32_t last_frame = 0;
+  uint32_t last_check = 0;
+  uint32_t last_pump = 0;
+  uint32_t start_ticks = 0;
+  bool quit = false;
+  bool drop_text = false;  // the text of a Ctrl/Alt chord already went in as a code
+};
+WindowState w;
+
+const ScanRow* scan_row(SDL_Scancode sc) {
+  for (const ScanRow& r : kScanTable)
+    if (r.sdl == sc) return &r;
+  return nullptr;
+}
+
+// [SECTION] presenting ---------------------------------------------------------
+
+void composite_cursor(const uint8_t* fb) {
+  const detail::MouseDevice& m = detail::mouse_device();
+  if (!m.present || !m.visible || !w.pointer_inside) return;
+  // The driver ANDs the screen mask into the pixel and XORs the cursor mask
+  // into it, on the colour index.
+  for (int row = 0; row < 16; ++row) {
+    int py = m.y - m.hot_y + row;
+    if (py < 0 || py >= kScreenHeight) continue;
+    for (int col = 0; col < 16; ++col) {
+      int px = m.x - m.hot_x + col;
+      if (px < 0 || px >= kScreenWidth) continue;
+      unsigned bit = 0x8000u >> col;
+      uint8_t idx = fb[py * kScreenWidth + px] & 15;
+      if (!(m.masks[row] & bit)) idx = 0;
+      if (m.masks[16 + row] & bit) idx ^= 15;
+      w.pixels[static_cast<size_t>(py * kScreenWidth + px)] = w.lut[idx];
+    }
+  }
+}
+
+void render() {
+  const uint8_t* fb = framebuffer();
+  for (size_t i = 0; i < w.pixels.size(); ++i) w.pixels[i] = w.lut[fb[i] & 15];
+  composite_cursor(fb);
+  SDL_UpdateTexture(w.texture, nullptr, w.pixels.data(), kScreenWidth * 4);
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  SDL_RenderPresent(w.renderer);
+  std::memcpy(w.shown.data(), fb, w.shown.size());
+  w.dirty = w.cursor_dirty = false;
+  w.last_frame = SDL_GetTicks();
+}
+
+// Presents when a frame is pending and due; returns how many ms until a
+// pending frame is due (0 when none is). Changes made without present() are
+// found by comparing with the frame shown, at most once a frame.
+uint32_t present_if_due() {
+  uint32_t now = SDL_GetTicks();
+  uint32_t since = now - w.last_frame;
+  bool flagged = w.dirty || w.cursor_dirty;
+  if (since < kFrameMs) return flagged ? kFrameMs - since : 0;
+  if (flagged) {
+    render();
+  } else if (now - w.last_check >= kFrameMs) {
+    w.last_check = now;
+    if (std::memcmp(w.shown.data(), framebuffer(), w.shown.size()) != 0) render();
+  }
+  return 0;
+}
+
+// [SECTION] events -------------------------------------------------------------
+
+int clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+
+void key_down(const SDL_KeyboardEvent& e) {
+  SDL_Keymod mod = static_cast<SDL_Keymod>(e.keysym.mod);
+  detail::KeyMods mods;
+  mods.shift = (mod & KMOD_SHIFT) != 0;
+  mods.ctrl = (mod & KMOD_CTRL) != 0;
+  mods.alt = (mod & KMOD_LALT) != 0;  // right Alt is AltGr on many layouts: it types
+  w.drop_text = mods.ctrl || mods.alt;
+  SDL_Scancode sc = e.keysym.scancode;
+  if (mods.ctrl && (sc == SDL_SCANCODE_C || sc == SDL_SCANCODE_PAUSE || sc == SDL_SCANCODE_CANCEL)) {
+    detail::raise_break();
+    return;
+  }
+  const ScanRow* row = scan_row(sc);
+  if (row == nullptr) return;
+  if (row->keypad && (mod & KMOD_NUM)) return;  // a digit, arriving as text
+  if (uint16_t code = detail::key_code_for_scan(row->bios, mods)) detail::key_push(code);
+}
+
+void text_input(const char* utf8) {
+  if (w.drop_text) return;
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s) {
+    uint32_t cp;
+    int extra;
+    if (*s < 0x80) { cp = *s; extra = 0; }
+    else if ((*s & 0xE0) == 0xC0) { cp = *s & 0x1Fu; extra = 1; }
+    else if ((*s & 0xF0) == 0xE0) { cp = *s & 0x0Fu; extra = 2; }
+    else if ((*s & 0xF8) == 0xF0) { cp = *s & 0x07u; extra = 3; }
+    else { ++s; continue; }
+    ++s;
+    bool ok = true;
+    for (int k = 0; k < extra; ++k, ++s) {
+      if ((*s & 0xC0) != 0x80) { ok = false; break; }
+      cp = cp << 6 | (*s & 0x3Fu);
+    }
+    if (!ok) continue;
+    // A character code page 437 lacks cannot be typed into the program.
+    int byte = unicodeToCp437(cp);
+    if (byte >= 0x20 && byte != 0x7F) detail::key_push(detail::key_code_for_char(static_cast<uint8_t>(byte)));
+  }
+}
+
+// Returns true for an event the program counts as input.
+bool handle(const SDL_Event& e) {
+  detail::MouseDevice& m = detail::mouse_device();
+  switch (e.type) {
+    case SDL_QUIT:
+      w.quit = true;
+      return true;
+    case SDL_KEYDOWN:
+      key_down(e.key);
+      return true;
+    case SDL_KEYUP:
+      w.drop_text = false;
+      return false;
+    case SDL_TEXTINPUT:
+      text_input(e.text.text);
+      return true;
+    case SDL_MOUSEMOTION:
+      if (!m.present) return false;
+      m.x = clamp(e.motion.x, kMaxX);
+      m.y = clamp(e.motion.y, kMaxY);
+      w.pointer_inside = true;
+      if (m.visible) w.cursor_dirty = true;
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (!m.present) return false;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      m.x = clamp(e.button.x, kMaxX);
+      m.y = clamp(e.button.y, kMaxY);
+      if (e.button.button == SDL_BUTTON_LEFT) m.left = down;
+      else if (e.button.button == SDL_BUTTON_RIGHT) m.right = down;
+      else return false;
+      return true;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          w.quit = true;
+          return true;
+        case SDL_WINDOWEVENT_ENTER:
+          w.pointer_inside = true;
+          w.cursor_dirty = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          w.pointer_inside = false;
+          w.cursor_dirty = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Buttons released outside never reach us; none stays stuck down.
+          m.left = m.right = false;
+          break;
+        default:
+          w.dirty = true;  // exposed, resized, restored: paint again
+          break;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool drain() {
+  bool input = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) input |= handle(e);
+  return input;
+}
+
+}  // namespace
+
+// [SECTION] back end entry points ------------------------------------------------
+
+bool start(const StartOptions&, std::string& error) {
+  // SIGINT is ours (Ctrl-Break), not a request to quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  int scale = 1;
+  SDL_Rect usable;
+  // Twice the size when that fits with room left for the title bar.
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kScreenWidth &&
+      usable.h >= 2 * kScreenHeight + 32)
+    scale = 2;
+  w = WindowState{};
+  w.window = SDL_CreateWindow("Brevix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (w.window != nullptr) {
+    w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+    if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (w.renderer != nullptr)
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  kScreenWidth, kScreenHeight);
+  if (w.texture == nullptr) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    stop();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(w.renderer, kScreenWidth, kScreenHeight);
+  SDL_SetWindowMinimumSize(w.window, kScreenWidth / 2, kScreenHeight / 2);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  for (int i = 0; i < 16; ++i) w.lut[i] = 0xFF000000u | palette_rgb(i);
+  w.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+  w.shown.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+  w.pointer_inside = SDL_GetMouseFocus() == w.window;
+  w.start_ticks = SDL_GetTicks();
+  render();
+  return true;
+}
+
+void stop() {
+  if (w.texture) SDL_DestroyTexture(w.texture);
+  if (w.renderer) SDL_DestroyRenderer(w.renderer);
+  if (w.window) SDL_DestroyWindow(w.window);
+  w = WindowState{};
+  SDL_Quit();
+}
+
+void pump() {
+  // Loops that poll for ESC between small pieces of work pay for the event
+  // queue once a millisecond at most.
+  uint32_t now = SDL_GetTicks();
+  if (now == w.last_pump) return;
+  w.last_pump = now;
+  drain();
+  present_if_due();
+}
+
+bool wait(int max_ms) {
+  uint32_t deadline = SDL_GetTicks() + static_cast<uint32_t>(max_ms);
+  for (;;) {
+    if (drain()) {
+      present_if_due();
+      return true;
+    }
+    uint32_t due = present_if_due();
+    int32_t left = static_cast<int32_t>(deadline - SDL_GetTicks());
+    if (left <= 0) return false;
+    int timeout = left < kMaxBlockMs ? left : kMaxBlockMs;
+    if (due > 0 && static_cast<int>(due) < timeout) timeout = static_cast<int>(due);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout) && handle(e)) {
+      drain();
+      present_if_due();
+      return true;
+    }
+  }
+}
+
+void delay(unsigned ms) {
+  uint32_t deadline = SDL_GetTicks() + ms;
+  for (;;) {
+    drain();
+    detail::check_break();
+    uint32_t due = present_if_due();
+    int32_t left = static_cast<int32_t>(deadline - SDL_GetTicks());
+    if (left <= 0) return;
+    int timeout = left < kMaxBlockMs ? left : kMaxBlockMs;
+    if (due > 0 && static_cast<int>(due) < timeout) timeout = static_cast<int>(due);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) handle(e);
+  }
+}
+
+void present() { w.dirty = true; }
+
+bool quit_requested() { return w.quit; }
+
+uint32_t ticks() { return SDL_GetTicks() - w.start_ticks; }
+
+void warp_mouse(int x, int y) {
+  if (w.window == nullptr || !w.pointer_inside) return;
+  int ww, wh;
+  SDL_GetWindowSize(w.window, &ww, &wh);
+  double sx = static_cast<double>(ww) / kScreenWidth, sy = static_cast<double>(wh) / kScreenHeight;
+  double s = sx < sy ? sx : sy;
+  double ox = (ww - kScreenWidth * s) / 2, oy = (wh - kScreenHeight * s) / 2;
+  SDL_WarpMouseInWindow(w.window, static_cast<int>(ox + (x + 0.5) * s),
+                        static_cast<int>(oy + (y + 0.5) * s));
+  w.cursor_dirty = true;
+}
+
+void cursor_changed() { w.cursor_dirty = true; }
+
+}  // namespace plat::sdl
