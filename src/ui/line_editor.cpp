@@ -43,11 +43,13 @@ struct EditorKey {
 EditorKey wait_editor_input() {
   for (;;) {
     if (plat::key_waiting()) return {plat::read_key(), false};
-    if (left_button()) {
+    int left, right;
+    read_buttons(left, right);
+    if (left) {
       while (left_button()) plat::wait_for_input(kPollMs);
       return {kEnterCode, true};
     }
-    if (right_button()) {
+    if (right) {
       while (right_button()) plat::wait_for_input(kPollMs);
       return {kEscCode, true};
     }

@@ -61,6 +61,14 @@ unsigned long free_memory_bytes() {
   return kib * 1024;
 }
 
+void read_buttons(int& left, int& right) {
+  left = right = 0;
+  if (!mouse_present) return;
+  const plat::MouseState s = plat::mouse_state();
+  left = s.left ? 1 : 0;
+  right = s.right ? 1 : 0;
+}
+
 void draw_menu_item(int column, int row, const char* text, int colour) {
   if (!text) return;
   const ScreenStyle& st = screen_style;
@@ -83,8 +91,10 @@ int wait_menu_input() {
       const int16_t k = screen_style.idle_hook();
       if (k != 0) return k;
     }
-    if (left_button()) return -1;
-    if (right_button()) return -2;
+    int left, right;
+    read_buttons(left, right);
+    if (left) return -1;
+    if (right) return -2;
     if (plat::key_waiting()) {
       uint16_t k = plat::read_key();
       if (k == 0) k = plat::read_key();

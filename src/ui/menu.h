@@ -19,6 +19,10 @@ int menu_choose(int id, int first);
 void draw_menu_item(int column, int row, const char* text, int colour);
 // A BIOS key code, -1 left button, -2 right button, or the idle hook's value.
 int wait_menu_input();
+// Both buttons from a single look at the mouse (nothing without a driver),
+// so that a short click is seen whichever button made it; two separate polls
+// could see the press in the first and the release in the second.
+void read_buttons(int& left, int& right);
 // Free memory in bytes for the F2 box: MemAvailable of /proc/meminfo, or 0
 // when it cannot be read.
 unsigned long free_memory_bytes();

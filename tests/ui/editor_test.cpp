@@ -1,0 +1,219 @@
+// editor_test.cpp - the line editor and the entry window on the headless
+// screen: every key of the editor, ESC taken literally, a filter that clears
+// the field, the mouse buttons, and how prompt_line fits its window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
+#include "ui/tables.h"
+#include "ui/windows.h"
+#include "uicore_fixture.h"
+
+namespace {
+
+using uitest::count_colour;
+using uitest::NoMouseScreenTest;
+using uitest::screen_copy;
+using uitest::ScreenTest;
+
+constexpr int kWin = 4;  // (20, 10, 60, 12): interior (140, 180)-(419, 197)
+
+struct EditCase {
+  const char* initial;
+  int max_len;
+  const char* script;
+  const char* expected;
+  int result;
+};
+
+constexpr EditCase kEditCases[] = {
+    {"", 20, "type abc\nkey Enter\n", "abc", 3},
+    {"abc", 20, "key Enter\n", "abc", 3},                           // caret starts at the end
+    {"abc", 20, "key Home\ntype X\nkey Enter\n", "Xabc", 4},
+    {"abc", 20, "key Home\nkey End\ntype X\nkey Enter\n", "abcX", 4},
+    {"abc", 20, "key Left\ntype X\nkey Enter\n", "abXc", 4},
+    {"abc", 20, "key Home\nkey Left\ntype X\nkey Enter\n", "Xabc", 4},   // Left at 0
+    {"abc", 20, "key Home\nkey Right\ntype X\nkey Enter\n", "aXbc", 4},
+    {"abc", 20, "key Right\ntype X\nkey Enter\n", "abcX", 4},            // Right at the end
+    {"abc", 20, "key Backspace\nkey Enter\n", "ab", 2},
+    {"abc", 20, "key Left\nkey Backspace\nkey Enter\n", "ac", 2},
+    {"abc", 20, "key Home\nkey Backspace\nkey Enter\n", "abc", 3},       // Backspace at 0
+    {"abc", 20, "key Home\nkey Delete\nkey Enter\n", "bc", 2},
+    {"abc", 20, "key Delete\nkey Enter\n", "abc", 3},                    // Delete at the end
+    {"one two three", 20, "key Ctrl+Left\ntype X\nkey Enter\n", "one two Xthree", 14},
+    {"one two three", 20, "key Ctrl+Left x2\ntype X\nkey Enter\n", "one Xtwo three", 14},
+    {"one two three", 20, "key Ctrl+Left x5\ntype X\nkey Enter\n", "Xone two three", 14},
+    {"one  -two three", 20, "key Ctrl+Left x2\ntype X\nkey Enter\n", "Xone  -two three", 16},
+    {"one two three", 20, "key Home\nkey Ctrl+Right\ntype X\nkey Enter\n", "one Xtwo three", 14},
+    {"one two three", 20, "key Home\nkey Ctrl+Right x2\ntype X\nkey Enter\n", "one two Xthree", 14},
+    {"one two three", 20, "key Home\nkey Ctrl+Right x3\ntype X\nkey Enter\n", "one two threeX", 14},
+    {"abc", 20, "key Ctrl+Y\ntype z\nkey Enter\n", "z", 1},
+    {"abc", 3, "type d\nkey Home\ntype e\nkey Enter\n", "abc", 3},       // full buffer
+    {"ab", 3, "key Home\ntype x\ntype y\nkey Enter\n", "xab", 3},
+    {"ab", 20, "type c\nkey Esc\n", "abc", -1},                          // ESC keeps the text
+    {"ab", 20, "key Tab\nkey F2\nkey Insert\nkey Enter\n", "ab", 2},   // nothing
+    {"", 20, "type A1 z~\nkey Enter\n", "A1 z~", 5},
+};
+
+TEST_F(ScreenTest, EditorKeysTable) {
+  for (const EditCase& c : kEditCases) {
+    SCOPED_TRACE(std::string("\"") + c.initial + "\" " + c.script);
+    char buffer[41];
+    std::memset(buffer, 'Q', sizeof buffer);
+    std::strcpy(buffer, c.initial);
+    window_open(kWin);
+    script(c.script);
+    EXPECT_EQ(edit_line(kWin, buffer, c.max_len), c.result);
+    EXPECT_STREQ(buffer, c.expected);
+  }
+}
+
+TEST_F(ScreenTest, CtrlYZeroesTheWholeBufferAndPutsTheCaretFirst) {
+  char buffer[11] = "abcdefghij";
+  window_open(kWin);
+  script("key Ctrl+Y\nkey Esc\n");
+  EXPECT_EQ(edit_line(kWin, buffer, 10), -1);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(buffer[i], 0) << i;
+  // Caret at column 0: the line just left of the interior, in the text colour.
+  EXPECT_EQ(plat::get_pixel(139, 185), 0);
+  EXPECT_EQ(count_colour(140, 180, 419, 197, 0), 0);
+}
+
+TEST_F(ScreenTest, CaretFollowsThePosition) {
+  char buffer[21] = "abcd";
+  window_open(kWin);
+  script("key Home\nkey Right\nkey Esc\n");
+  edit_line(kWin, buffer, 20);
+  // pos 1: x = (20 + 1) * 7 - 1; the caret at 0 (x 139) was erased.
+  EXPECT_EQ(count_colour(146, 180, 146, 197, 0), 18);
+  EXPECT_EQ(count_colour(139, 180, 139, 197, 15), 18);
+}
+
+TEST_F(ScreenTest, LiteralEscIsACharacter) {
+  screen_style.literal_esc = 1;
+  char buffer[21] = "ab";
+  window_open(kWin);
+  script("key Esc\ntype c\nkey Enter\n");
+  EXPECT_EQ(edit_line(kWin, buffer, 20), 4);
+  EXPECT_STREQ(buffer, "ab\x1B" "c");
+  // Only the right button cancels, after inserting the ESC.
+  std::strcpy(buffer, "x");
+  script("click 300 300 right\n");
+  EXPECT_EQ(edit_line(kWin, buffer, 20), -1);
+  EXPECT_STREQ(buffer, "x\x1B");
+}
+
+int16_t clear_on_delete(uint16_t key) {
+  if (key != plat::kKeyDelete) return 0;
+  return 1;
+}
+char* filtered_buffer = nullptr;
+int16_t clear_field_on_delete(uint16_t key) {
+  if (!clear_on_delete(key)) return 0;
+  filtered_buffer[0] = 0;
+  return 1;
+}
+
+TEST_F(ScreenTest, FilterThatClearsTheField) {
+  char buffer[21] = "HELLO";
+  filtered_buffer = buffer;
+  screen_style.edit_filter = clear_field_on_delete;
+  window_open(kWin);
+  script("key Delete\nkey Esc\n");
+  EXPECT_EQ(edit_line(kWin, buffer, 20), -1);
+  EXPECT_STREQ(buffer, "");
+  // The window was cleared and the caret sits at position 0.
+  EXPECT_EQ(count_colour(140, 180, 419, 197, 0), 0);
+  EXPECT_EQ(count_colour(139, 180, 139, 197, 0), 18);
+  // A consumed key moves the caret home without editing: typing goes first.
+  std::strcpy(buffer, "BC");
+  script("key Delete\ntype A\nkey Enter\n");
+  EXPECT_EQ(edit_line(kWin, buffer, 20), 1);  // filter cleared it, then "A"
+  EXPECT_STREQ(buffer, "A");
+  screen_style.edit_filter = nullptr;
+}
+
+TEST_F(ScreenTest, MouseButtonsEndTheEdit) {
+  struct Case { const char* script; int result; };
+  for (const Case& c : {Case{"type xy\nclick 10 10\n", 4}, Case{"type xy\nclick 10 10 right\n", -1}}) {
+    char buffer[21] = "ab";
+    window_open(kWin);
+    script(c.script);
+    EXPECT_EQ(edit_line(kWin, buffer, 20), c.result) << c.script;
+    EXPECT_STREQ(buffer, "abxy");
+  }
+}
+
+TEST_F(NoMouseScreenTest, EditorWorksFromTheKeyboardAlone) {
+  char buffer[21] = "ab";
+  window_open(kWin);
+  script("click 10 10\ntype c\nkey Enter\n");
+  EXPECT_EQ(edit_line(kWin, buffer, 20), 3);
+  EXPECT_STREQ(buffer, "abc");
+}
+
+int help_topic_seen = -1;
+
+TEST_F(ScreenTest, F1AsksForHelpOnTheCurrentTopic) {
+  help_topic_seen = -1;
+  help_hook = [](int topic) { help_topic_seen = topic; };
+  char buffer[21] = "";
+  window_open(kWin);  // topic 20
+  script("key F1\ntype a\nkey Enter\n");
+  EXPECT_EQ(edit_line(kWin, buffer, 20), 1);
+  EXPECT_EQ(help_topic_seen, 20);
+  help_hook = nullptr;
+}
+
+TEST_F(ScreenTest, PromptLineWidensAndCentresItsWindow) {
+  struct Case { const char* title; int max_len; int left, right; };
+  const std::string forty(40, 'T');
+  const Case cases[] = {
+      {forty.c_str(), 10, 19, 60},  // 41 columns from 19
+      {" SHORT ", 10, 20, 60},       // fits: unchanged
+      {" SHORT ", 50, 15, 65},       // the buffer is wider than the title
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    window_table[kWin].left = 20;
+    window_table[kWin].right = 60;
+    char buffer[61] = "";
+    const auto before = screen_copy();
+    script("type ok\nkey Enter\n");
+    EXPECT_EQ(prompt_line(kWin, c.title, buffer, c.max_len, 1), 2);
+    EXPECT_STREQ(buffer, "ok");
+    EXPECT_EQ(window_table[kWin].left, c.left);
+    EXPECT_EQ(window_table[kWin].right, c.right);
+    EXPECT_STREQ(window_table[kWin].title, c.title);
+    EXPECT_EQ(screen_copy(), before);  // closed: background back
+    EXPECT_FALSE(window_table[kWin].saved.held());
+  }
+}
+
+TEST_F(ScreenTest, PromptLineWithoutCloseLeavesTheWindowUp) {
+  char buffer[21] = "";
+  const auto before = screen_copy();
+  script("type x\nkey Enter\n");
+  EXPECT_EQ(prompt_line(kWin, nullptr, buffer, 20, 0), 1);
+  EXPECT_STRNE(window_table[kWin].title, "");
+  EXPECT_TRUE(window_table[kWin].saved.held());
+  EXPECT_NE(screen_copy(), before);
+  restore_under(kWin, 0);
+  EXPECT_EQ(screen_copy(), before);
+}
+
+TEST_F(ScreenTest, RefusedEditorInput) {
+  char buffer[5] = "ab";
+  EXPECT_EQ(edit_line(-1, buffer, 4), -1);
+  EXPECT_EQ(edit_line(kWindowCount, buffer, 4), -1);
+  EXPECT_EQ(edit_line(kWin, nullptr, 4), -1);
+  EXPECT_EQ(prompt_line(99, "X", buffer, 4, 1), -1);
+  EXPECT_STREQ(buffer, "ab");
+}
+
+}  // namespace
