@@ -268,7 +268,13 @@ void fill_ellipse(int x, int y, int rx, int ry) {
 
 namespace {
 
-int64_t image_bytes(int64_t w, int64_t h) { return 4 + h * 4 * ((w + 7) / 8); }
+// Sides beyond 64 Ki pixels are cut to that before multiplying: they are far
+// over the limit either way, and the product then cannot overflow.
+int64_t image_bytes(int64_t w, int64_t h) {
+  w = std::min<int64_t>(w, 0x10000);
+  h = std::min<int64_t>(h, 0x10000);
+  return 4 + h * 4 * ((w + 7) / 8);
+}
 
 }  // namespace
 
