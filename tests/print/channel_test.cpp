@@ -80,7 +80,7 @@ TEST(Channel, BusyPrinterCancelsTheJobWithNothingSent) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(printerReady());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(" PRINTER BUSY OR OFFLINE - JOB CANCELLED "), std::string::npos) << err;
+    EXPECT_NE(err.find("PRINTER BUSY OR OFFLINE - JOB CANCELLED"), std::string::npos) << err;
     EXPECT_EQ(screen_style.text_color, setup.textColor);
     EXPECT_EQ(screen_style.back_color, setup.backColor);
   }

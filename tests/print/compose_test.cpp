@@ -178,7 +178,8 @@ TEST_F(Compose, TestSheetIsOneCopyFromTrayOneWithTheOutline) {
   copies = 4;
   ASSERT_TRUE(printEnvelopeJob(true));
   const std::string out = printer.bytes();
-  EXPECT_EQ(out.substr(0, 36), pcl("\\eE\\e&l2H\\e&l4X\\e&l0E\\e&a0l0M\\e&l1h1X"));
+  const std::string start = pcl("\\eE\\e&l2H\\e&l4X\\e&l0E\\e&a0l0M\\e&l1h1X");
+  EXPECT_EQ(out.substr(0, start.size()), start);
   // The envelope at (450, 656), 2850 x 1237, drawn 60 dots shorter in x.
   const std::string outline = pcl(
       "\\e*p450x656Y\\e*c2790a1b100g2P\\e*p450x656Y\\e*c1237b1a100g2P"

@@ -16,13 +16,13 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
   int exitCode = -1;
   std::string err;
 };
 
 // Runs the built program in cwd with the arguments; stdout is dropped.
-Run runBrevix(const std::string& cwd, const std::vector<std::string>& args) {
+RunResult runBrevix(const std::string& cwd, const std::vector<std::string>& args) {
   const std::string binary = std::string(BREVIX_BINARY_DIR) + "/brevix";
   const std::string errPath = cwd + "/stderr.txt";
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};
@@ -39,7 +39,7 @@ Run runBrevix(const std::string& cwd, const std::vector<std::string>& args) {
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
-  Run run;
+  RunResult run;
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   run.err = readFile(errPath);
@@ -48,7 +48,7 @@ Run runBrevix(const std::string& cwd, const std::vector<std::string>& args) {
 
 TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
   TempDir dir;
-  const Run toFile = runBrevix(dir.path(), {"--print", "--lpt1=" + dir.file("env.pcl")});
+  const RunResult toFile = runBrevix(dir.path(), {"--print", "--lpt1=" + dir.file("env.pcl")});
   ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
   const std::string envelope = readFile(dir.file("env.pcl"));
   // A whole job: the reset, the page, the default return address, the form
@@ -59,17 +59,17 @@ TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
   EXPECT_EQ(envelope.substr(envelope.size() - 3), pcl("\f\\eE"));
 
   TcpSink sink;
-  const Run toNetwork = runBrevix(dir.path(), {"--print", "--lpt1=" + sink.destination()});
+  const RunResult toNetwork = runBrevix(dir.path(), {"--print", "--lpt1=" + sink.destination()});
   EXPECT_EQ(toNetwork.exitCode, 0) << toNetwork.err;
   const auto received = sink.received();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_TRUE(received[0] == envelope) << received[0].size() << " bytes instead of " << envelope.size();
 
-  const Run toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|tee " + dir.file("tee.pcl")});
+  const RunResult toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|tee " + dir.file("tee.pcl")});
   EXPECT_EQ(toProgram.exitCode, 0) << toProgram.err;
   EXPECT_TRUE(readFile(dir.file("tee.pcl")) == envelope);
 
-  const Run toDefault = runBrevix(dir.path(), {"--print"});
+  const RunResult toDefault = runBrevix(dir.path(), {"--print"});
   EXPECT_EQ(toDefault.exitCode, 0) << toDefault.err;
   EXPECT_TRUE(readFile(dir.file("LPT1.PCL")) == envelope);
 }
@@ -87,7 +87,7 @@ TEST(PrintCommand, UnreachablePrinterExitsOneWithTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
-    const Run run = runBrevix(dir.path(), {"--print", "--lpt1=" + c.destination});
+    const RunResult run = runBrevix(dir.path(), {"--print", "--lpt1=" + c.destination});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("PRINTER BUSY OR OFFLINE"), std::string::npos) << run.err;
