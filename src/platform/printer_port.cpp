@@ -352,6 +352,25 @@ void probePeer(Port& p) {
   }
 }
 
+[[gnu::noinline]] uint8_t statusSlow(int port) {
+  if (!validPort(port)) return 0;
+  Port& p = ports[port];
+  if (p.state == State::Open) {
+    probePeer(p);
+    if (p.state == State::Open) return 0x80;
+  }
+  return openable(p, port) ? 0x80 : 0x00;
+}
+
+[[gnu::noinline]] bool sendSlow(int port, uint8_t byte) {
+  if (!validPort(port)) return false;
+  Port& p = ports[port];
+  if (p.state != State::Open && !openPort(p, port)) return false;
+  if (p.used == kBufferSize && !flushPort(p, port)) return false;
+  p.buffer[p.used++] = byte;
+  return true;
+}
+
 }  // namespace
 
 void printer_set_destination(int port, const std::string& destination) {
@@ -363,24 +382,26 @@ void printer_set_destination(int port, const std::string& destination) {
   p.destination = destination;
 }
 
+// The channel calls these two for every byte: the common case is a test
+// and a store, everything else is out of line.
 uint8_t printer_status(int port) {
-  if (!validPort(port)) return 0;
-  Port& p = ports[port];
-  if (p.state == State::Open) {
-    if (!p.probe) return 0x80;
-    probePeer(p);
-    if (p.state == State::Open) return 0x80;
+  if (validPort(port)) [[likely]] {
+    const Port& p = ports[port];
+    if (p.state == State::Open && !p.probe) [[likely]]
+      return 0x80;
   }
-  return openable(p, port) ? 0x80 : 0x00;
+  return statusSlow(port);
 }
 
 bool printer_send(int port, uint8_t byte) {
-  if (!validPort(port)) return false;
-  Port& p = ports[port];
-  if (p.state != State::Open && !openPort(p, port)) return false;
-  if (p.used == kBufferSize && !flushPort(p, port)) return false;
-  p.buffer[p.used++] = byte;
-  return true;
+  if (validPort(port)) [[likely]] {
+    Port& p = ports[port];
+    if (p.state == State::Open && p.used < kBufferSize) [[likely]] {
+      p.buffer[p.used++] = byte;
+      return true;
+    }
+  }
+  return sendSlow(port, byte);
 }
 
 bool printer_flush(int port) {
