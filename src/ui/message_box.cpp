@@ -23,8 +23,11 @@ namespace {
 
 int16_t i16(int v) { return static_cast<int16_t>(v); }
 
+}  // namespace
+
 // Nobody sees a screen in Batch, so the message goes to stderr as a line.
-void echo_to_stderr(const char* text) {
+void echo_message(const char* text) {
+  if (!text || plat::has_display()) return;
   std::string_view s(text);
   const auto first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return;
@@ -32,11 +35,9 @@ void echo_to_stderr(const char* text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(s.size()), s.data());
 }
 
-}  // namespace
-
 void msg_box(int column, int row, int at_column, const char* text, int save) {
   if (!text) text = "";
-  if (!plat::has_display()) echo_to_stderr(text);
+  echo_message(text);
   const ScreenStyle& st = screen_style;
   const int cw = st.cell_width, lh = st.line_height;
   const int w = plat::text_width(text) + cw;

@@ -31,6 +31,9 @@ extern PixelRect status_label_rect;
 // msg_stack. Without a display the text also goes to stderr.
 void msg_box(int column, int row, int at_column, const char* text, int save);
 void msg_box_close();
+// Without a display (Batch) writes text, blanks trimmed, as a line to stderr;
+// with one does nothing. Boxes and alerts call it.
+void echo_message(const char* text);
 void memory_alert();
 // Returns the new length, or -1 when left with ESC or the right button.
 int edit_line(int window_id, char* buffer, int max_len);

@@ -355,6 +355,7 @@ void window_tag(int id, const char* text, int at_right) {
 // [SECTION] alert ----------------------------------------------------------------------
 
 void alert(const char* text) {
+  echo_message(text);
   WindowDef& help = window_table[kHelpWindow];
   const int16_t left = help.left, top = help.top, right = help.right, bottom = help.bottom;
   help.left = 10;

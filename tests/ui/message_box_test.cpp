@@ -131,6 +131,8 @@ TEST_F(ScreenTest, StatusLabelBlocksAndRectangle) {
 }
 
 TEST(MessageBoxBatch, WithoutADisplayTheTextGoesToStderrTrimmed) {
+  uitest::TableSnapshot tables;
+  tables.take();
   plat::StartOptions options;
   options.backend = plat::Backend::Batch;
   ASSERT_TRUE(plat::start(options)) << plat::last_error();
@@ -147,7 +149,11 @@ TEST(MessageBoxBatch, WithoutADisplayTheTextGoesToStderrTrimmed) {
     msg_box_close();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
   }
+  testing::internal::CaptureStderr();
+  memory_alert();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: NOT ENOUGH MEMORY TO SAVE THIS SCREEN\n");
   plat::stop();
+  tables.put_back();
 }
 
 }  // namespace

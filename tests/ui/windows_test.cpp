@@ -286,6 +286,31 @@ TEST_F(ScreenTest, RefusedIdsDrawNothing) {
   EXPECT_EQ(screen_copy(), original);
 }
 
+TEST_F(ScreenTest, DegenerateAndHugeWindowsStayInsideTheFramebuffer) {
+  struct Case { int left, top, right, bottom; bool saved; };
+  const Case cases[] = {
+      {0, 0, 0, 0, true},            // the unused entry: an inverted rectangle
+      {30, 10, 20, 5, true},         // right < left, bottom < top
+      {-200, -100, 300, 200, false}, // far too large to save: refused with an alert
+      {85, 24, 95, 30, true},        // hanging off the bottom right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    set_window(12, c.left, c.top, c.right, c.bottom);
+    save_under(12, 0);
+    EXPECT_EQ(window_table[12].saved.held(), c.saved);
+    window_open(12);
+    window_puts(12, "TEXT\nMORE TEXT\n");
+    window_put_line(12, "LINE\n");
+    window_scroll(12, 1);
+    window_scroll(12, 0);
+    window_text_at(12, 0, 0, 5, "AT");
+    window_tag(12, "TAG", 1);
+    restore_under(12, 0);
+    EXPECT_FALSE(window_table[12].saved.held());
+  }
+}
+
 TEST_F(ScreenTest, OutOfRangeColoursDoNotCrash) {
   screen_style.back_color = 99;
   screen_style.text_color = -4;
