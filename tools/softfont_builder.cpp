@@ -14,6 +14,10 @@
 // down to its bottom. The offsets are measured on the physical page: the
 // left offset is minus the glyph's height above the baseline, the top
 // offset the distance from the pen position to the glyph's last column.
+//
+// The cell's height is the font's own line (ascender to descender) grown to
+// hold every letter; the characters that join lines (box drawing, blocks)
+// are cut to it, so that at single spacing they meet the next line.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -245,6 +249,57 @@ long roundDiv(long value, long divisor) {
     return value >= 0 ? (value + divisor / 2) / divisor : -((-value + divisor / 2) / divisor);
 }
 
+// Cuts blank rows and columns so the raster holds only inked bits.
+void trimGlyph(Glyph& g) {
+    int top = 0, bottom = g.rows - 1, first = 0, last = g.cols - 1;
+    auto rowBlank = [&](int r) {
+        for (int c = 0; c < g.cols; ++c) if (g.at(r, c)) return false;
+        return true;
+    };
+    auto colBlank = [&](int c) {
+        for (int r = 0; r < g.rows; ++r) if (g.at(r, c)) return false;
+        return true;
+    };
+    while (top <= bottom && rowBlank(top)) ++top;
+    while (bottom >= top && rowBlank(bottom)) --bottom;
+    if (top > bottom) {
+        g.rows = g.cols = 0;
+        g.bits.clear();
+        return;
+    }
+    while (colBlank(first)) ++first;
+    while (colBlank(last)) --last;
+    std::vector<uint8_t> trimmed;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = first; c <= last; ++c) trimmed.push_back(g.at(r, c) ? 1 : 0);
+    g.top -= top;
+    g.left += first;
+    g.rows = bottom - top + 1;
+    g.cols = last - first + 1;
+    g.bits = std::move(trimmed);
+}
+
+// Keeps only the rows from ascent dots above the baseline to descent dots
+// below it.
+void clipGlyph(Glyph& g, long ascent, long descent) {
+    if (g.rows == 0) return;
+    const int from = static_cast<int>(std::max<long>(0, g.top - ascent));
+    const int to = static_cast<int>(std::min<long>(g.rows, g.top + descent));
+    if (from == 0 && to == g.rows) return;
+    std::vector<uint8_t> kept;
+    for (int r = from; r < to; ++r)
+        for (int c = 0; c < g.cols; ++c) kept.push_back(g.at(r, c) ? 1 : 0);
+    g.top -= from;
+    g.rows = std::max(0, to - from);
+    g.bits = std::move(kept);
+    if (g.rows == 0) g.cols = 0;
+    trimGlyph(g);
+}
+
+// Box drawing, shades, blocks and the integral halves join the lines above
+// and below: they fill the cell from top to bottom, never set its height.
+bool joinsLines(int code) { return (code >= 0xB0 && code <= 0xDF) || code == 0xF4 || code == 0xF5; }
+
 bool loadGlyph(FT_Face face, int code, Glyph& g) {
     uint32_t unicode = cp437ToUnicode[code];
     if (FT_Get_Char_Index(face, unicode) == 0) return false;
@@ -267,33 +322,7 @@ bool loadGlyph(FT_Face face, int code, Glyph& g) {
             g.bits[static_cast<size_t>(r) * g.cols + c] = on ? 1 : 0;
         }
     }
-    // Trim blank rows and columns so the raster holds only inked bits.
-    int top = 0, bottom = g.rows - 1, first = 0, last = g.cols - 1;
-    auto rowBlank = [&](int r) {
-        for (int c = 0; c < g.cols; ++c) if (g.at(r, c)) return false;
-        return true;
-    };
-    auto colBlank = [&](int c) {
-        for (int r = 0; r < g.rows; ++r) if (g.at(r, c)) return false;
-        return true;
-    };
-    while (top <= bottom && rowBlank(top)) ++top;
-    while (bottom >= top && rowBlank(bottom)) --bottom;
-    if (top > bottom) {
-        g.rows = g.cols = 0;
-        g.bits.clear();
-        return true;
-    }
-    while (colBlank(first)) ++first;
-    while (colBlank(last)) --last;
-    std::vector<uint8_t> trimmed;
-    for (int r = top; r <= bottom; ++r)
-        for (int c = first; c <= last; ++c) trimmed.push_back(g.at(r, c) ? 1 : 0);
-    g.top -= top;
-    g.left += first;
-    g.rows = bottom - top + 1;
-    g.cols = last - first + 1;
-    g.bits = std::move(trimmed);
+    trimGlyph(g);
     return true;
 }
 
@@ -410,15 +439,18 @@ int build(const Options& opt) {
     int spaceAdvance = 0;
     long xHeight = 0;
     for (const Glyph& g : glyphs) {
-        if (g.rows > 0) {
+        if (g.rows > 0 && !joinsLines(g.code)) {
             ascent = std::max<long>(ascent, g.top);
             descent = std::max<long>(descent, g.rows - g.top);
-            cellWidth = std::max<long>(cellWidth, g.left + g.cols);
         }
+        if (g.rows > 0) cellWidth = std::max<long>(cellWidth, g.left + g.cols);
         cellWidth = std::max<long>(cellWidth, roundDiv(g.advanceQuarterDots, 4));
         totalAdvance += g.advanceQuarterDots;
         if (g.code == ' ') spaceAdvance = g.advanceQuarterDots;
         if (g.code == 'x') xHeight = g.top;
+    }
+    for (Glyph& g : glyphs) {
+        if (joinsLines(g.code)) clipGlyph(g, ascent, descent);
     }
     bool fixed = FT_IS_FIXED_WIDTH(face);
     if (spaceAdvance == 0) spaceAdvance = static_cast<int>(totalAdvance / static_cast<long>(glyphs.size()));

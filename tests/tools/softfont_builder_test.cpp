@@ -103,6 +103,17 @@ TEST_P(BuilderFonts, HeaderAndCharactersMatchTheSourceFont) {
     EXPECT_LE(ch.width() + ch.leftOffset(), cellHeight - baseline) << code;
   }
   EXPECT_EQ(f.u16(16), f.chars.at(' ').deltaX());
+  // Box drawing and block characters that reach past the font's line (they
+  // do in Liberation Serif and Sans) are cut to the cell exactly, so that
+  // lines of them join at single spacing.
+  for (int code : {0xB3 /* vertical */, 0xC5 /* cross */, 0xDB /* full block */}) {
+    if (fixed || !f.chars.count(code)) continue;
+    EXPECT_EQ(f.chars.at(code).width(), cellHeight) << code;
+    EXPECT_EQ(-f.chars.at(code).leftOffset(), baseline) << code;
+  }
+  // The line is the font's own, not one stretched by those characters.
+  const FT_Size_Metrics& m = ft.face->size->metrics;
+  EXPECT_LE(cellHeight, (m.ascender - m.descender) / 64 + 4);
 
   // The program's own reader takes the file as it is.
   SoftFontSummary summary;
