@@ -37,6 +37,23 @@ bool fail(const std::string& message) {
   return false;
 }
 
+// A few glyphs of the distributed files announce an empty extent (the
+// triplex J has left = right); give those the same side bearings as their
+// ink has on the left.
+void repair_extent(Glyph& g) {
+  if (g.right > g.left) return;
+  int min_x = INT_MAX, max_x = INT_MIN;
+  for (size_t i = 0; i + 1 < g.points.size(); i += 2) {
+    if (g.points[i] == kPenUp) continue;
+    min_x = std::min(min_x, g.points[i]);
+    max_x = std::max(max_x, g.points[i]);
+  }
+  if (min_x > max_x) return;  // no ink: a space keeps its extent
+  const int bearing = std::max(1, min_x - g.left);
+  g.left = std::min(g.left, min_x - bearing);
+  g.right = max_x + bearing;
+}
+
 bool parse_font(const std::string& path, Font& font) {
   std::ifstream in(path);
   if (!in) return fail("cannot read " + path);
@@ -65,6 +82,7 @@ bool parse_font(const std::string& path, Font& font) {
         g.points.push_back(cy - 'R');
       }
     }
+    repair_extent(g);
     font.glyphs.push_back(std::move(g));
     pending.clear();
   }
