@@ -146,7 +146,7 @@ TEST(ResetSetup, OverwritesEveryFieldWithItsDefault) {
   // Downloadable fonts are in use, the USA internal commands wait behind them.
   for (int s = 0; s < 5; ++s) {
     SCOPED_TRACE(s);
-    EXPECT_EQ(setup.fontIsSoft[s], 1);
+    EXPECT_EQ(int{setup.fontIsSoft[s]}, 1);  // a copy: the field is not 2-aligned
     EXPECT_STREQ(setup.fontFile[s], kDefaultFiles[s]);
     EXPECT_EQ(std::string(setup.fontCommand[s]), usaCommand(kBoldSlot[s]));
   }
@@ -169,7 +169,7 @@ TEST(FontSets, SwitchingKeepsWhatTheOtherSetOwns) {
   useInternalFonts(true);
   for (int s = 0; s < 5; ++s) {
     SCOPED_TRACE(s);
-    EXPECT_EQ(setup.fontIsSoft[s], 0);
+    EXPECT_EQ(int{setup.fontIsSoft[s]}, 0);  // a copy: the field is not 2-aligned
     const std::string expected = europeanCommand(kBoldSlot[s]);
     EXPECT_EQ(std::string(setup.fontCommand[s]), expected);
     // Nothing of the old command remains after the new one.
@@ -183,7 +183,7 @@ TEST(FontSets, SwitchingKeepsWhatTheOtherSetOwns) {
   useDownloadableFonts();
   for (int s = 0; s < 5; ++s) {
     SCOPED_TRACE(s);
-    EXPECT_EQ(setup.fontIsSoft[s], 1);
+    EXPECT_EQ(int{setup.fontIsSoft[s]}, 1);  // a copy: the field is not 2-aligned
     EXPECT_STREQ(setup.fontFile[s], kDefaultFiles[s]);
     EXPECT_EQ(std::string(setup.fontCommand[s]), europeanCommand(kBoldSlot[s]));
   }
