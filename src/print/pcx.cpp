@@ -3,7 +3,6 @@
 // draws it as raster graphics turned a quarter.
 #include "print/pcx.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -157,6 +156,26 @@ bool decodePcxRow(PcxStream& in, uint8_t* line, int bytesPerLine, int pixelWidth
   return complete;
 }
 
+int32_t decodePcxImage(PcxStream& in, uint8_t* image, int32_t rows, int32_t bytesPerLine,
+                       int pixelWidth) {
+  int32_t line = 0;
+  while (line < rows &&
+         decodePcxRow(in, image + static_cast<std::size_t>(line) * bytesPerLine, bytesPerLine, pixelWidth))
+    ++line;
+  return line;
+}
+
+void pcxRasterRow(const uint8_t* image, int32_t rows, int32_t bytesPerLine, int32_t j, uint8_t* out) {
+  const int32_t column = bytesPerLine * 8 - 1 - j;
+  const int32_t byteIndex = column / 8;
+  const uint8_t mask = static_cast<uint8_t>(0x80 >> (column % 8));
+  std::memset(out, 0, static_cast<std::size_t>((rows + 7) / 8));
+  for (int32_t line = 0; line < rows; ++line) {
+    if (image[static_cast<std::size_t>(line) * bytesPerLine + byteIndex] & mask)
+      out[line / 8] |= static_cast<uint8_t>(0x80 >> (line % 8));
+  }
+}
+
 // [SECTION] jobs -----------------------------------------------------------
 
 void measurePicture(int slot) {
@@ -226,25 +245,14 @@ bool downloadPicture(int slot, int macroId) {
   std::fseek(f.get(), static_cast<long>(kPcxHeaderSize), SEEK_SET);
   PcxStream in;
   in.file = f.get();
-  const int pixelWidth = pcxPixelWidth(header);
-  for (int32_t line = 0; line < rows; ++line) {
-    if (!decodePcxRow(in, image.get() + line * bytesPerLine, bytesPerLine, pixelWidth)) break;
-  }
+  decodePcxImage(in, image.get(), rows, bytesPerLine, pcxPixelWidth(header));
 
-  // Each raster row is one picture column, rightmost padded column first,
-  // line 0 in the top bit of its first byte.
+  // Each raster row is one picture column, rightmost padded column first.
   const int rowBytes = (rows + 7) / 8;
   std::vector<uint8_t> raster(static_cast<std::size_t>(rowBytes));
   std::snprintf(text, sizeof text, "*b%dW", rowBytes);
   for (int32_t j = 0; j < width; ++j) {
-    const int32_t column = width - 1 - j;
-    const int32_t byteIndex = column / 8;
-    const uint8_t mask = static_cast<uint8_t>(0x80 >> (column % 8));
-    std::fill(raster.begin(), raster.end(), uint8_t{0});
-    for (int32_t line = 0; line < rows; ++line) {
-      if (image[line * bytesPerLine + byteIndex] & mask)
-        raster[line / 8] |= static_cast<uint8_t>(0x80 >> (line % 8));
-    }
+    pcxRasterRow(image.get(), rows, bytesPerLine, j, raster.data());
     sendCommand(text);
     for (uint8_t b : raster) sendByte(b);
   }

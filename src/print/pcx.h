@@ -64,6 +64,15 @@ int pcxNextByte(PcxStream& in);  // 0-255, or -1 at the end
 // line then holds what was decoded, with its padding cleared too.
 bool decodePcxRow(PcxStream& in, uint8_t* line, int bytesPerLine, int pixelWidth);
 
+// Decodes rows lines of bytesPerLine bytes into image (rows x bytesPerLine
+// bytes, cleared by the caller); stops at the first line the data does not
+// complete. Returns the number of whole lines.
+int32_t decodePcxImage(PcxStream& in, uint8_t* image, int32_t rows, int32_t bytesPerLine,
+                       int pixelWidth);
+// Raster row j of the turned picture: column bytesPerLine x 8 - 1 - j, line
+// 0 in the top bit of out[0]; out gets (rows + 7) / 8 bytes.
+void pcxRasterRow(const uint8_t* image, int32_t rows, int32_t bytesPerLine, int32_t j, uint8_t* out);
+
 // [SECTION] jobs -----------------------------------------------------------
 
 // Sets pictureSize[slot] from the header of setup.pictureFile[slot], or to
