@@ -39,10 +39,18 @@ uint32_t ticks_ms() {
 void delay_ms(unsigned ms) {
   printer_flush_all();
   detail::check_break();
-  if (backend() == Backend::Window)
-    sdl::delay(ms);
-  else
-    g_virtual_ms += ms;
+  switch (backend()) {
+    case Backend::Window:
+      sdl::delay(ms);
+      break;
+    case Backend::Headless:
+      g_virtual_ms += ms;
+      headless::time_passed();
+      break;
+    case Backend::Batch:
+      g_virtual_ms += ms;
+      break;
+  }
   detail::check_break();
 }
 

@@ -88,7 +88,9 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& out) {
     DirEntry entry;
     entry.name = e->d_name;
     entry.is_directory = S_ISDIR(st.st_mode);
-    entry.read_only = access(full.c_str(), W_OK) != 0;
+    // The owner's write bit, as the DOS attribute would be: the answer
+    // must not depend on who runs the program.
+    entry.read_only = (st.st_mode & S_IWUSR) == 0;
     entry.size = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
                                                              : static_cast<uint32_t>(st.st_size);
     found.push_back(std::move(entry));

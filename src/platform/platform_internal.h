@@ -88,6 +88,7 @@ void stop();
 void poll();                       // hands over what the program can take now
 void wait_for_input(int max_ms);   // may end the program (script used up)
 void mouse_seen();                 // mouse_state() has reported the buttons
+void time_passed();                // the program delayed
 bool set_script(const std::string& text, std::string& error);
 void exit_on_script_end(bool exit_process);
 // The script line of the event to come next, 0 when none is left.

@@ -23,11 +23,19 @@ namespace {
 // the program waits for input but never takes what the script offers next.
 constexpr int kStuckLimit = 1000;
 
+// A press stays down until a mouse poll has seen it and the program has
+// then let time pass (waited or delayed), as a real click lasts a moment:
+// a screen that looks at the button twice before it waits sees it down both
+// times. Loops that never wait get it released after enough polls.
+enum class Hold { None, Unseen, Seen };
+constexpr int kHeldPolls = 100;
+
 struct Replay {
   std::vector<script::Event> events;
   size_t next = 0;
-  bool must_be_seen = false;     // a press has not been seen by a mouse poll yet
-  bool release_unseen = false;   // nor a release, which holds back the next button change
+  Hold hold = Hold::None;        // a press the program must see before anything goes on
+  int seen_polls = 0;            // mouse polls that saw it
+  bool release_unseen = false;   // a release not seen yet holds back the next button change
   bool click_pressed = false;    // the head click has done its press
   bool waiting = false;          // the head wait has its deadline
   uint32_t deadline = 0;
@@ -51,7 +59,8 @@ bool advance() {
   bool applied = false;
   detail::MouseDevice& m = detail::mouse_device();
   while (g.next < g.events.size()) {
-    if (g.must_be_seen) return applied;
+    // Nothing overtakes a key the program has not read yet.
+    if (g.hold != Hold::None || !detail::key_buffer_empty()) return applied;
     const script::Event& e = g.events[g.next];
     if (!m.present && mouse_event(e.kind)) {  // no driver: the hand on the mouse does nothing
       ++g.next;
@@ -61,7 +70,6 @@ bool advance() {
     if (g.release_unseen && is_button_change(e.kind)) return applied;
     switch (e.kind) {
       case script::EventKind::Key:
-        if (!detail::key_buffer_empty()) return applied;
         detail::key_push(e.key);
         ++g.next;
         return true;  // the next event waits until this key is taken
@@ -77,7 +85,7 @@ bool advance() {
         m.x = e.x;
         m.y = e.y;
         m.left = true;
-        g.must_be_seen = true;
+        g.hold = Hold::Unseen;
         break;
       case script::EventKind::Click:
         if (!g.click_pressed) {
@@ -85,7 +93,7 @@ bool advance() {
           m.y = e.y;
           (e.right ? m.right : m.left) = true;
           g.click_pressed = true;
-          g.must_be_seen = true;
+          g.hold = Hold::Unseen;
           return true;
         }
         m.left = m.right = false;
@@ -164,16 +172,26 @@ void poll() {
   if (advance()) return;
   // A program that polls in a loop without waiting still lets a script's
   // wait go by, one millisecond per poll.
-  if (!used_up() && g.events[g.next].kind == script::EventKind::Wait && !g.must_be_seen)
+  if (!used_up() && g.events[g.next].kind == script::EventKind::Wait && g.hold == Hold::None)
     detail::advance_virtual_clock(1);
 }
 
 void mouse_seen() {
-  g.must_be_seen = false;
   g.release_unseen = false;
+  if (g.hold == Hold::Unseen) {
+    g.hold = Hold::Seen;
+    g.seen_polls = 0;
+  } else if (g.hold == Hold::Seen && ++g.seen_polls >= kHeldPolls) {
+    g.hold = Hold::None;
+  }
+}
+
+void time_passed() {
+  if (g.hold == Hold::Seen) g.hold = Hold::None;
 }
 
 void wait_for_input(int max_ms) {
+  time_passed();
   if (advance()) {
     g.stuck = 0;
     return;
@@ -183,7 +201,7 @@ void wait_for_input(int max_ms) {
     end_run("script ended\n");
   }
   const script::Event& head = g.events[g.next];
-  if (head.kind == script::EventKind::Wait && g.waiting && !g.must_be_seen) {
+  if (head.kind == script::EventKind::Wait && g.waiting && g.hold == Hold::None) {
     uint32_t left = g.deadline - detail::virtual_now();
     detail::advance_virtual_clock(left < static_cast<uint32_t>(max_ms) ? left : max_ms);
     advance();
