@@ -99,6 +99,23 @@ TEST(PrinterPort, NetworkPrinterReceivesTheSameBytes) {
   plat::printer_set_destination(kLpt1, "");
 }
 
+TEST(PrinterPort, ConnectionClosedByThePrinterIsOpenedAgainForTheNextJob) {
+  TcpSink sink(TcpSink::HangUp, 2, 3);
+  plat::printer_set_destination(kLpt1, sink.destination());
+  ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
+  ASSERT_TRUE(sendAll(kLpt1, "ABC"));
+  ASSERT_TRUE(plat::printer_flush(kLpt1));  // the end of a job
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the printer hangs up
+  ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
+  ASSERT_TRUE(sendAll(kLpt1, "DEF"));
+  ASSERT_TRUE(plat::printer_flush(kLpt1));
+  const auto got = sink.received();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], "ABC");
+  EXPECT_EQ(got[1], "DEF");
+  plat::printer_set_destination(kLpt1, "");
+}
+
 TEST(PrinterPort, ProgramReadsTheBytesOnItsStandardInput) {
   TempDir dir;
   const std::string out = dir.file("piped.pcl");

@@ -21,9 +21,12 @@ class TcpSink {
   enum Mode {
     Read,       // read every connection to its end
     NeverRead,  // accept, then take nothing (a stalled printer)
+    HangUp,     // read a few bytes, then close (a printer ending its job)
   };
 
-  explicit TcpSink(Mode mode = Read, int connections = 1, int limit_ms = 20000) : mode_(mode) {
+  // HangUp closes each connection after hang_up_after bytes.
+  explicit TcpSink(Mode mode = Read, int connections = 1, size_t hang_up_after = 0, int limit_ms = 20000)
+      : mode_(mode), hang_up_after_(hang_up_after) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (mode == NeverRead) {
       int small = 4096;  // inherited by the accepted socket: fills up soon
@@ -84,6 +87,7 @@ class TcpSink {
         ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         bytes.append(buffer, static_cast<size_t>(n));
+        if (mode_ == HangUp && bytes.size() >= hang_up_after_) break;
       }
       close(fd);
       std::lock_guard<std::mutex> lock(mutex_);
@@ -93,6 +97,7 @@ class TcpSink {
   }
 
   Mode mode_;
+  size_t hang_up_after_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
