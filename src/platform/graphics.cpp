@@ -72,11 +72,15 @@ void fill_span(int64_t y, int64_t x1, int64_t x2) {
     std::memset(row + x1, bits ? g_state.fill_colour : g_state.bk_colour, size_t(n));
     return;
   }
-  // One period of the row's pattern, repeated from the screen-aligned phase.
+  // One period of the row's pattern; columns x and x + 8 look alike, so the
+  // middle of the span is written eight bytes at a time.
   uint8_t period[8];
   for (int i = 0; i < 8; ++i)
     period[i] = (bits & (0x80 >> i)) ? g_state.fill_colour : g_state.bk_colour;
-  for (int64_t x = x1; x <= x2; ++x) row[x] = period[x & 7];
+  int64_t x = x1;
+  for (; x <= x2 && (x & 7) != 0; ++x) row[x] = period[x & 7];
+  for (; x + 7 <= x2; x += 8) std::memcpy(row + x, period, 8);
+  for (; x <= x2; ++x) row[x] = period[x & 7];
 }
 
 // Intersects [a1, a2] x [b1, b2] with the clip rectangle; false when empty.
@@ -300,13 +304,18 @@ void get_image(int x1, int y1, int x2, int y2, uint8_t* buffer) {
     std::memset(out, 0, size_t(4 * stride));
     const int64_t py = ay(y1) + row;
     if (py < 0 || py > kMaxY) continue;  // off the screen reads as colour 0
-    for (int64_t col = 0; col < w; ++col) {
-      const int64_t px = ax(x1) + col;
-      if (px < 0 || px > kMaxX) continue;
-      const uint8_t v = g_fb[py * kScreenWidth + px];
-      const uint8_t bit = uint8_t(0x80 >> (col & 7));
-      for (int plane = 0; plane < 4; ++plane)
-        if (v & (1 << plane)) out[plane * stride + col / 8] |= bit;
+    // Columns of the image that lie on the screen.
+    const int64_t first = std::max<int64_t>(0, -ax(x1));
+    const int64_t last = std::min<int64_t>(w - 1, kMaxX - ax(x1));
+    const uint8_t* src = g_fb + py * kScreenWidth;
+    for (int64_t col = first; col <= last; ++col) {
+      const uint8_t v = src[ax(x1) + col];
+      const int shift = 7 - int(col & 7);
+      uint8_t* byte = out + col / 8;
+      byte[0] = uint8_t(byte[0] | ((v & 1) << shift));
+      byte[stride] = uint8_t(byte[stride] | (((v >> 1) & 1) << shift));
+      byte[2 * stride] = uint8_t(byte[2 * stride] | (((v >> 2) & 1) << shift));
+      byte[3 * stride] = uint8_t(byte[3 * stride] | (((v >> 3) & 1) << shift));
     }
   }
 }
@@ -326,10 +335,11 @@ void put_image(int x, int y, const uint8_t* buffer, int mode) {
     const int64_t last = std::min<int64_t>(w - 1, c.x2 - ax(x));
     const int64_t base = py * kScreenWidth + ax(x);  // col lies in [first, last]
     for (int64_t col = first; col <= last; ++col) {
-      const uint8_t bit = uint8_t(0x80 >> (col & 7));
-      uint8_t v = 0;
-      for (int plane = 0; plane < 4; ++plane)
-        if (in[plane * stride + col / 8] & bit) v |= uint8_t(1 << plane);
+      const int shift = 7 - int(col & 7);
+      const uint8_t* byte = in + col / 8;
+      const uint8_t v = uint8_t(((byte[0] >> shift) & 1) | (((byte[stride] >> shift) & 1) << 1) |
+                                (((byte[2 * stride] >> shift) & 1) << 2) |
+                                (((byte[3 * stride] >> shift) & 1) << 3));
       uint8_t& d = g_fb[base + col];
       switch (mode) {
         case COPY_PUT: d = v; break;
