@@ -54,7 +54,9 @@ void sendByte(uint8_t byte) {
 void sendCommand(const char* text) {
   sendByte(kEsc);
   sendText(text);
-  ++commandCount;
+  // Its only reader asks whether anything was printed; a 16-bit count that
+  // wrapped round to 0 would say no, so it stops at its top instead.
+  if (commandCount != UINT16_MAX) ++commandCount;
 }
 
 void sendText(const char* text) {

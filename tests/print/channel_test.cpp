@@ -20,7 +20,7 @@ TEST(Channel, WritersSendExactlyTheirBytes) {
     const char* name;
     std::function<void()> write;
     const char* expected;  // "\e" = ESC
-    int commands;          // added to commandCount
+    int commands;          // commandCount afterwards, from 0
   };
   const Case cases[] = {
       {"printAt", [] { printAt(300, -5, "A"); }, "\\e*p300x-5YA", 1},
@@ -42,11 +42,20 @@ TEST(Channel, WritersSendExactlyTheirBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PrinterCapture printer;
-    const uint16_t before = commandCount;
+    commandCount = 0;
     c.write();
     EXPECT_EQ(printer.bytes(), pcl(c.expected));
-    EXPECT_EQ(commandCount - before, c.commands);
+    EXPECT_EQ(commandCount, c.commands);
   }
+}
+
+TEST(Channel, CommandCountStopsAtItsTopInsteadOfWrappingToNothingPrinted) {
+  PrinterCapture printer;
+  commandCount = UINT16_MAX - 1;
+  sendCommand("E");
+  sendCommand("E");
+  EXPECT_EQ(commandCount, UINT16_MAX);
+  EXPECT_EQ(printer.bytes(), pcl("\\eE\\eE"));
 }
 
 TEST(Channel, SlotFontIsTheDownloadedIdOrTheStoredCommand) {
@@ -59,6 +68,7 @@ TEST(Channel, SlotFontIsTheDownloadedIdOrTheStoredCommand) {
   // A damaged record: a command filling its whole field without a NUL.
   setup.fontIsSoft[4] = 0;
   std::memset(setup.fontCommand[4], 'Q', sizeof setup.fontCommand[4]);
+  commandCount = 0;
   const uint16_t before = commandCount;
   selectSlotFont(1);
   EXPECT_EQ(commandCount - before, 1);
