@@ -1,0 +1,96 @@
+# lib.sh - helpers for driving the real brevix window under Xvfb: a private X
+# server on a free display, the program's window, pixels of the 640 x 480
+# picture read back through the window's scaling, keys sent with xdotool.
+# Sourced by the end-to-end tests and the window measurements.
+
+E2E_SKIP=77  # ctest's "skipped" code when a tool is missing
+
+e2e_require_tools() {
+  local t
+  for t in Xvfb xdotool import identify; do
+    command -v "$t" >/dev/null 2>&1 || { echo "skipped: $t not installed"; exit $E2E_SKIP; }
+  done
+}
+
+# Starts Xvfb on a display it picks itself (no race with parallel tests) and
+# exports DISPLAY. The server is stopped by e2e_cleanup.
+e2e_start_xvfb() {
+  local fifo num=""
+  E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/brevix-e2e-XXXXXX")
+  fifo="$E2E_DIR/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$fifo" 2>"$E2E_DIR/xvfb.log" &
+  XVFB_PID=$!
+  read -r -t 15 num <"$fifo" || true
+  [ -n "$num" ] || { echo "Xvfb did not start"; cat "$E2E_DIR/xvfb.log"; return 1; }
+  export DISPLAY=":$num"
+  unset WAYLAND_DISPLAY
+  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+}
+
+e2e_cleanup() {
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
+  return 0
+}
+
+# Starts the program (path in $1, further arguments after it) in E2E_DIR and
+# waits for its window: APP_PID, WIN_ID, WIN_W, WIN_H.
+e2e_start_app() {
+  local exe
+  exe=$(realpath "$1")
+  shift
+  (cd "$E2E_DIR" && exec "$exe" "$@") >"$E2E_DIR/app.out" 2>"$E2E_DIR/app.err" &
+  APP_PID=$!
+  WIN_ID=$(timeout 15 xdotool search --sync --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1)
+  [ -n "$WIN_ID" ] || { echo "no window appeared"; cat "$E2E_DIR/app.err"; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$WIN_ID")"
+  WIN_W=$WIDTH
+  WIN_H=$HEIGHT
+  xdotool windowfocus --sync "$WIN_ID" 2>/dev/null || xdotool windowfocus "$WIN_ID"
+}
+
+# Takes a picture of the window into $1.
+e2e_shot() {
+  import -window "$WIN_ID" "$1" 2>/dev/null
+}
+
+# The colour (#RRGGBB) in picture $1 of the framebuffer pixel ($2, $3): the
+# centre of that pixel's block in the scaled, centred 4:3 picture.
+e2e_pixel() {
+  local file=$1 x=$2 y=$3 sx sy
+  read -r sx sy < <(awk -v w="$WIN_W" -v h="$WIN_H" -v x="$x" -v y="$y" 'BEGIN {
+    s = w / 640; if (h / 480 < s) s = h / 480
+    ox = (w - 640 * s) / 2; oy = (h - 480 * s) / 2
+    printf "%d %d\n", ox + (x + 0.5) * s, oy + (y + 0.5) * s }')
+  identify -format "#%[hex:u.p{$sx,$sy}]" "$file" 2>/dev/null | cut -c1-7
+}
+
+# Waits up to $1 ms until framebuffer pixel ($2, $3) shows colour $4.
+e2e_wait_pixel() {
+  local limit=$1 x=$2 y=$3 want=$4 start now
+  start=$(date +%s%N)
+  while :; do
+    e2e_shot "$E2E_DIR/wait.png"
+    [ "$(e2e_pixel "$E2E_DIR/wait.png" "$x" "$y")" = "$want" ] && return 0
+    now=$(date +%s%N)
+    [ $(((now - start) / 1000000)) -ge "$limit" ] && return 1
+    sleep 0.05
+  done
+}
+
+# Waits up to $1 seconds for the program to end; its exit code in APP_RC.
+e2e_wait_exit() {
+  local i
+  for ((i = 0; i < $1 * 20; i++)); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      wait "$APP_PID"
+      APP_RC=$?
+      APP_PID=""
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
