@@ -2,6 +2,7 @@
 // back from the PCL stream, and its download framing on a real printer port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,8 +65,11 @@ TEST(BarcodeFont, HeaderHoldsTheFontDescriptor) {
     EXPECT_EQ(f.size == 2 ? be16(h, f.offset) : h[f.offset], f.value);
     for (int i = 0; i < f.size; ++i) listed[f.offset + i] = true;
   }
-  for (int i = 0; i < 64; ++i)
-    if (!listed[i]) EXPECT_EQ(h[i], 0) << "descriptor byte " << i;
+  for (int i = 0; i < 64; ++i) {
+    if (!listed[i]) {
+      EXPECT_EQ(h[i], 0) << "descriptor byte " << i;
+    }
+  }
   for (int i = 64; i < 96; ++i) {
     EXPECT_GE(h[i], 0x20) << "comment byte " << i;
     EXPECT_LT(h[i], 0x7F) << "comment byte " << i;

@@ -2,6 +2,7 @@
 // the widening and flush codes, hand-built streams and damaged ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -3,6 +3,7 @@
 // by netpbm and ImageMagick and on small fixtures written here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
