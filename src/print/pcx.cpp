@@ -166,10 +166,12 @@ int32_t decodePcxImage(PcxStream& in, uint8_t* image, int32_t rows, int32_t byte
 }
 
 void pcxRasterRow(const uint8_t* image, int32_t rows, int32_t bytesPerLine, int32_t j, uint8_t* out) {
+  if (rows <= 0) return;
+  std::memset(out, 0, static_cast<std::size_t>((rows + 7) / 8));
+  if (j < 0 || j >= bytesPerLine * 8) return;  // no such column: a white row
   const int32_t column = bytesPerLine * 8 - 1 - j;
   const int32_t byteIndex = column / 8;
   const uint8_t mask = static_cast<uint8_t>(0x80 >> (column % 8));
-  std::memset(out, 0, static_cast<std::size_t>((rows + 7) / 8));
   for (int32_t line = 0; line < rows; ++line) {
     if (image[static_cast<std::size_t>(line) * bytesPerLine + byteIndex] & mask)
       out[line / 8] |= static_cast<uint8_t>(0x80 >> (line % 8));
