@@ -112,8 +112,8 @@ void verticalRule(int x, int y1, int y2, int thickness) {
   char command[40];
   std::snprintf(command, sizeof command, "*p%dx%dY", x, y1);
   sendCommand(command);
-  // Height first, then width: the order the printer reads them in is free,
-  // this is the order the stream has always had.
+  // Height (b) before width (a): the printer takes either order, and the
+  // byte stream keeps the one it has always had.
   std::snprintf(command, sizeof command, "*c%db%da100g2P", y2 - y1, thickness);
   sendCommand(command);
 }
