@@ -242,7 +242,8 @@ TEST_F(Text, EveryCodePageCharacterDrawsSomethingInEveryFont) {
       set_text_style(font, HORIZ_DIR, font == DEFAULT_FONT ? 1 : 4);
       const char s[2] = {char(c), 0};
       out_text_xy(100, 100, s);
-      EXPECT_FALSE(ink().empty()) << "font " << font << " char " << c;
+      EXPECT_TRUE(std::any_of(framebuffer(), framebuffer() + kPixels, [](uint8_t v) { return v != 0; }))
+          << "font " << font << " char " << c;
       EXPECT_GT(text_width(s), 0) << "font " << font << " char " << c;
     }
 }
