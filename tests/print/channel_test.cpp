@@ -119,8 +119,12 @@ TEST(Channel, ExitResetOnlyAfterSomethingWasPrinted) {
     exitReset();
     const uint32_t paused = plat::ticks_ms() - start;
     EXPECT_EQ(printer.bytes(), pcl(c.expected));
-    if (*c.expected) EXPECT_GE(paused, 300u) << "ESC and E need the pause between them";
-    if (!*c.expected) EXPECT_FALSE(printer.created()) << "the port was not even opened";
+    if (*c.expected) {
+      EXPECT_GE(paused, 300u) << "ESC and E need the pause between them";
+    }
+    if (!*c.expected) {
+      EXPECT_FALSE(printer.created()) << "the port was not even opened";
+    }
   }
 }
 

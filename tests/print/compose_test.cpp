@@ -207,7 +207,9 @@ TEST_F(Compose, JobsInARowResetAndDownloadOnlyWhenNeeded) {
       EXPECT_EQ(countOf(out, font), everything ? 1 : 0);
       const std::string end = shared ? pcl("\\eE") : "\f";
       EXPECT_EQ(out.substr(out.size() - end.size()), end);
-      if (shared) EXPECT_NE(out[out.size() - 3], '\f') << "no form feed on a shared printer";
+      if (shared) {
+        EXPECT_NE(out[out.size() - 3], '\f') << "no form feed on a shared printer";
+      }
       EXPECT_NE(out.find("RETURN ADDRESS 1"), std::string::npos);
     }
   }
