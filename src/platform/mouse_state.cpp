@@ -40,7 +40,16 @@ MouseState mouse_state() {
   s.y = g_mouse.y;
   s.left = g_mouse.left;
   s.right = g_mouse.right;
-  if (backend() == Backend::Headless) headless::mouse_seen();
+  switch (backend()) {
+    case Backend::Window:
+      sdl::mouse_seen();
+      break;
+    case Backend::Headless:
+      headless::mouse_seen();
+      break;
+    case Backend::Batch:
+      break;
+  }
   return s;
 }
 

@@ -79,6 +79,7 @@ bool quit_requested();
 uint32_t ticks();
 void warp_mouse(int x, int y);
 void cursor_changed();
+void mouse_seen();                 // mouse_state() has reported the buttons
 }  // namespace plat::sdl
 
 // [SECTION] headless back end --------------------------------------------------

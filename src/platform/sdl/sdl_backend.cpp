@@ -22,6 +22,11 @@ namespace {
 
 constexpr uint32_t kFrameMs = 16;   // about 60 frames a second
 constexpr int kMaxBlockMs = 50;     // longest single sleep; breaks are checked between
+// After a while without input the picture is compared less often: an idle
+// menu then costs almost nothing, and what the program draws by itself
+// (a message closing on its timer) still shows within a tenth of a second.
+constexpr uint32_t kBusyMs = 500;
+constexpr uint32_t kIdleCheckMs = 100;
 
 struct ScanRow {
   SDL_Scancode sdl;
@@ -124,17 +129,44 @@ struct WindowState {
   uint32_t lut[16] = {};
   std::vector<uint32_t> pixels;
   std::vector<uint8_t> shown;  // the framebuffer as last presented
-  bool dirty = true;           // present() was called, or the window needs repainting
+  bool repaint = true;         // the window needs painting whatever the picture
   bool cursor_dirty = false;
   bool pointer_inside = false;
   uint32_t last_frame = 0;
   uint32_t last_check = 0;
   uint32_t last_pump = 0;
+  uint32_t last_input = 0;
   uint32_t start_ticks = 0;
   bool quit = false;
   bool drop_text = false;  // the text of a Ctrl/Alt chord already went in as a code
+  // A quick click (or a synthetic one) brings press and release in the same
+  // batch of events; the button then stays down until a mouse poll has seen
+  // it and a moment has passed, or until nobody looked for a while.
+  struct Click {
+    bool active, seen, up;
+    uint32_t at;
+  } click[2] = {};
 };
 WindowState w;
+
+constexpr uint32_t kClickMs = 20;       // shortest click the program sees
+constexpr uint32_t kUnseenClickMs = 500;
+
+bool& button(int b) { return b == 0 ? detail::mouse_device().left : detail::mouse_device().right; }
+
+bool click_over(const WindowState::Click& c) {
+  uint32_t held = SDL_GetTicks() - c.at;
+  return (c.seen && held >= kClickMs) || held >= kUnseenClickMs;
+}
+
+void finish_clicks() {
+  for (int b = 0; b < 2; ++b) {
+    if (w.click[b].active && w.click[b].up && click_over(w.click[b])) {
+      button(b) = false;
+      w.click[b].active = false;
+    }
+  }
+}
 
 const ScanRow* scan_row(SDL_Scancode sc) {
   for (const ScanRow& r : kScanTable)
@@ -174,21 +206,23 @@ void render() {
   SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
   SDL_RenderPresent(w.renderer);
   std::memcpy(w.shown.data(), fb, w.shown.size());
-  w.dirty = w.cursor_dirty = false;
-  w.last_frame = SDL_GetTicks();
+  w.repaint = w.cursor_dirty = false;
+  w.last_frame = w.last_check = SDL_GetTicks();
 }
 
 // Presents when a frame is pending and due; returns how many ms until a
-// pending frame is due (0 when none is). Changes made without present() are
-// found by comparing with the frame shown, at most once a frame.
+// pending frame is due (0 when none is). Screens call present() freely, even
+// in their idle loops, so a frame is only drawn when the picture differs
+// from the one shown; the comparison runs at most once a frame, and also
+// without present(), so that no change stays unseen.
 uint32_t present_if_due() {
   uint32_t now = SDL_GetTicks();
-  uint32_t since = now - w.last_frame;
-  bool flagged = w.dirty || w.cursor_dirty;
-  if (since < kFrameMs) return flagged ? kFrameMs - since : 0;
+  bool flagged = w.repaint || w.cursor_dirty;
+  uint32_t every = now - w.last_input < kBusyMs ? kFrameMs : kIdleCheckMs;
   if (flagged) {
+    if (now - w.last_frame < kFrameMs) return kFrameMs - (now - w.last_frame);
     render();
-  } else if (now - w.last_check >= kFrameMs) {
+  } else if (now - w.last_check >= every) {
     w.last_check = now;
     if (std::memcmp(w.shown.data(), framebuffer(), w.shown.size()) != 0) render();
   }
@@ -270,9 +304,17 @@ bool handle(const SDL_Event& e) {
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
       m.x = clamp(e.button.x, kMaxX);
       m.y = clamp(e.button.y, kMaxY);
-      if (e.button.button == SDL_BUTTON_LEFT) m.left = down;
-      else if (e.button.button == SDL_BUTTON_RIGHT) m.right = down;
-      else return false;
+      int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
+      if (b < 0) return false;
+      if (down) {
+        button(b) = true;
+        w.click[b] = {true, false, false, SDL_GetTicks()};
+      } else if (w.click[b].active && !click_over(w.click[b])) {
+        w.click[b].up = true;  // released too soon to be seen: held a moment
+      } else {
+        button(b) = false;
+        w.click[b].active = false;
+      }
       return true;
     }
     case SDL_WINDOWEVENT:
@@ -291,9 +333,10 @@ bool handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Buttons released outside never reach us; none stays stuck down.
           m.left = m.right = false;
+          w.click[0].active = w.click[1].active = false;
           break;
         default:
-          w.dirty = true;  // exposed, resized, restored: paint again
+          w.repaint = true;  // exposed, resized, restored: paint again
           break;
       }
       return false;
@@ -303,9 +346,11 @@ bool handle(const SDL_Event& e) {
 }
 
 bool drain() {
+  finish_clicks();
   bool input = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) input |= handle(e);
+  if (input) w.last_input = SDL_GetTicks();
   return input;
 }
 
@@ -376,7 +421,8 @@ void pump() {
 bool wait(int max_ms) {
   uint32_t deadline = SDL_GetTicks() + static_cast<uint32_t>(max_ms);
   for (;;) {
-    if (drain()) {
+    // The poll that led here has just taken the queue: no need to again.
+    if (SDL_GetTicks() != w.last_pump && drain()) {
       present_if_due();
       return true;
     }
@@ -386,7 +432,10 @@ bool wait(int max_ms) {
     int timeout = left < kMaxBlockMs ? left : kMaxBlockMs;
     if (due > 0 && static_cast<int>(due) < timeout) timeout = static_cast<int>(due);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout) && handle(e)) {
+    bool got = SDL_WaitEventTimeout(&e, timeout) != 0;
+    w.last_pump = SDL_GetTicks();  // the wait took the queue as it woke
+    if (got && handle(e)) {
+      w.last_input = w.last_pump;
       drain();
       present_if_due();
       return true;
@@ -409,7 +458,9 @@ void delay(unsigned ms) {
   }
 }
 
-void present() { w.dirty = true; }
+// Screens call this freely, idle loops included; what counts is whether the
+// picture changed, which present_if_due finds out by itself.
+void present() {}
 
 bool quit_requested() { return w.quit; }
 
@@ -428,5 +479,9 @@ void warp_mouse(int x, int y) {
 }
 
 void cursor_changed() { w.cursor_dirty = true; }
+
+void mouse_seen() {
+  for (auto& c : w.click) c.seen = c.seen || c.active;
+}
 
 }  // namespace plat::sdl
