@@ -107,6 +107,13 @@ void put_image(int x, int y, const uint8_t* buffer, int mode);
 // [SECTION] text -----------------------------------------------------------------
 // Font 0 is our 8 x 8 bitmap font; 1-4 are stroke fonts made from the Hershey
 // fonts. Text is code page 437.
+// Sizes: the bitmap font draws each dot as size x size pixels. Stroke fonts
+// at size 4 have the interface cell metrics (capital height / average
+// advance: small 9 / 6, triplex 9 / 7, sans serif 12 / 7, gothic 24); size n
+// draws them n / 4 as large; size 0 applies set_user_char_size's ratios to
+// the size-4 reference (at other sizes they are ignored). text_height is the
+// capital height (8 x size for the bitmap font); the justified box runs from
+// the capitals' top to the baseline. Vertical text reads upwards.
 
 enum Font { DEFAULT_FONT, TRIPLEX_FONT, SMALL_FONT, SANS_SERIF_FONT, GOTHIC_FONT };
 enum TextDirection { HORIZ_DIR, VERT_DIR };
