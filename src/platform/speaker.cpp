@@ -4,7 +4,11 @@
 // batch runs only move the virtual clock.
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
@@ -36,8 +40,30 @@ void fill(void*, Uint8* stream, int len) {
   }
 }
 
+// Sound libraries report a missing sound card on stderr at length; a
+// machine without one is normal here, so they speak to /dev/null meanwhile.
+struct QuietStderr {
+  int saved = -1;
+  QuietStderr() {
+    std::fflush(stderr);
+    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd < 0) return;
+    saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (saved >= 0) dup2(null_fd, 2);
+    close(null_fd);
+  }
+  ~QuietStderr() {
+    if (saved < 0) return;
+    dup2(saved, 2);
+    close(saved);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+};
+
 bool open_audio() {
   if (g_audio == Audio::Unopened) {
+    QuietStderr quiet;
     g_audio = Audio::Missing;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{}, have{};
