@@ -366,6 +366,17 @@ bool start(const StartOptions&, std::string& error) {
     error = std::string("no display: ") + SDL_GetError();
     return false;
   }
+  // Without a display SDL falls back to drivers that show nothing; a window
+  // nobody can see would wait for input forever. Asked for by name, they go.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (asked == nullptr || asked[0] == '\0') &&
+      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+       SDL_strcmp(driver, "evdev") == 0)) {
+    error = std::string("no display (only the ") + driver + " video driver)";
+    SDL_Quit();
+    return false;
+  }
   int scale = 1;
   SDL_Rect usable;
   // Twice the size when that fits with room left for the title bar.
