@@ -12,8 +12,7 @@
 #include "app/job_values.h"
 #include "app/setup.h"
 #include "platform/platform.h"
-#include "ui/message_box.h"
-#include "ui/screen_style.h"
+#include "print/print_notice.h"
 
 int16_t slotFontId[5] = {200, 201, 202, 203, 204};
 
@@ -26,20 +25,10 @@ bool jobFault = false;
 
 int currentPort() { return setup.printerPort; }
 
-// White on red, centred on row 10, then the colours of the setup again.
-void redNotice(const char* text, unsigned ms) {
-  screen_style.text_color = 15;
-  screen_style.back_color = 4;
-  msg_box(0, 10, 0, text, 1);
-  plat::delay_ms(ms);
-  msg_box_close();
-  screen_style.text_color = setup.textColor;
-  screen_style.back_color = setup.backColor;
-}
 
 void reportFault() {
   jobFault = true;
-  redNotice(" PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
+  printNotice(10, " PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
 }
 
 }  // namespace
@@ -96,7 +85,7 @@ bool printerReady() {
     jobFault = false;
     return true;
   }
-  redNotice(" PRINTER BUSY OR OFFLINE - JOB CANCELLED ", 3000);
+  printNotice(10, " PRINTER BUSY OR OFFLINE - JOB CANCELLED ", 3000);
   return false;
 }
 

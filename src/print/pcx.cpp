@@ -13,8 +13,8 @@
 #include "app/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
+#include "print/print_notice.h"
 #include "ui/message_box.h"
-#include "ui/screen_style.h"
 
 PictureSize pictureSize[4];
 
@@ -45,16 +45,6 @@ bool readHeader(std::FILE* f, PcxHeader& header) {
   return parsePcxHeader(bytes, sizeof bytes, header);
 }
 
-// White on red on row 13 for ms milliseconds.
-void pictureError(const char* text, unsigned ms) {
-  screen_style.text_color = 15;
-  screen_style.back_color = 4;
-  msg_box(0, 13, 0, text, 1);
-  plat::delay_ms(ms);
-  msg_box_close();
-  screen_style.text_color = setup.textColor;
-  screen_style.back_color = setup.backColor;
-}
 
 bool isMonochrome(const PcxHeader& h) { return h.planes <= 1 && h.bitsPerPixel == 1; }
 
@@ -195,16 +185,16 @@ bool downloadPicture(int slot, int macroId) {
   if (slot < 0 || slot >= kSlots) return false;
   File f = openPicture(slot);
   if (!f) {
-    pictureError(" ERROR: CANNOT OPEN YOUR .PCX FILE ", 2000);
+    printNotice(13, " ERROR: CANNOT OPEN YOUR .PCX FILE ", 2000);
     return false;
   }
   PcxHeader header;
   if (!readHeader(f.get(), header) || header.manufacturer != 10 || header.encoding != 1) {
-    pictureError(" ERROR: YOUR .PCX FILE IS NON-STANDARD ", 2000);
+    printNotice(13, " ERROR: YOUR .PCX FILE IS NON-STANDARD ", 2000);
     return false;
   }
   if (!isMonochrome(header)) {
-    pictureError(" ERROR: YOUR .PCX FILE MUST BE BLACK & WHITE ", 2000);
+    printNotice(13, " ERROR: YOUR .PCX FILE MUST BE BLACK & WHITE ", 2000);
     return false;
   }
   const int32_t rows = pcxRows(header);
@@ -214,11 +204,11 @@ bool downloadPicture(int slot, int macroId) {
     char text[80];
     std::snprintf(text, sizeof text, " ERROR: YOUR %lu BYTE .PCX IS TOO LARGE - 65534 max ",
                   static_cast<unsigned long>(rows) * static_cast<unsigned long>(bytesPerLine));
-    pictureError(text, 2000);
+    printNotice(13, text, 2000);
     return false;
   }
   if (!sizesInRange(header)) {
-    pictureError(" ERROR: YOUR .PCX FILE IS NON-STANDARD ", 2000);
+    printNotice(13, " ERROR: YOUR .PCX FILE IS NON-STANDARD ", 2000);
     return false;
   }
 
@@ -226,7 +216,7 @@ bool downloadPicture(int slot, int macroId) {
   pictureSize[slot].rows = static_cast<int16_t>(rows);
   std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[bufferSize]());
   if (!image) {
-    pictureError(" NOT ENOUGH MEMORY TO PROCESS PCX FILE ", 4000);
+    printNotice(13, " NOT ENOUGH MEMORY TO PROCESS PCX FILE ", 4000);
     return false;
   }
 

@@ -14,8 +14,8 @@
 #include "app/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
+#include "print/print_notice.h"
 #include "ui/message_box.h"
-#include "ui/screen_style.h"
 
 namespace {
 
@@ -84,22 +84,12 @@ bool plainFileName(const char* name) {
   return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
-// White on red, centred on row 10, then the setup's colours again.
-void redNotice(const char* text, unsigned ms) {
-  screen_style.text_color = 15;
-  screen_style.back_color = 4;
-  msg_box(0, 10, 0, text, 1);
-  plat::delay_ms(ms);
-  msg_box_close();
-  screen_style.text_color = setup.textColor;
-  screen_style.back_color = setup.backColor;
-}
 
 void noticeWithPath(const char* format, const std::string& path, unsigned ms) {
   std::string text(std::strlen(format) + path.size(), '\0');
   const int n = std::snprintf(text.data(), text.size() + 1, format, path.c_str());
   text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  redNotice(text.c_str(), ms);
+  printNotice(10, text.c_str(), ms);
 }
 
 }  // namespace
@@ -285,7 +275,7 @@ bool downloadSoftFont(const char* fileName, int fontId) {
   }
   if (!buffer) {
     // Larger than any soft font this program sends, or no memory for it.
-    redNotice(" ERROR: NOT ENOUGH MEMORY    ", 5000);
+    printNotice(10, " ERROR: NOT ENOUGH MEMORY    ", 5000);
     return false;
   }
   const size_t got = std::fread(buffer.get(), 1, static_cast<size_t>(size), file.get());

@@ -24,13 +24,13 @@ using Picture = std::vector<std::string>;  // rows of '#' (black) and '.' (white
 
 // [SECTION] fixtures ------------------------------------------------------------
 
-struct HeaderSpec {
+struct HeaderFields {
   uint16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   uint16_t bytesPerLine = 0;
   uint8_t manufacturer = 10, encoding = 1, bitsPerPixel = 1, planes = 1;
 };
 
-Bytes header(const HeaderSpec& s) {
+Bytes header(const HeaderFields& s) {
   Bytes h(128, 0);
   auto put = [&](int at, uint16_t v) {
     h[at] = static_cast<uint8_t>(v & 0xFF);
@@ -63,12 +63,12 @@ void encodeLine(const Bytes& raw, Bytes& out) {
 
 // A file in the PCX convention (1 = white). Padding bits are written as 0,
 // black, so that a reader that keeps them would show it.
-Bytes pcxFile(const Picture& pic, int bytesPerLine, HeaderSpec spec = {}) {
+Bytes pcxFile(const Picture& pic, int bytesPerLine, HeaderFields fields = {}) {
   const int width = static_cast<int>(pic[0].size());
-  spec.xMax = static_cast<uint16_t>(spec.xMin + width - 1);
-  spec.yMax = static_cast<uint16_t>(spec.yMin + pic.size() - 1);
-  spec.bytesPerLine = static_cast<uint16_t>(bytesPerLine);
-  Bytes file = header(spec);
+  fields.xMax = static_cast<uint16_t>(fields.xMin + width - 1);
+  fields.yMax = static_cast<uint16_t>(fields.yMin + pic.size() - 1);
+  fields.bytesPerLine = static_cast<uint16_t>(bytesPerLine);
+  Bytes file = header(fields);
   for (const std::string& row : pic) {
     Bytes raw(bytesPerLine, 0);
     for (int x = 0; x < width; ++x)
@@ -258,7 +258,7 @@ TEST(PcxDecode, DecodesLinesOfRunsAndLiterals) {
 TEST(PcxVerdict, TellsWhatIsWrongWithAHeader) {
   const struct Case {
     const char* name;
-    HeaderSpec spec;
+    HeaderFields fields;
     std::size_t length;
     int verdict;
     uint32_t bytes;
@@ -282,7 +282,7 @@ TEST(PcxVerdict, TellsWhatIsWrongWithAHeader) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes h = header(c.spec);
+    const Bytes h = header(c.fields);
     uint32_t bytes = 12345;
     EXPECT_EQ(pcxVerdict(h.data(), c.length, &bytes), c.verdict);
     EXPECT_EQ(bytes, c.bytes);
@@ -298,7 +298,7 @@ TEST_F(PcxJob, MeasureReadsRowsAndPaddedWidth) {
     int rows, dots;
   } cases[] = {
       {"100 x 50, 14 bytes a line", pcxFile(testPicture(100, 50), 14), 50, 112},
-      {"Ymin 10 to Ymax 59", pcxFile(testPicture(100, 50), 14, HeaderSpec{0, 10}), 50, 112},
+      {"Ymin 10 to Ymax 59", pcxFile(testPicture(100, 50), 14, HeaderFields{0, 10}), 50, 112},
       {"not a PCX file", header({0, 0, 99, 49, 14, 0x0B}), 0, 0},
       {"two planes", header({0, 0, 99, 49, 14, 10, 1, 1, 2}), 0, 0},
       {"header cut short", Bytes(100, 10), 0, 0},
@@ -453,8 +453,8 @@ TEST_F(PcxJob, TruncatedImageDataLeavesTheMissingLinesWhite) {
 
 TEST_F(PcxJob, PictureOfExactly65534BytesIsSent) {
   // 16 dots by 32767 lines, all white except the first and last line.
-  HeaderSpec spec{0, 0, 15, 32766, 2};
-  Bytes file = header(spec);
+  HeaderFields fields{0, 0, 15, 32766, 2};
+  Bytes file = header(fields);
   for (int y = 0; y < 32767; ++y) {
     const bool black = y == 0 || y == 32766;
     encodeLine(Bytes(2, black ? 0x00 : 0xFF), file);
