@@ -8,3 +8,14 @@ foreach(script IN LISTS e2e_scripts)
   add_test(NAME e2e_${name} COMMAND bash ${script} $<TARGET_FILE:brevix>)
   set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
 endforeach()
+
+# Under the sanitizers the window tests still check for memory errors, but not
+# for leaks: the display libraries SDL loads (X11, D-Bus) keep allocations of
+# their own until exit, some in modules already unloaded, which no
+# suppression can name. Leaks of our own code are checked by the headless tests.
+if(BREVIX_SANITIZE)
+  foreach(script IN LISTS e2e_scripts)
+    get_filename_component(name ${script} NAME_WE)
+    set_tests_properties(e2e_${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endforeach()
+endif()
