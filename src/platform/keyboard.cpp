@@ -226,7 +226,9 @@ bool key_from_name(std::string_view name, uint16_t& code, bool& is_break) {
 bool key_waiting() {
   detail::pump();
   detail::check_break();
-  return g_count > 0;
+  // After the window was closed there is always an ESC to read (read_key),
+  // so screens that poll first back out too.
+  return g_count > 0 || quit_requested();
 }
 
 uint16_t read_key() {
