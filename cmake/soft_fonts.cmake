@@ -66,6 +66,7 @@ endforeach()
 add_custom_target(soft_fonts ALL DEPENDS ${brevix_soft_font_outputs})
 # include() shares the including file's scope, so this reaches CMakeLists.txt.
 list(APPEND BREVIX_DATA_TARGETS soft_fonts)
+install(TARGETS softfont_builder RUNTIME DESTINATION bin)
 if(brevix_soft_font_outputs)
   install(FILES ${brevix_soft_font_outputs} DESTINATION share/brevix)
 endif()
