@@ -69,12 +69,6 @@ void write_address(int window, const AddressBlock& block) {
   }
 }
 
-const AddressBlock& chosen_return_address() {
-  int choice = setup.returnChoice;
-  if (choice < 0 || choice > 5) choice = 0;  // a damaged record still draws
-  return setup.returnAddresses[choice];
-}
-
 // The toolkit's start values; the colours follow the current setup.
 void set_start_values() {
   screen_style.help_text_color = 0;
@@ -143,7 +137,7 @@ int run_main_menu() {
 void drawAddressWindows() {
   screen_style.title_color = 2;
   write_address(kDestWindow, setup.destAddress);
-  write_address(kReturnWindow, chosen_return_address());
+  write_address(kReturnWindow, returnAddressInUse());
   address_windows_open = true;
 }
 

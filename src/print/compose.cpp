@@ -152,10 +152,8 @@ void computeSlotMetrics() {
 void composeEnvelope(bool testSheet) {
   computeGeometry();
 
-  int returnChoice = setup.returnChoice;
-  if (returnChoice < 0 || returnChoice > 5) returnChoice = 0;  // damaged record
   const int returnEnd =
-      printBlock(setup.returnAddresses[returnChoice], geometry.returnPos, kReturnTop, kReturnNext);
+      printBlock(returnAddressInUse(), geometry.returnPos, kReturnTop, kReturnNext);
   const int destEnd = printBlock(setup.destAddress, geometry.destPos, kDestTop, kDestNext);
 
   if (setup.barcodePlacement == kBarcodeBelow) {
