@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "app/job_values.h"
 #include "app/main_loop.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
@@ -57,6 +58,7 @@ int brevixMain(int argc, char** argv) {
     std::fprintf(stderr, "brevix: %s\n%s", error.c_str(), kUsage);
     return 2;
   }
+  userMode = cmd.userMode;
   for (int port = 0; port < 3; ++port)
     if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
   if (cmd.print) return runPrintCommand(cmd);

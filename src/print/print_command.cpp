@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "app/job_values.h"
 #include "app/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
@@ -18,8 +17,7 @@ void loadCurrentSetup() { resetSetup(); }
 
 }  // namespace
 
-int runPrintCommand(const CommandLine& cmd) {
-  userMode = cmd.userMode;
+int runPrintCommand(const CommandLine&) {
   plat::StartOptions options;
   options.backend = plat::Backend::Batch;
   if (!plat::start(options)) {

@@ -3,22 +3,19 @@
 #include "print/postnet.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 
 #include "app/job_values.h"
 #include "app/setup.h"
 #include "platform/platform.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -81,25 +78,20 @@ TEST(BarcodeText, LineWithoutTerminatorIsReadWithinItsBytes) {
 class PostnetOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/brevix-postnet-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.path().empty());
     resetSetup();
     setup.destAddress = makeBlock({"JOHN DOE", "12 MAIN ST", "ANYTOWN ST 12345"});
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // The bytes the action sends to the setup's port.
   std::string capture(const std::function<void()>& action) {
-    const std::string path = dir_ + "/out" + std::to_string(++files_) + ".pcl";
+    const std::string path = dir_.file("out" + std::to_string(++files_) + ".pcl");
     plat::printer_set_destination(setup.printerPort, path);
     action();
     plat::printer_flush_all();
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return readFile(path);
   }
 
-  std::string dir_;
+  TempDir dir_;
   int files_ = 0;
 };
 
