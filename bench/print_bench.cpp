@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/job_values.h"
-#include "app/program_dir.h"
-#include "app/setup.h"
+#include "model/job_values.h"
+#include "model/program_dir.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/compose.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/main_loop.h"
-#include "app/setup.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "ui/menu.h"
 #include "ui/screen.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/setup.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "ui/menu.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/job_values.h"
+#include "model/job_values.h"
 #include "app/main_loop.h"
 #include "print/print_command.h"
 #include "platform/platform.h"

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/job_values.h"
-#include "app/setup.h"
+#include "model/job_values.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "print/print_notice.h"
 

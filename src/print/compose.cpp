@@ -6,8 +6,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/job_values.h"
-#include "app/setup.h"
+#include "model/job_values.h"
+#include "model/setup.h"
 #include "print/barcode_font.h"
 #include "print/channel.h"
 #include "print/pcx.h"

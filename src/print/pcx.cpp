@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setup.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/print_notice.h"

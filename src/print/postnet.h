@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/setup.h"
+#include "model/setup.h"
 
 // The barcode text ('A', digits, check digit, 'B') for a block, or "" when
 // the block holds no usable ZIP code.

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/setup.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/print_jobs.h"

@@ -3,8 +3,8 @@
 // the downloads, the composition and the end of the page.
 #include "print/print_jobs.h"
 
-#include "app/job_values.h"
-#include "app/setup.h"
+#include "model/job_values.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/compose.h"

@@ -1,7 +1,7 @@
 // print_notice.cpp - the print side's timed failure notice.
 #include "print/print_notice.h"
 
-#include "app/setup.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "ui/message_box.h"
 #include "ui/screen_style.h"

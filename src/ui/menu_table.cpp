@@ -3,7 +3,7 @@
 // keys, items). Every item of a menu has the same length and begins
 // " K - " with its hot key K; the hot-key string lists them in item order and
 // only its first item_count characters select anything.
-#include "app/setup.h"
+#include "model/setup.h"
 #include "ui/tables.h"
 
 // [SECTION] the setup list's run-time storage -------------------------------

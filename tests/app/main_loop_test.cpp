@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setup.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 #include "ui/tables.h"

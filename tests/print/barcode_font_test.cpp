@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/job_values.h"
-#include "app/setup.h"
+#include "model/job_values.h"
+#include "model/setup.h"
 #include "barcode_font_builder.h"
 #include "platform/platform.h"
 #include "print/barcode_font.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "app/job_values.h"
-#include "app/setup.h"
+#include "model/job_values.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "ui/screen_style.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/job_values.h"
-#include "app/program_dir.h"
-#include "app/setup.h"
+#include "model/job_values.h"
+#include "model/program_dir.h"
+#include "model/setup.h"
 #include "print/channel.h"
 #include "print/compose.h"
 #include "print/print_jobs.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setup.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "print/pcx.h"
 #include "support/temp_dir.h"

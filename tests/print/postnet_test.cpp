@@ -12,8 +12,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/job_values.h"
-#include "app/setup.h"
+#include "model/job_values.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 

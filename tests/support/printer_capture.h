@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/setup.h"
+#include "model/setup.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 

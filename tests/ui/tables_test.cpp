@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "app/setup.h"
+#include "model/setup.h"
 #include "ui/tables.h"
 
 namespace {

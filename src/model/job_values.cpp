@@ -1,5 +1,5 @@
 // job_values.cpp - storage for the run's job values.
-#include "app/job_values.h"
+#include "model/job_values.h"
 
 int16_t currentSetup = 0;
 int16_t copies = 1;

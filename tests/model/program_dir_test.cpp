@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/job_values.h"
-#include "app/program_dir.h"
+#include "model/job_values.h"
+#include "model/program_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // setup_test.cpp - the Setup record layout, its defaults and font sets, the
 // internal font command parser and the envelope geometry.
-#include "app/setup.h"
+#include "model/setup.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/job_values.h"
+#include "model/job_values.h"
 
 namespace {
 

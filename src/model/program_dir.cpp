@@ -6,7 +6,7 @@
 // <prefix>/share/brevix/ and works in the user's data directory, which gets
 // a copy of every installed file it does not have yet, so that nothing the
 // user changed there is ever overwritten.
-#include "app/program_dir.h"
+#include "model/program_dir.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/job_values.h"
+#include "model/job_values.h"
 #include "platform/platform.h"
 
 namespace {

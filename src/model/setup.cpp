@@ -1,6 +1,6 @@
 // setup.cpp - the current Setup record, its defaults and default font sets,
 // the envelope size table and the envelope geometry derived from the record.
-#include "app/setup.h"
+#include "model/setup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/job_values.h"
+#include "model/job_values.h"
 
 Setup setup;
 EnvelopeGeometry geometry;

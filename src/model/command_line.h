@@ -1,0 +1,13 @@
+// command_line.h - what the command line asked this run to do.
+#pragma once
+
+#include <string>
+
+struct CommandLine {
+  bool userMode = false;      // USER: the setup file lives in the current directory
+  bool print = false;         // --print: one envelope of the current setup, no screen
+  bool headless = false;      // --headless --script FILE
+  std::string script;
+  bool noMouse = false;
+  std::string lpt[3];         // --lpt1= .. --lpt3=
+};
