@@ -10,3 +10,5 @@ int16_t fontHeightDots = 0;
 int16_t fontAscentDots = 0;
 char setupDescription[20][24] = {};
 TagList tagList = {};
+
+void clearTags() { tagList.count = 0; }

@@ -18,3 +18,5 @@ struct TagList {
   int16_t count;
 };
 extern TagList tagList;
+// The tag list starts empty at start-up and whenever the mail list changes.
+void clearTags();

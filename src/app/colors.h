@@ -1,0 +1,5 @@
+// colors.h - the colour selection screen: text pair, desktop colour and
+// desktop pattern, changed on the toolkit's ScreenStyle as the user goes.
+#pragma once
+
+void chooseColors();
