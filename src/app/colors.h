@@ -3,3 +3,6 @@
 #pragma once
 
 void chooseColors();
+// Main menu C: the screen with its cursor shapes, then the colours into the
+// Setup and the main screen redrawn.
+void colorSelection();

@@ -1,52 +1,246 @@
-// main_loop.cpp - the interactive program: start-up, the main screen and the
-// main menu loop with its dispatch table, Ctrl-Break recovery and Quit.
+// main_loop.cpp - the interactive program: start-up, the main screen, the
+// main menu and MENU TWO with their dispatch tables, the status panel's
+// click handler, Ctrl-Break recovery and Quit.
 #include "app/main_loop.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/colors.h"
+#include "app/entry_screens.h"
+#include "app/setup_store.h"
+#include "app/status_panel.h"
+#include "app/welcome_screen.h"
+#include "layout/printer_type.h"
+#include "model/job_values.h"
+#include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
+#include "print/print_menu.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/tables.h"
 #include "ui/windows.h"
+#include "viewers/help_viewer.h"
+#include "viewers/text_viewer.h"
 
 namespace {
 
-// [SECTION] main menu dispatch ------------------------------------------------
-
 constexpr int kMainMenu = 0;
+constexpr int kMenuTwo = 1;
 constexpr int kReturnWindow = 5;
 constexpr int kDestWindow = 6;
+constexpr int kStatusZone = 15;
 constexpr int kQuitChoice = 11;
 constexpr int kEscChoice = 27;
 constexpr int kAddressCellLimit = 36;  // the record keeps 39; the window shows 36
+constexpr int kPollMs = 10;
 
-using MainAction = void (*)();
+using Action = void (*)();
 
-// Choice 1-11 of the main menu, in item order. An action not yet built is
-// null: choosing it does nothing and the highlight stays on it.
+void wait_left_up() {
+  while (left_button()) plat::wait_for_input(kPollMs);
+}
+
+void wait_buttons_up() {
+  wait_left_up();
+  while (right_button()) plat::wait_for_input(kPollMs);
+}
+
+// [SECTION] MENU TWO -------------------------------------------------------------
+// An item either keeps MENU TWO on the screen while its screen runs and shows
+// it again on the same item (stays), or puts back what MENU TWO covered and
+// returns to the main loop (leaves). An action not yet built does nothing
+// and MENU TWO stays.
+
+void support_lines() {
+  drawWelcomeScreen();
+  wait_key_or_click();
+  redrawMainScreen();
+}
+
+void printer_type() {
+  printerTypeScreen();
+  redrawMainScreen();
+}
+
+void view_documentation() {
+  viewTextFile(programPath("BRX.DOC"));
+  redrawMainScreen();
+}
+
+struct MenuTwoEntry {
+  char key;
+  bool leaves;
+  Action action;
+};
+static constexpr MenuTwoEntry kMenuTwoActions[] = {
+    {'S', true, nullptr},              //  1 layout editor, then the main screen
+    {'A', false, enterAttentionLine},  //  2 attention line
+    {'X', false, nullptr},             //  3 picture options
+    {'B', false, chooseBarcode},       //  4 barcode option
+    {'T', false, chooseTray},          //  5 printer tray
+    {'P', true, printer_type},         //  6 printer type, then the main screen
+    {'O', false, choosePort},          //  7 printer port
+    {'L', false, chooseLan},           //  8 shared printer
+    {'R', false, nullptr},             //  9 printer alignment menu
+    {'C', true, support_lines},        // 10 the welcome screen again
+    {'V', true, view_documentation},   // 11 the manual
+};
+constexpr int kMenuTwoItems = sizeof kMenuTwoActions / sizeof kMenuTwoActions[0];
+
+void menu_two(int item) {
+  save_under(kMenuTwo, 1);
+  for (;;) {
+    const int choice = menu_choose(kMenuTwo, item);
+    if (choice < 1 || choice > kMenuTwoItems) break;  // ESC: no redraw
+    const MenuTwoEntry& entry = kMenuTwoActions[choice - 1];
+    if (!entry.action) {
+      item = choice;
+      continue;
+    }
+    if (entry.leaves) {
+      restore_under(kMenuTwo, 1);
+      entry.action();
+      return;
+    }
+    entry.action();
+    item = choice;
+  }
+  restore_under(kMenuTwo, 1);
+}
+
+// [SECTION] main menu ------------------------------------------------------------
+
+void colour_selection() { colorSelection(); }
+void menu_two_first() { menu_two(1); }
+
+// Choice 1-10 of the main menu, in item order; Quit (11) is the loop's own.
 struct MainMenuEntry {
   char key;
-  MainAction action;
+  Action action;
 };
 static constexpr MainMenuEntry kMainMenuActions[] = {
-    {'D', nullptr},  //  1 destination address entry
-    {'R', nullptr},  //  2 return address choice and entry
-    {'P', nullptr},  //  3 print menu
-    {'M', nullptr},  //  4 mail list menu, item 1
-    {'E', nullptr},  //  5 envelope size menu
-    {'N', nullptr},  //  6 number of copies
-    {'F', nullptr},  //  7 font menu, item 1
-    {'S', nullptr},  //  8 setup menu
-    {'2', nullptr},  //  9 MENU TWO, item 1
-    {'C', nullptr},  // 10 colour selection
-    {'Q', nullptr},  // 11 quit: handled by the loop itself
+    {'D', enterDestination},     //  1 destination address
+    {'R', chooseReturnAddress},  //  2 return address choice and entry
+    {'P', printMenu},            //  3 print menu
+    {'M', nullptr},              //  4 mail list menu, item 1
+    {'E', chooseEnvelopeSize},   //  5 envelope size menu
+    {'N', enterCopies},          //  6 number of copies
+    {'F', nullptr},              //  7 font menu, item 1
+    {'S', setupMenu},            //  8 setup menu
+    {'2', menu_two_first},       //  9 MENU TWO, item 1
+    {'C', colour_selection},     // 10 colour selection
 };
-static_assert(sizeof kMainMenuActions / sizeof kMainMenuActions[0] == kQuitChoice);
+static_assert(sizeof kMainMenuActions / sizeof kMainMenuActions[0] == kQuitChoice - 1);
+
+// [SECTION] status panel clicks -----------------------------------------------------
+
+void menu_two_printer_type() { menu_two(6); }
+void menu_two_tray() { menu_two(5); }
+
+// The screen behind each action code of the click map; codes 19 and above,
+// and screens not yet built, do nothing.
+static constexpr Action kClickActions[] = {
+    chooseEnvelopeSize,     //  0 envelope size menu
+    menu_two_printer_type,  //  1 MENU TWO on printer type
+    menu_two_tray,          //  2 MENU TWO on the tray
+    nullptr,                //  3 font menu, return first line
+    nullptr,                //  4 font menu, return lines 2-6
+    nullptr,                //  5 font menu, destination first line
+    nullptr,                //  6 font menu, destination lines 2-6
+    nullptr,                //  7 font menu, attention line
+    nullptr,                //  8 mail list menu on change list
+    nullptr,                //  9 mail list menu on insert order
+    enterAttentionLine,     // 10 attention line
+    nullptr,                // 11 spacing menu
+    nullptr,                // 12 spacing menu
+    chooseBarcode,          // 13 barcode menu
+    nullptr,                // 14 picture menu, slot 1
+    nullptr,                // 15 picture menu, slot 2
+    nullptr,                // 16 picture menu, slot 3
+    nullptr,                // 17 picture menu, slot 4
+    setupMenu,              // 18 setup menu
+};
+constexpr int kClickActionCount = sizeof kClickActions / sizeof kClickActions[0];
+
+int16_t main_menu_idle();
+
+// A left click on a line of the status panel while the main menu waits runs
+// that line's screen; the main menu then shows again on item 1.
+int16_t status_click() {
+  int left, right;
+  read_buttons(left, right);
+  if (!left || !mouse_in_zone(kStatusZone)) return 0;
+  if (current_menu != kMainMenu) {
+    plat::tone(100, 100);
+    wait_left_up();
+    return 0;
+  }
+  mouse_zone_cell(clickMapCount, 1, kStatusZone);
+  wait_left_up();
+  const int line = zone_row;
+  const int code = line >= 0 && line < clickMapCount ? clickMap[line] : -1;
+
+  const MouseZone menu_zone = zone_table[0];  // the action's menus set their own
+  screen_style.idle_hook = nullptr;
+  if (code >= 0 && code < kClickActionCount && kClickActions[code]) kClickActions[code]();
+  zone_table[0] = menu_zone;
+  screen_style.idle_hook = main_menu_idle;
+  wait_buttons_up();
+  plat::flush_keys();
+  return kEscChoice;
+}
+
+// Polled while the main menu waits. A closed window ends the wait so that
+// the loop can run Quit.
+int16_t main_menu_idle() {
+  if (plat::quit_requested()) return kEscChoice;
+  return status_click();
+}
+
+// [SECTION] quit ---------------------------------------------------------------------
+
+// Reset the printer when anything was printed (unless shared), store the
+// current setup in its slot, close graphics and the platform.
+int quit() {
+  exitReset();
+  saveSetup();
+  screen_close();
+  plat::printer_close_all();
+  plat::stop();
+  return 0;
+}
+
+// The main loop proper; returns only through Quit. Ctrl-Break anywhere below
+// it comes back here with item 1 highlighted and the screen as it was left.
+int run_main_menu() {
+  int item = 1;
+  for (;;) {
+    try {
+      for (;;) {
+        screen_style.idle_hook = main_menu_idle;
+        const int choice = menu_choose(kMainMenu, item);
+        screen_style.idle_hook = nullptr;
+        if (plat::quit_requested()) return quit();
+        if (choice == kQuitChoice) return quit();
+        if (choice >= 1 && choice < kQuitChoice) {
+          if (const Action action = kMainMenuActions[choice - 1].action) action();
+          item = choice;
+        } else {
+          item = 1;  // ESC, right button, status click, F4-F7
+        }
+        if (plat::quit_requested()) return quit();
+      }
+    } catch (const plat::BreakSignal&) {
+      screen_style.idle_hook = nullptr;
+      item = 1;
+    }
+  }
+}
 
 bool address_windows_open = false;
 
@@ -69,7 +263,7 @@ void write_address(int window, const AddressBlock& block) {
   }
 }
 
-// The toolkit's start values; the colours follow the current setup.
+// The toolkit's start values.
 void set_start_values() {
   screen_style.help_text_color = 0;
   screen_style.help_back_color = 15;
@@ -81,53 +275,6 @@ void set_start_values() {
   label_colours[1] = 12;
   label_colours[2] = 7;
   label_colours[3] = 0;
-  screen_style.text_color = setup.textColor;
-  screen_style.back_color = setup.backColor;
-  screen_style.desktop_color = setup.desktopColor;
-  screen_style.desktop_pattern = setup.desktopPattern;
-}
-
-// Polled while the main menu waits. A closed window ends the wait so that
-// the loop can run Quit; clicks on the status panel will be taken here too.
-int16_t main_menu_idle() {
-  if (plat::quit_requested()) return kEscChoice;
-  return 0;
-}
-
-// Quit: reset the printer when anything was printed (unless shared), close
-// graphics and the platform.
-int quit() {
-  exitReset();
-  screen_close();
-  plat::printer_close_all();
-  plat::stop();
-  return 0;
-}
-
-// The main loop proper; returns only through Quit. Ctrl-Break anywhere below
-// it comes back here with item 1 highlighted and the screen as it was left.
-int run_main_menu() {
-  int item = 1;
-  for (;;) {
-    try {
-      for (;;) {
-        screen_style.idle_hook = main_menu_idle;
-        const int choice = menu_choose(kMainMenu, item);
-        screen_style.idle_hook = nullptr;
-        if (choice == kQuitChoice) return quit();
-        if (choice >= 1 && choice < kQuitChoice) {
-          if (const MainAction action = kMainMenuActions[choice - 1].action) action();
-          item = choice;
-        } else {
-          item = 1;  // ESC, right button, status click, F4-F7
-        }
-        if (plat::quit_requested()) return quit();
-      }
-    } catch (const plat::BreakSignal&) {
-      screen_style.idle_hook = nullptr;
-      item = 1;
-    }
-  }
 }
 
 }  // namespace
@@ -135,14 +282,17 @@ int run_main_menu() {
 // [SECTION] main screen ---------------------------------------------------------
 
 void drawAddressWindows() {
+  const int16_t title_color = screen_style.title_color;
   screen_style.title_color = 2;
   write_address(kDestWindow, setup.destAddress);
   write_address(kReturnWindow, returnAddressInUse());
   address_windows_open = true;
+  screen_style.title_color = title_color;
 }
 
 void redrawMainScreen() {
   paint_desktop();
+  drawStatusPanel();
   address_windows_open = false;
   drawAddressWindows();
 }
@@ -162,9 +312,14 @@ int runInteractive(const CommandLine& cmd) {
     screen_unavailable();
   }
   screen_open(2);
+  setHelpFilePath(programPath("BRX.HLP"));
+  installHelpHooks();
   set_mouse_cursor(2);
-  resetSetup();
+  drawWelcomeScreen();
+  openSetupStore();
+  clearTags();
   set_mouse_cursor(0);
+  wait_key_or_click();
   set_start_values();
   redrawMainScreen();
   plat::set_break_enabled(true);

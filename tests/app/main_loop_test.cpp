@@ -60,9 +60,14 @@ RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& args,
   return r;
 }
 
+// The key that passes the welcome screen.
+constexpr const char* kPastWelcome = "key Enter\n";
+
+// Runs a script after the welcome screen, in user mode so that the setup file
+// stays in dir.
 RunResult run_script(const TempDir& dir, const std::string& script, bool no_mouse = false) {
-  std::ofstream(dir.file("input.txt")) << script;
-  std::vector<std::string> args{"--headless", "--script", dir.file("input.txt")};
+  std::ofstream(dir.file("input.txt")) << kPastWelcome << script;
+  std::vector<std::string> args{"USER", "--headless", "--script", dir.file("input.txt")};
   if (no_mouse) args.push_back("--no-mouse");
   return run_brevix(dir, args);
 }
@@ -146,11 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         HighlightCase{"down_past_end", "key Down x20\n", false, 11},
         HighlightCase{"up_on_first", "key Up\n", false, 1},
         HighlightCase{"pgdn", "key Down x5\nkey PgDn\n", false, 1},
-        HighlightCase{"hot_key", "key e\n", false, 5},  // upper-cased; action not built: stays
+        HighlightCase{"hot_key", "key m\n", false, 4},  // upper-cased; action not built: stays
         HighlightCase{"esc_resets", "key Down x2\nkey Esc\n", false, 1},
         HighlightCase{"f4_resets", "key Down x2\nkey F4\n", false, 1},
         HighlightCase{"ctrl_break", "key Down x2\nwait 100\nkey Ctrl+Break\n", false, 1},
-        HighlightCase{"click", click_item(3), false, 3},
+        HighlightCase{"click", click_item(4), false, 4},  // action not built: stays
         HighlightCase{"right_click", "key Down x2\nclick 600 400 right\n", false, 1},
         HighlightCase{"no_mouse_keys", "key Down x6\n", true, 7},
         HighlightCase{"no_mouse_click", click_item(3), true, 1}),

@@ -36,7 +36,8 @@ e2e_cleanup() {
 }
 
 # Starts the program (path in $1, further arguments after it) in E2E_DIR and
-# waits for its window: APP_PID, WIN_ID, WIN_W, WIN_H.
+# waits for its window; with USER among the arguments its setup file stays in
+# E2E_DIR: APP_PID, WIN_ID, WIN_W, WIN_H.
 e2e_start_app() {
   local exe
   exe=$(realpath "$1")
@@ -78,6 +79,13 @@ e2e_wait_pixel() {
     [ $(((now - start) / 1000000)) -ge "$limit" ] && return 1
     sleep 0.05
   done
+}
+
+# Waits for the welcome screen (its top left square is dark grey) and passes
+# it with a key.
+e2e_pass_welcome() {
+  e2e_wait_pixel 15000 5 5 "#555555" || { echo "no welcome screen"; cat "$E2E_DIR/app.err"; return 1; }
+  xdotool key --clearmodifiers space
 }
 
 # Waits up to $1 seconds for the program to end; its exit code in APP_RC.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# menu_highlight.sh - the real window under Xvfb: the main menu comes up with
+# menu_highlight.sh - the real window under Xvfb: past the welcome screen the
+# main menu comes up with
 # item 1 highlighted, Down moves the highlight to item 2 (a key typed through
 # the X server, as a person types), and Q quits with exit code 0.
 # Usage: menu_highlight.sh PATH/TO/brevix
@@ -11,7 +12,8 @@ exe=$1
 e2e_require_tools
 trap e2e_cleanup EXIT
 e2e_start_xvfb || exit 1
-e2e_start_app "$exe" || exit 1
+e2e_start_app "$exe" USER || exit 1
+e2e_pass_welcome || exit 1
 
 # Main menu items: first item at cell (4, 4); cells are 7 x 18 pixels. A
 # pixel inside the blank that starts each item shows only the item's bar.

@@ -15,7 +15,8 @@ e2e_start_xvfb || exit 1
 closer="$E2E_DIR/close_window"
 cc -o "$closer" "$here/close_window.c" -lX11 2>"$E2E_DIR/cc.log" ||
   { echo "skipped: cannot build the X11 helper"; cat "$E2E_DIR/cc.log"; exit $E2E_SKIP; }
-e2e_start_app "$exe" || exit 1
+e2e_start_app "$exe" USER || exit 1
+e2e_pass_welcome || exit 1
 
 fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 

@@ -1,0 +1,89 @@
+// welcome_screen.cpp - the welcome screen shown at start-up and by MENU TWO's
+// support lines item.
+#include "app/welcome_screen.h"
+
+#include "platform/platform.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr int kGridColumns = 16;
+constexpr int kGridRows = 12;
+constexpr int kSquareColour = 8;  // dark grey
+
+// Where help is found, in white below the version line: three lines, a
+// larger gap, then up to five more.
+static constexpr const char* kSupportLines[] = {
+    "The Brevix manual: MENU TWO, item V (the file BRX.DOC",
+    "in the program's data directory). Command line options:",
+    "brevix --help.",
+    "F1 in any menu or entry line explains it; F3 in a menu",
+    "tells about the display. Ctrl-C or Ctrl-Break goes back",
+    "to the main menu from anywhere.",
+    "Project home: the Brevix source tree and its README.",
+};
+static_assert(sizeof kSupportLines / sizeof kSupportLines[0] <= 8);
+
+// Every cell of the grid once, in random order; each gets a square whose
+// side shrinks toward the lower right.
+void draw_square_field() {
+  const int column_width = screen_max_x / kGridColumns;
+  const int row_height = screen_max_y / kGridRows;
+  bool picked[kGridColumns][kGridRows] = {};
+  int left = kGridColumns * kGridRows;
+  plat::set_fill_style(plat::SOLID_FILL, kSquareColour);
+  while (left > 0) {
+    const int c = static_cast<int>(plat::random_number() % kGridColumns);
+    const int r = static_cast<int>(plat::random_number() % kGridRows);
+    if (picked[c][r]) continue;
+    picked[c][r] = true;
+    --left;
+    const int side = 44 - 2 * c - 2 * r;
+    if (side <= 0) continue;
+    const int x = c * column_width + c + r;
+    const int y = r * row_height + r + c;
+    plat::bar(x, y, x + side - 1, y + side - 1);
+  }
+}
+
+void text_at(int x, int y, int colour, const char* text) {
+  plat::set_color(colour);
+  plat::out_text_xy(x, y, text);
+}
+
+}  // namespace
+
+void drawWelcomeScreen() {
+  const int ui_font = screen_style.font_kind;
+  mouse_hide();
+  plat::set_viewport(0, 0, screen_max_x, screen_max_y, true);
+  plat::set_bk_color(0);
+  plat::clear_device();
+  draw_square_field();
+
+  // The product name in the gothic font with a light red shadow.
+  plat::set_text_style(plat::GOTHIC_FONT, plat::HORIZ_DIR, 4);
+  plat::set_user_char_size(1, 1, 1, 1);
+  plat::set_text_justify(plat::LEFT_TEXT, plat::TOP_TEXT);
+  const char* name = "Brevix";
+  const int x = (439 - plat::text_width(name)) / 2 + 100;
+  text_at(x + 4, 44, 12, name);
+  text_at(x + 5, 45, 15, name);
+  const int h = plat::text_height(name);
+
+  plat::set_text_style(plat::DEFAULT_FONT, plat::HORIZ_DIR, 1);
+  text_at(200, h + 65, 15, "  Envelope Printing Software ");
+  text_at(163, h + 110, 14, "====== VERSION 2.02 ======");
+  int y = h + 122;
+  int line = 0;
+  for (const char* support : kSupportLines) {
+    text_at(90, y, 15, support);
+    y += ++line == 3 ? 16 : 11;
+  }
+  text_at(74, h + 237, 10, "HELP screens are activated by pressing the F1 KEY ");
+  text_at(98, h + 249, 14, "PRESS ANY KEY (or Mouse Button) to CONTINUE");
+  plat::present();
+  mouse_show();
+  set_ui_font(ui_font);
+}
