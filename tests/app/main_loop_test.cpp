@@ -14,6 +14,7 @@
 
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "support/run_brevix.h"
 #include "support/temp_dir.h"
 #include "ui/tables.h"
 
@@ -21,78 +22,6 @@ namespace {
 
 // The program runs in VGA with the sans serif interface font: 7 x 18 cells.
 constexpr int kCellWidth = 7, kLineHeight = 18;
-
-struct RunResult {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-// Runs the built program in dir with args; environment changes in env
-// ("NAME=value", or "NAME" to remove it).
-RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::vector<std::string>& env = {}) {
-  const std::string exe = std::string(BREVIX_BINARY_DIR) + "/brevix";
-  const std::string out_path = dir.file("stdout.txt"), err_path = dir.file("stderr.txt");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    if (!freopen(out_path.c_str(), "w", stdout) || !freopen(err_path.c_str(), "w", stderr))
-      _exit(126);
-    for (const std::string& e : env) {
-      const size_t eq = e.find('=');
-      if (eq == std::string::npos)
-        unsetenv(e.c_str());
-      else
-        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-    }
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  RunResult r;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = readFile(out_path);
-  r.err = readFile(err_path);
-  return r;
-}
-
-// The key that passes the welcome screen.
-constexpr const char* kPastWelcome = "key Enter\n";
-
-// Runs a script after the welcome screen, in user mode so that the setup file
-// stays in dir.
-RunResult run_script(const TempDir& dir, const std::string& script, bool no_mouse = false) {
-  std::ofstream(dir.file("input.txt")) << kPastWelcome << script;
-  std::vector<std::string> args{"USER", "--headless", "--script", dir.file("input.txt")};
-  if (no_mouse) args.push_back("--no-mouse");
-  return run_brevix(dir, args);
-}
-
-// A PNG screenshot as 0xRRGGBB per pixel.
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;
-  uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-bool read_png(const std::string& path, Shot& shot) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
-  shot.width = static_cast<int>(image.width);
-  shot.height = static_cast<int>(image.height);
-  shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height);
-  for (size_t i = 0; i < shot.rgb.size(); ++i)
-    shot.rgb[i] = (uint32_t{bytes[3 * i]} << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
-  return true;
-}
 
 // A pixel of main menu item i's bar that no glyph covers: inside the blank
 // that starts every item.
