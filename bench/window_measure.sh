@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# window_measure.sh - two figures of the real window under Xvfb:
+# window_measure.sh - figures of the real window under Xvfb:
+#  0. the time from starting the program to its welcome screen on the window
+#     (polled with screenshots, so an upper bound by about one screenshot);
 #  1. CPU used by the program while it waits in the main menu, over 10 s
 #     (utime + stime from /proc/PID/stat), as a percentage of one core;
 #  2. the time from a key press (typed with xdotool) to the changed pixel on
@@ -16,7 +18,11 @@ seconds=${2:-10}
 e2e_require_tools
 trap e2e_cleanup EXIT
 e2e_start_xvfb || exit 1
-e2e_start_app "$exe" || exit 1
+start=$(date +%s%N)
+e2e_start_app "$exe" USER || exit 1
+e2e_wait_pixel 15000 5 5 "#555555" || { echo "no welcome screen"; exit 1; }
+echo "start to welcome screen on the window: $((($(date +%s%N) - start) / 1000000)) ms"
+xdotool key --clearmodifiers space
 sleep 1  # start-up drawing done
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
@@ -40,5 +46,6 @@ done | awk '{ n++; t += $1; if ($1 > m) m = $1; a = $1 - $2; if (a < 0) a = 0; x
   END { printf "key to screen: mean %.1f ms, max %.1f ms over %d keys, xdotool included;\n", t / n, m, n
         printf "  after xdotool returned: mean %.1f ms, max %.1f ms (one frame: 16.7 ms)\n", x / n, xm }'
 
+echo "peak memory: $(awk '/VmHWM/ { print $2, $3 }' "/proc/$APP_PID/status")"
 xdotool key q
 e2e_wait_exit 10 && echo "quit: exit code $APP_RC"
