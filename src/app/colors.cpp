@@ -42,9 +42,9 @@ struct SectionTitle {
 };
 // One row per section, over its panel.
 static constexpr SectionTitle kTitles[] = {
-    {35, "SELECTING TEXT COLORS"},         // 1 text pairs
-    {20, "SELECTING BACKGROUND COLOR"},    // 2 desktop colour
-    {7, "SELECTING BACKGROUND PATTERN"},   // 3 desktop pattern
+    {35, "SELECTING TEXT COLORS"},        // 1 text pairs
+    {20, "SELECTING BACKGROUND COLOR"},   // 2 desktop colour
+    {7, "SELECTING BACKGROUND PATTERN"},  // 3 desktop pattern
 };
 
 constexpr const char* kCurrentPairText = " ---- THIS IS THE CURRENT TEXT COLOR ---- ";

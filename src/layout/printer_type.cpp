@@ -26,11 +26,11 @@ constexpr unsigned kShowChoiceMs = 200;
 constexpr int kInputWaitMs = 10;
 
 struct FeedTile {
-  int16_t left, top;       // tile's upper left corner in pixels
-  const char* upper;       // feed side
-  const char* lower;       // stamp end
-  int16_t feed_offset;     // where the envelope picture below runs along the slot
-  int16_t above_offset;    // upper row only: the stamp-last envelope above
+  int16_t left, top;     // tile's upper left corner in pixels
+  const char* upper;     // feed side
+  const char* lower;     // stamp end
+  int16_t feed_offset;   // where the envelope picture below runs along the slot
+  int16_t above_offset;  // upper row only: the stamp-last envelope above
 };
 // One row per feedPosition; key and shown number are feedPosition + 1. The
 // tile is mouse zone feedPosition + 1.

@@ -108,15 +108,11 @@ TEST_F(PrinterType, F1OpensHelpTopicEightAndKeepsWaiting) {
   EXPECT_EQ(setup.feedPosition, 2);
 }
 
-TEST_F(PrinterType, F1WithoutAHelpViewerIsHarmless) {
-  run(1, "key F1\nkey Esc\n");
-  EXPECT_EQ(setup.feedPosition, 1);
-}
-
 TEST_F(PrinterType, AClickOnATilePicksIt) {
   for (int n = 0; n < 6; ++n) {
     const int start = (n + 1) % 6;
-    this->run(start, "click " + std::to_string(kTileX[n] + 50) + " " + std::to_string(kTileY[n] + 90) + "\n");
+    run(start,
+        "click " + std::to_string(kTileX[n] + 50) + " " + std::to_string(kTileY[n] + 90) + "\n");
     EXPECT_EQ(setup.feedPosition, n);
   }
   // Near the corners, just inside.
@@ -132,7 +128,7 @@ TEST_F(PrinterType, AClickBesideTheTilesIsIgnored) {
   EXPECT_EQ(setup.feedPosition, 3);
 }
 
-TEST_F(PrinterTypeNoMouse, TheKeysServe) {
+TEST_F(PrinterTypeNoMouse, TheKeysServeAndF1WithoutAHelpViewerIsHarmless) {
   run(0, "click 320 100\nkey 3\n");
   EXPECT_EQ(setup.feedPosition, 2);
   run(2, "key F1\nkey Esc\n");
@@ -154,7 +150,7 @@ TEST_F(PrinterType, EnvelopePicturesLieWhereTheTilesPutThem) {
       {304, 12, EnvelopePicture::StampLast},
       {468, 153, EnvelopePicture::StampFirst},  // right
       {420, 12, EnvelopePicture::StampLast},
-      {140, 313, EnvelopePicture::StampLast},   // lower row: below only
+      {140, 313, EnvelopePicture::StampLast},  // lower row: below only
       {304, 313, EnvelopePicture::StampLast},
       {468, 313, EnvelopePicture::StampLast},
   };
