@@ -126,6 +126,17 @@ int run_menu(int menu, int first) {
   return choose(menu, first);
 }
 
+// prompt_line in a window that is closed again however the editing ends: a
+// Ctrl-Break inside the editor leaves no saved background behind in the
+// window's entry (a stale one would be put back by the next use).
+int prompt_entry(int window, const char* title, char* buffer, int max_len) {
+  struct Closer {
+    int id;
+    ~Closer() { restore_under(id, 0); }
+  } closer{window};
+  return prompt_line(window, title, buffer, max_len, 1);
+}
+
 // [SECTION] delete filter ----------------------------------------------------------
 // Offered the first key of the first line: DELETE then clears the whole block
 // (every line of the address, or the attention line), not just the character
@@ -187,9 +198,9 @@ void edit_address_lines(AddressBlock& block, const char* title_format) {
     int result;
     if (k == 1) {
       DeleteHint hint(&block.line[0][0], sizeof block, true, kAddressHint);
-      result = prompt_line(kEntryWindow, title, line, kLineChars, 1);
+      result = prompt_entry(kEntryWindow, title, line, kLineChars);
     } else {
-      result = prompt_line(kEntryWindow, title, line, kLineChars, 1);
+      result = prompt_entry(kEntryWindow, title, line, kLineChars);
     }
     redraw_addresses();
     if (result <= 0) break;
@@ -351,7 +362,7 @@ void enterAttentionLine() {
   EntryTitleColour title_colour;
   {
     DeleteHint hint(setup.attentionLine, sizeof setup.attentionLine, false, kLineHint);
-    prompt_line(kEntryWindow, " Enter ATTENTION LINE ", setup.attentionLine, kLineChars, 1);
+    prompt_entry(kEntryWindow, " Enter ATTENTION LINE ", setup.attentionLine, kLineChars);
   }
   drawStatusPanel();
 }
@@ -361,7 +372,7 @@ void enterAttentionLine() {
 void enterCopies() {
   EntryTitleColour title_colour;
   char text[3] = "01";  // a fresh count each time, not the current one
-  if (prompt_line(kCopiesWindow, " ENTER NUMBER OF COPIES (DIGITS ONLY) ", text, 2, 1) == -1)
+  if (prompt_entry(kCopiesWindow, " ENTER NUMBER OF COPIES (DIGITS ONLY) ", text, 2) == -1)
     return;
   // Leading blanks, a sign and the leading digits; no digits reads as 0.
   const long n = std::strtol(text, nullptr, 10);

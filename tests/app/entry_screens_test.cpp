@@ -273,6 +273,21 @@ TEST_F(EntryScreens, DamagedChoiceEditsTheFirstAddress) {
   expect_left_clean();
 }
 
+TEST_F(EntryScreens, CtrlBreakLeavesNothingBehind) {
+  plat::set_break_enabled(true);
+  const std::vector<uint8_t> before = uitest::screen_copy();
+  script("key Ctrl+Break\n");  // in the chooser: its rectangle and prompt are put back
+  EXPECT_THROW(chooseReturnAddress(), plat::BreakSignal);
+  EXPECT_TRUE(uitest::screen_copy() == before);
+  expect_left_clean();
+
+  script("key Ctrl+Break\n");  // on the first line: the filter and its hint go too
+  EXPECT_THROW(enterDestination(), plat::BreakSignal);
+  expect_left_clean();
+  EXPECT_TRUE(uitest::screen_copy() == before);
+  plat::set_break_enabled(false);
+}
+
 // [SECTION] copies -----------------------------------------------------------------------
 
 struct CopiesCase {
