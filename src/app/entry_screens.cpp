@@ -372,8 +372,7 @@ void enterAttentionLine() {
 void enterCopies() {
   EntryTitleColour title_colour;
   char text[3] = "01";  // a fresh count each time, not the current one
-  if (prompt_entry(kCopiesWindow, " ENTER NUMBER OF COPIES (DIGITS ONLY) ", text, 2) == -1)
-    return;
+  if (prompt_entry(kCopiesWindow, " ENTER NUMBER OF COPIES (DIGITS ONLY) ", text, 2) == -1) return;
   // Leading blanks, a sign and the leading digits; no digits reads as 0.
   const long n = std::strtol(text, nullptr, 10);
   if (n < 1) {
@@ -511,12 +510,12 @@ struct BarcodeItem {
   int16_t fim;        // new fimEnabled, -1 unchanged
 };
 static constexpr BarcodeItem kBarcodeItems[] = {
-    {1, 1},    // 1 barcode and FIM (an unchanged placement stays)
-    {-1, 0},   // 2 barcode only, no FIM
-    {1, -1},   // 3 barcode lower right
-    {2, -1},   // 4 barcode above the destination
-    {3, -1},   // 5 barcode below the destination
-    {0, 0},    // 6 neither
+    {1, 1},   // 1 barcode and FIM (an unchanged placement stays)
+    {-1, 0},  // 2 barcode only, no FIM
+    {1, -1},  // 3 barcode lower right
+    {2, -1},  // 4 barcode above the destination
+    {3, -1},  // 5 barcode below the destination
+    {0, 0},   // 6 neither
 };
 
 void apply_barcode_item(int choice) {

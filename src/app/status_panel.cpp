@@ -52,12 +52,12 @@ static constexpr const char* kPortText[] = {
 };
 
 static constexpr const char* kTrayText[] = {
-    "AUTO ",              // paperSource 1
-    "MANUAL ",            // paperSource 2
-    "ENVELOPE COM-10 ",   // paperSource 3
-    "ENVELOPE MONARC ",   // paperSource 4
-    "ENVELOPE C5 ",       // paperSource 5
-    "ENVELOPE DL ",       // paperSource 6
+    "AUTO ",             // paperSource 1
+    "MANUAL ",           // paperSource 2
+    "ENVELOPE COM-10 ",  // paperSource 3
+    "ENVELOPE MONARC ",  // paperSource 4
+    "ENVELOPE C5 ",      // paperSource 5
+    "ENVELOPE DL ",      // paperSource 6
 };
 
 static constexpr const char* kFontPrefix[kFontSlotCount] = {
@@ -163,8 +163,8 @@ void size_line(char* line) {
 void printer_line(char* line) {
   const int port = setup.printerPort;
   const char* port_text = port >= 0 && port <= 2 ? kPortText[port] : "LPT? ";
-  std::snprintf(line, kLineSize, "%s%s PRINTER: %s", port_text, setup.lanShared == 1 ? "LAN" : "   ",
-                feedPositionLabel[effectiveFeedPosition()]);
+  std::snprintf(line, kLineSize, "%s%s PRINTER: %s", port_text,
+                setup.lanShared == 1 ? "LAN" : "   ", feedPositionLabel[effectiveFeedPosition()]);
 }
 
 void tray_line(char* line) {
@@ -182,7 +182,8 @@ void font_line(char* line, int slot) {
 
 void barcode_line(char* line) {
   std::snprintf(line, kLineSize, " BARCODES: %s  - FIMCODES: %s",
-                kPlacementText[effectiveBarcodePlacement()], setup.fimEnabled == 0 ? "NONE " : "YES");
+                kPlacementText[effectiveBarcodePlacement()],
+                setup.fimEnabled == 0 ? "NONE " : "YES");
 }
 
 }  // namespace
@@ -212,8 +213,9 @@ void drawStatusPanel() {
   }
   std::snprintf(line, sizeof line, "  MAIL LIST FILE: %s", FieldText<13>(setup.mailListName).text);
   lines.add(line, kCodeMailList);
-  lines.add(setup.insertOrder == 0 ? "MAIL LIST INSERT: BY DATE " : "MAIL LIST INSERT: ALPHABETICAL",
-            kCodeInsertOrder);
+  lines.add(
+      setup.insertOrder == 0 ? "MAIL LIST INSERT: BY DATE " : "MAIL LIST INSERT: ALPHABETICAL",
+      kCodeInsertOrder);
 
   const FieldText<40> attention(setup.attentionLine);
   if (attention.text[0] != '\0') lines.add(attention.text, kCodeAttention);

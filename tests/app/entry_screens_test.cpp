@@ -2,6 +2,8 @@
 // scripted keys and clicks: the return address chooser and its tiles, the
 // address lines with the delete filter, the attention line, copies, the size
 // menus with the custom size, tray, port, LAN and barcode menus.
+#include "app/entry_screens.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/entry_screens.h"
 #include "app/main_loop.h"
 #include "app/status_panel.h"
 #include "model/job_values.h"
@@ -171,7 +172,8 @@ TEST_F(EntryScreens, AnEmptyLineOrEscEndsTheEntry) {
   enterDestination();
   EXPECT_STREQ(setup.destAddress.line[0], "D LINE 1X");
   EXPECT_STREQ(setup.destAddress.line[1], "");
-  for (int i = 2; i < 6; ++i) EXPECT_EQ(setup.destAddress.line[i], "D LINE " + std::to_string(i + 1));
+  for (int i = 2; i < 6; ++i)
+    EXPECT_EQ(setup.destAddress.line[i], "D LINE " + std::to_string(i + 1));
 
   fill_address(setup.destAddress, "D");
   script("key Enter x5\ntype Z\nkey Enter\n");  // all six lines, then done
@@ -185,8 +187,8 @@ TEST_F(EntryScreens, AnEmptyLineOrEscEndsTheEntry) {
 struct ChooserCase {
   const char* name;
   const char* script;
-  int choice;        // returnChoice afterwards (starts at 1)
-  bool edited;       // line 1 of that address got an X
+  int choice;   // returnChoice afterwards (starts at 1)
+  bool edited;  // line 1 of that address got an X
 };
 
 // Tile n spans y 80 + 49 n to 111 + 49 n; x 140-168 is the button, 186-500
@@ -200,7 +202,8 @@ constexpr ChooserCase kChooserCases[] = {
     {"click on tile 1's button", "click 150 85\ntype X\nkey Enter\nkey Esc\n", 0, true},
     {"top of tile 6", "click 300 327\ntype X\nkey Enter\nkey Esc\n", 5, true},
     {"top of tile 5", "click 300 277\ntype X\nkey Enter\nkey Esc\n", 4, true},
-    {"outside, then 4", "click 600 450\nkey 7\nkey x\nkey 4\ntype X\nkey Enter\nkey Esc\n", 3, true},
+    {"outside, then 4", "click 600 450\nkey 7\nkey x\nkey 4\ntype X\nkey Enter\nkey Esc\n", 3,
+     true},
     {"below the tiles, then esc", "click 300 375\nkey Esc\n", 1, false},
 };
 
@@ -243,7 +246,7 @@ TEST_F(EntryScreens, ChooserTilesAsDrawn) {
     SCOPED_TRACE(n);
     const int y = 80 + 49 * n;
     const bool chosen = n == 4;
-    EXPECT_EQ(shot.at(140, y), chosen ? 15 : 7);        // the button's background
+    EXPECT_EQ(shot.at(140, y), chosen ? 15 : 7);  // the button's background
     // The button from the outside in: black, white, then red or blue.
     EXPECT_EQ(shot.at(154, y + 15 - 13), 0);
     EXPECT_EQ(shot.at(154, y + 15 - 11), 15);
@@ -301,10 +304,10 @@ constexpr CopiesCase kCopiesCases[] = {
     {"key Ctrl+Y\ntype x5\nkey Enter\n", 7, true},
     {"key Ctrl+Y\ntype 00\nkey Enter\n", 7, true},
     {"key Ctrl+Y\ntype -5\nkey Enter\n", 7, true},
-    {"key Ctrl+Y\nkey Enter\n", 7, true},          // nothing typed
-    {"key Enter\n", 1, false},                     // the field starts as 01
+    {"key Ctrl+Y\nkey Enter\n", 7, true},  // nothing typed
+    {"key Enter\n", 1, false},             // the field starts as 01
     {"key Backspace x2\ntype 99\nkey Enter\n", 99, false},
-    {"key Ctrl+Y\ntype 5\nkey Esc\n", 7, false},   // ESC: no change
+    {"key Ctrl+Y\ntype 5\nkey Esc\n", 7, false},  // ESC: no change
 };
 
 TEST_F(EntryScreens, CopiesTable) {
@@ -321,7 +324,7 @@ TEST_F(EntryScreens, CopiesTable) {
       Shot shot;
       ASSERT_TRUE(read_shot(path, shot));
       EXPECT_EQ(shot.at(200, 10 * 18), 4);  // white on red in row 10
-      EXPECT_FALSE(plat::key_waiting());              // the key was taken
+      EXPECT_FALSE(plat::key_waiting());    // the key was taken
     }
     expect_left_clean();
   }

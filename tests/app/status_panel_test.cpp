@@ -1,6 +1,8 @@
 // status_panel_test.cpp - the status panel on the headless screen: which lines
 // show for which settings, their texts, the click map, mouse zone 15, the
 // title bar, and records damaged in ways the program never writes.
+#include "app/status_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/status_panel.h"
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "platform/platform.h"
@@ -117,22 +118,34 @@ const std::vector<int> kDefaultCodes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13};
 std::vector<LineCase> line_cases() {
   return {
       {"two copies", [] { copies = 2; }, kDefaultCodes, 2, "   TRAY & COPIES: MANUAL 2 COPIES"},
-      {"spacings summing to 200", [] { setup.spacingReturnTop = 90, setup.spacingReturnNext = 110; },
-       kDefaultCodes, -1, nullptr},
-      {"return spacing changed", [] { setup.spacingReturnTop = 90; },
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13}, 10, "RETURN INTERLINE: 90 and 100 PERCENT "},
+      {"spacings summing to 200",
+       [] { setup.spacingReturnTop = 90, setup.spacingReturnNext = 110; }, kDefaultCodes, -1,
+       nullptr},
+      {"return spacing changed",
+       [] { setup.spacingReturnTop = 90; },
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13},
+       10,
+       "RETURN INTERLINE: 90 and 100 PERCENT "},
       {"setup slot 5",
        [] { currentSetup = 4, std::strcpy(setupDescription[4], "OFFICE"); },
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 18}, 11, "SETUP NUMBER  5 : OFFICE                 "},
-      {"setup slot 1", [] { std::strcpy(setupDescription[0], "HOME"); }, kDefaultCodes, -1, nullptr},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 18},
+       11,
+       "SETUP NUMBER  5 : OFFICE                 "},
+      {"setup slot 1", [] { std::strcpy(setupDescription[0], "HOME"); }, kDefaultCodes, -1,
+       nullptr},
       {"pictures in slots 2 and 4",
-       [] { std::strcpy(setup.pictureFile[1], "LOGO.PCX"), std::strcpy(setup.pictureFile[3], "S.PCX"); },
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 17}, 11, " .PCX PICTURE 2 : LOGO.PCX               "},
-      {"custom size",
-       [] { setup.envelopeSize = kCustomSize; }, kDefaultCodes, 0,
+       [] {
+         std::strcpy(setup.pictureFile[1], "LOGO.PCX"), std::strcpy(setup.pictureFile[3], "S.PCX");
+       },
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 17},
+       11,
+       " .PCX PICTURE 2 : LOGO.PCX               "},
+      {"custom size", [] { setup.envelopeSize = kCustomSize; }, kDefaultCodes, 0,
        "   ENVELOPE SIZE: CUSTOM 4.125 x 9.500 "},
       {"LAN, LPT3, tray and feed",
-       [] { setup.lanShared = 1, setup.printerPort = 2, setup.feedPosition = 5, setup.paperSource = 4; },
+       [] {
+         setup.lanShared = 1, setup.printerPort = 2, setup.feedPosition = 5, setup.paperSource = 4;
+       },
        kDefaultCodes, 1, "LPT3 LAN PRINTER: RIGHT  - STAMP LAST "},
       {"monarch tray", [] { setup.paperSource = 4; }, kDefaultCodes, 2,
        "   TRAY & COPIES: ENVELOPE MONARC 1 COPY"},
@@ -173,7 +186,8 @@ TEST_F(StatusPanel, PanelShrinksWhenALineGoesAway) {
   // The row the attention line took now holds the barcodes, and the row
   // below it is desktop again.
   EXPECT_TRUE(line_shows(10, " BARCODES: LOWER RIGHT  - FIMCODES: YES"));
-  EXPECT_EQ(uitest::count_colour(kPanelLeft, 42 + 11 * 14, 637, 42 + 12 * 14 - 1, label_colours[2]), 0);
+  EXPECT_EQ(uitest::count_colour(kPanelLeft, 42 + 11 * 14, 637, 42 + 12 * 14 - 1, label_colours[2]),
+            0);
 }
 
 TEST_F(StatusPanel, TitleBarIsWhiteOnLightBlueWithAShadow) {
@@ -212,10 +226,10 @@ TEST_F(StatusPanel, DamagedRecordShowsWithoutReadingPastItsFields) {
   setup.barcodePlacement = -3;
   setup.feedPosition = 40;
   setup.printerPort = 7;
-  std::memset(setup.mailListName, 'M', sizeof setup.mailListName);    // no NUL
-  std::memset(setup.fontFile[0], 'F', sizeof setup.fontFile[0]);      // no NUL
+  std::memset(setup.mailListName, 'M', sizeof setup.mailListName);      // no NUL
+  std::memset(setup.fontFile[0], 'F', sizeof setup.fontFile[0]);        // no NUL
   std::memset(setup.pictureFile[0], 'P', sizeof setup.pictureFile[0]);  // no NUL
-  std::memset(setup.attentionLine, 'A', sizeof setup.attentionLine);  // no NUL
+  std::memset(setup.attentionLine, 'A', sizeof setup.attentionLine);    // no NUL
   currentSetup = 25;
   drawStatusPanel();
   EXPECT_EQ(codes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14}));
