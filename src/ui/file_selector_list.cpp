@@ -68,7 +68,8 @@ std::string shortened(const std::string& label, int number, size_t limit) {
   const size_t dot = label.rfind('.');
   if (dot != std::string::npos && dot > 0 && label.size() - dot <= 4) ext = label.substr(dot);
   const size_t room = limit > mark.size() + ext.size() ? limit - mark.size() - ext.size() : 1;
-  return label.substr(0, room) + mark + ext;
+  const std::string base = label.substr(0, label.size() - ext.size());
+  return base.substr(0, room) + mark + ext;
 }
 
 // The grid text when the name fits as it is. A directory carries a '/'
