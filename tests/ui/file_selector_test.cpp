@@ -410,6 +410,22 @@ TEST_F(FileSelectorTest, EscAndRightButtonReturnNothingAndRestoreEverything) {
   }
 }
 
+TEST_F(FileSelectorTest, CtrlBreakPassesThroughAndLeavesNothingBehind) {
+  touch(dir_.file("A.ML"));
+  const char* title = window_table[1].title;
+  const std::vector<uint8_t> before = screen_copy();
+  script("key Down\nkey Ctrl+Break\n");
+  plat::set_break_enabled(true);
+  EXPECT_THROW(select_file(" SELECT NEW MAIL LIST ", mask("*.ML").c_str(), 0), plat::BreakSignal);
+  plat::set_break_enabled(false);
+  EXPECT_TRUE(screen_copy() == before);
+  EXPECT_EQ(window_table[1].title, title);
+  EXPECT_FALSE(window_table[1].saved.held());  // so the next call saves afresh
+  EXPECT_EQ(screen_style.text_color, 0);
+  EXPECT_EQ(screen_style.back_color, 15);
+  EXPECT_EQ(run("key Enter\n", mask("*.ML")), "A.ML");
+}
+
 TEST_F(FileSelectorTest, MouseClickOnASlot) {
   make_dir(dir_.file("SUB"));
   touch(dir_.file("SUB/IN.PCX"));
