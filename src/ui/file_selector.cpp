@@ -27,15 +27,15 @@ using fsel::SlotKind;
 constexpr int kWindow = 1;
 constexpr int kZone = 1;
 constexpr int kRows = 13, kCols = 4, kPageSlots = kRows * kCols;
-constexpr int kCellWidth = 13;        // cells per grid column
-constexpr int kStatusWidth = 52;      // cells of each status line
+constexpr int kCellWidth = 13;    // cells per grid column
+constexpr int kStatusWidth = 52;  // cells of each status line
 constexpr int kStatusRow = 13, kDirectoryRow = 14;
 constexpr int kStatusText = 15, kStatusBack = 2, kDirectoryText = 4;
 constexpr int kNoticeText = 15, kNoticeBack = 4, kNoticeMs = 2000;
-constexpr int kDirectoryChars = 49;   // of the listed directory on the second line
-constexpr size_t kMaxPrefix = 255;    // the longest name a directory holds
+constexpr int kDirectoryChars = 49;  // of the listed directory on the second line
+constexpr size_t kMaxPrefix = 255;   // the longest name a directory holds
 constexpr int kPollMs = 10;
-constexpr int kNone = -1;             // no slot: leave without a choice
+constexpr int kNone = -1;  // no slot: leave without a choice
 
 constexpr int kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B,
               kScanRight = 0x4D, kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51;
@@ -46,8 +46,8 @@ std::string result_text;
 struct Browser {
   std::string directory;  // the directory listed
   std::string pattern;
-  std::string prefix;     // typed so far
-  int page = 0;           // slot in the grid's top-left cell, a multiple of 4
+  std::string prefix;  // typed so far
+  int page = 0;        // slot in the grid's top-left cell, a multiple of 4
   int current = 0;
   int cell() const { return current - page; }
 };
@@ -101,7 +101,7 @@ std::string fit_line(std::string text) {
 
 // The end of a long directory is the part that tells where one is.
 std::string directory_line(const std::string& directory) {
-  const std::string shown = fsel::to_cp437(directory);
+  std::string shown = fsel::to_cp437(directory);
   if (shown.size() <= static_cast<size_t>(kDirectoryChars)) return shown;
   return "..." + shown.substr(shown.size() - (kDirectoryChars - 3));
 }

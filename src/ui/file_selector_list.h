@@ -14,8 +14,8 @@
 
 namespace fsel {
 
-constexpr int kSlotCount = 600;    // the most entries one scan keeps
-constexpr int kShownChars = 12;    // characters of a name the grid shows
+constexpr int kSlotCount = 600;  // the most entries one scan keeps
+constexpr int kShownChars = 12;  // characters of a name the grid shows
 
 enum class SlotKind : uint8_t { Parent, Directory, File };
 

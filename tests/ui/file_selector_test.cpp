@@ -2,6 +2,8 @@
 // directories: the listing and its short texts, typed search, complete names,
 // paging and the ends of the grid, the parent entry and the status lines,
 // long names, unreadable directories, ESC and the mouse.
+#include "ui/file_selector.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@
 
 #include "../support/temp_dir.h"
 #include "platform/platform.h"
-#include "ui/file_selector.h"
 #include "ui/file_selector_list.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
@@ -67,7 +68,11 @@ TEST(FileSelectorList, OrderTextsHiddenAndMask) {
   for (const char* f : {"b.pcx", "A.PCX", "c.PCX", ".h.pcx", "notes.txt", "d.pcx.bak"})
     touch(dir.file(f));
 
-  struct Expected { const char* text; const char* name; SlotKind kind; };
+  struct Expected {
+    const char* text;
+    const char* name;
+    SlotKind kind;
+  };
   const Expected all[] = {
       {"../", "..", SlotKind::Parent},
       {"ABCDEFGHIJKL", "ABCDEFGHIJKL", SlotKind::Directory},  // 12 characters: no '/'
@@ -103,8 +108,8 @@ TEST(FileSelectorList, OrderTextsHiddenAndMask) {
 TEST(FileSelectorList, LongAndUnshowableNamesGetUniqueShortTexts) {
   TempDir dir;
   for (const char* f : {"a_thirty_character_file_na.pcx", "a_thirty_character_file_nb.pcx",
-                        "a_thir~1.pcx", "\xE6\x97\xA5\xE6\x9C\xAC.pcx", "\xE4\xB8\xAD\xE5\x9B\xBD.pcx",
-                        "caf\xC3\xA9.pcx", "bad\xFF.pcx"})
+                        "a_thir~1.pcx", "\xE6\x97\xA5\xE6\x9C\xAC.pcx",
+                        "\xE4\xB8\xAD\xE5\x9B\xBD.pcx", "caf\xC3\xA9.pcx", "bad\xFF.pcx"})
     touch(dir.file(f));
   EXPECT_TRUE(fsel::scan_directory(file_list, dir.path(), "*.pcx", true));
   ASSERT_EQ(file_list.end, 7);
@@ -128,30 +133,36 @@ TEST(FileSelectorList, LongAndUnshowableNamesGetUniqueShortTexts) {
   EXPECT_EQ(text_of("caf\xC3\xA9.pcx"), "caf\x82.pcx");  // code page 437 e acute
   EXPECT_EQ(text_of("bad\xFF.pcx"), "bad?.pcx");
   // Two names that both show as "??.pcx": the second is numbered.
-  const std::string a = text_of("\xE4\xB8\xAD\xE5\x9B\xBD.pcx"), b = text_of("\xE6\x97\xA5\xE6\x9C\xAC.pcx");
+  const std::string a = text_of("\xE4\xB8\xAD\xE5\x9B\xBD.pcx"),
+                    b = text_of("\xE6\x97\xA5\xE6\x9C\xAC.pcx");
   EXPECT_EQ(a, "??.pcx");
   EXPECT_EQ(b, "??~1.pcx");
 }
 
 TEST(FileSelectorList, MasksAndPaths) {
-  struct MaskCase { const char* pattern; const char* name; bool match; };
+  struct MaskCase {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
   const MaskCase masks[] = {
-      {"*.PCX", "logo.pcx", true},       {"*.PCX", "logo.pcx.bak", false},
-      {"*.ML", "BRX.ML", true},          {"*.ML", "BRX.MLX", false},
-      {"*.*", "README", true},           {"BRX?.ML", "brx1.ml", true},
-      {"BRX?.ML", "brx.ml", false},      {"*a*b*", "xxaxxbxx", true},
-      {"*a*b", "ab_a", false},           {"*", "anything.at.all", true},
+      {"*.PCX", "logo.pcx", true},  {"*.PCX", "logo.pcx.bak", false},
+      {"*.ML", "BRX.ML", true},     {"*.ML", "BRX.MLX", false},
+      {"*.*", "README", true},      {"BRX?.ML", "brx1.ml", true},
+      {"BRX?.ML", "brx.ml", false}, {"*a*b*", "xxaxxbxx", true},
+      {"*a*b", "ab_a", false},      {"*", "anything.at.all", true},
   };
   for (const MaskCase& c : masks)
     EXPECT_EQ(fsel::mask_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 
-  struct PathCase { const char* in; const char* normal; const char* parent; };
+  struct PathCase {
+    const char* in;
+    const char* normal;
+    const char* parent;
+  };
   const PathCase paths[] = {
-      {"/", "/", "/"},
-      {"/a/b/", "/a/b", "/a"},
-      {"/a/./b/../c", "/a/c", "/a"},
-      {"/x/..", "/", "/"},
-      {"//a//b", "/a/b", "/a"},
+      {"/", "/", "/"},     {"/a/b/", "/a/b", "/a"},  {"/a/./b/../c", "/a/c", "/a"},
+      {"/x/..", "/", "/"}, {"//a//b", "/a/b", "/a"},
   };
   for (const PathCase& c : paths) {
     EXPECT_EQ(fsel::normalise_path(c.in), c.normal) << c.in;
@@ -178,24 +189,27 @@ TEST(FileSelectorList, MasksAndPaths) {
 // [SECTION] typed search -----------------------------------------------------------
 
 TEST_F(FileSelectorTest, TypedPrefixesAndCompleteNames) {
-  for (const char* f : {"ALPHA.ML", "BETA.ML", "BRAVO.ML", "bread.ml", "BRIDGE.ML", "CHARLIE.ML",
-                        "my-list.ml"})
+  for (const char* f :
+       {"ALPHA.ML", "BETA.ML", "BRAVO.ML", "bread.ml", "BRIDGE.ML", "CHARLIE.ML", "my-list.ml"})
     touch(dir_.file(f));
   files_only = 1;
-  struct Case { const char* keys; const char* expected; };
+  struct Case {
+    const char* keys;
+    const char* expected;
+  };
   const Case cases[] = {
       {"type br\nkey Enter\n", "BRAVO.ML"},
-      {"type BRE\nkey Enter\n", "bread.ml"},              // either case
+      {"type BRE\nkey Enter\n", "bread.ml"},  // either case
       {"type b\ntype r\ntype i\nkey Enter\n", "BRIDGE.ML"},
-      {"type bz\nkey Enter\n", "ALPHA.ML"},                // no match: back to the start
-      {"type brc\nkey Enter\n", "ALPHA.ML"},               // ... and the prefix is forgotten
+      {"type bz\nkey Enter\n", "ALPHA.ML"},   // no match: back to the start
+      {"type brc\nkey Enter\n", "ALPHA.ML"},  // ... and the prefix is forgotten
       {"type bz\ntype c\nkey Enter\n", "CHARLIE.ML"},
       {"type br\nkey space\ntype c\nkey Enter\n", "CHARLIE.ML"},  // a blank starts afresh
-      {"key Down\ntype b\nkey Enter\n", "BRIDGE.ML"},     // from the current slot on
-      {"type my-\nkey Enter\n", "my-list.ml"},             // punctuation of real names
-      {"type beta.ml\nkey Esc\n", "BETA.ML"},              // a complete name, no ENTER
+      {"key Down\ntype b\nkey Enter\n", "BRIDGE.ML"},             // from the current slot on
+      {"type my-\nkey Enter\n", "my-list.ml"},                    // punctuation of real names
+      {"type beta.ml\nkey Esc\n", "BETA.ML"},                     // a complete name, no ENTER
       {"type Bread.ML\nkey Esc\n", "bread.ml"},
-      {"type alpha.m\nkey Esc\n", ""},                     // not yet complete
+      {"type alpha.m\nkey Esc\n", ""},  // not yet complete
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -215,15 +229,19 @@ TEST_F(FileSelectorTest, TypingADirectoryNameDoesNotChooseIt) {
 // [SECTION] keys -----------------------------------------------------------------------
 
 TEST_F(FileSelectorTest, PagingAndTheEndsOfTheGrid) {
-  struct Case { int files; const char* keys; const char* expected; };
+  struct Case {
+    int files;
+    const char* keys;
+    const char* expected;
+  };
   const Case cases[] = {
-      {120, "key End\nkey Enter\n", "F104.ML"},               // first slot of the last page
+      {120, "key End\nkey Enter\n", "F104.ML"},  // first slot of the last page
       {120, "key PgDn\nkey Enter\n", "F052.ML"},
       {120, "key PgDn x5\nkey Enter\n", "F104.ML"},
       {120, "key End\nkey PgUp\nkey Enter\n", "F052.ML"},
       {120, "key End\nkey Home\nkey Enter\n", "F000.ML"},
       {120, "key PgUp\nkey Enter\n", "F000.ML"},
-      {120, "key Down x13\nkey Enter\n", "F052.ML"},          // row 12 scrolls by a row
+      {120, "key Down x13\nkey Enter\n", "F052.ML"},  // row 12 scrolls by a row
       {120, "key Down x13\nkey Up x14\nkey Enter\n", "F000.ML"},
       {104, "key End\nkey Enter\n", "F052.ML"},               // no empty last page
       {6, "key Right x5\nkey Enter\n", "F003.ML"},            // Right stops at column 3
@@ -232,7 +250,7 @@ TEST_F(FileSelectorTest, PagingAndTheEndsOfTheGrid) {
       {6, "key Right x3\nkey Down\nkey Enter\n", "F003.ML"},  // no slot below
       {6, "key Left\nkey Up\nkey Enter\n", "F000.ML"},
       {6, "key End\nkey Enter\n", "F000.ML"},
-      {52, "key Down x13\nkey Enter\n", "F048.ML"},           // one page: no scroll
+      {52, "key Down x13\nkey Enter\n", "F048.ML"},                          // one page: no scroll
       {54, "key Down x12\nkey Right x3\nkey Down\nkey Enter\n", "F053.ML"},  // steps back
   };
   int made = 0;
@@ -263,7 +281,8 @@ std::vector<uint8_t> read_shot(const std::string& path) {
   if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return {};
   std::vector<uint8_t> out(bytes.size() / 3);
   for (size_t i = 0; i < out.size(); ++i) {
-    const uint32_t rgb = (uint32_t{bytes[3 * i]} << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
+    const uint32_t rgb =
+        (uint32_t{bytes[3 * i]} << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
     for (int c = 0; c < 16; ++c)
       if (plat::palette_rgb(c) == rgb) out[i] = static_cast<uint8_t>(c);
   }
@@ -326,13 +345,17 @@ TEST_F(FileSelectorTest, LongFileNameShortenedAndChosenByItsRealName) {
   touch(dir_.file("a_thirty_character_file_na.pcx"));
   touch(dir_.file("a_thirty_character_file_nb.pcx"));
   files_only = 1;
-  struct Case { const char* keys; const char* expected; };
+  struct Case {
+    const char* keys;
+    const char* expected;
+  };
   const Case cases[] = {
       {"key Enter\n", "a_thirty_character_file_na.pcx"},
       {"key Right\nkey Enter\n", "a_thirty_character_file_nb.pcx"},
       {"type a_thirty_character_file_nb\nkey Enter\n", "a_thirty_character_file_nb.pcx"},
       {"type a_thirty_character_file_nb.pcx\nkey Esc\n", "a_thirty_character_file_nb.pcx"},
-      {"type a_thir~\nkey Enter\n", "a_thirty_character_file_na.pcx"},  // the short text is not a name
+      {"type a_thir~\nkey Enter\n",
+       "a_thirty_character_file_na.pcx"},  // the short text is not a name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -354,7 +377,7 @@ TEST_F(FileSelectorTest, RemovedDirectoryGivesTheNoticeAndAWayBack) {
   EXPECT_EQ(run("shot " + shot + "\nkey Enter\ntype top.pcx\nkey Esc\n", mask("gone/*.PCX")),
             "TOP.PCX");
   EXPECT_GE(plat::ticks_ms() - before, 2000u);  // the notice stood for its two seconds
-  EXPECT_EQ(msg_count, 0);                       // and was taken down
+  EXPECT_EQ(msg_count, 0);                      // and was taken down
   EXPECT_EQ(floppy_error, 0);
   const std::vector<uint8_t> s = read_shot(shot);
   ASSERT_EQ(s.size(), 640u * 480u);
@@ -373,8 +396,9 @@ TEST_F(FileSelectorTest, RemovedDirectoryGivesTheNoticeAndAWayBack) {
 }
 
 TEST_F(FileSelectorTest, UnreadableDirectoryGivesTheNoticeAndAPartialList) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a directory whatever its mode; covered by "
-                                      "RemovedDirectoryGivesTheNoticeAndAWayBack";
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root reads a directory whatever its mode; covered by "
+                    "RemovedDirectoryGivesTheNoticeAndAWayBack";
   make_dir(dir_.file("LOCKED"));
   touch(dir_.file("LOCKED/IN.PCX"));
   touch(dir_.file("TOP.PCX"));
@@ -432,13 +456,18 @@ TEST_F(FileSelectorTest, MouseClickOnASlot) {
   for (const char* f : {"G0.PCX", "G1.PCX", "G2.PCX", "G3.PCX"}) touch(dir_.file(f));
   // Slots: ../ SUB/ G0 G1 | G2 G3.
   auto click = [](int row, int col) {
-    return "wait 20\nclick " + std::to_string(cell_x(col)) + " " + std::to_string(cell_y(row)) + "\n";
+    return "wait 20\nclick " + std::to_string(cell_x(col)) + " " + std::to_string(cell_y(row)) +
+           "\n";
   };
-  struct Case { std::string keys; const char* expected; };
+  struct Case {
+    std::string keys;
+    const char* expected;
+  };
   const Case cases[] = {
       {click(1, 1), "G3.PCX"},
       {click(0, 2), "G0.PCX"},
-      {click(1, 2) + click(5, 0) + "wait 20\nclick 50 150\n" + click(1, 0), "G2.PCX"},  // past the end, beside
+      {click(1, 2) + click(5, 0) + "wait 20\nclick 50 150\n" + click(1, 0),
+       "G2.PCX"},                             // past the end, beside
       {click(0, 1) + click(0, 1), "IN.PCX"},  // a directory is entered; then its file
   };
   for (const Case& c : cases) {
