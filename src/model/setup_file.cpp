@@ -146,13 +146,14 @@ bool plainFileName(const char* field, size_t width) {
   return true;
 }
 
+// The record is packed: its 16-bit fields are taken and given back by value,
+// never bound to a reference.
 struct Repairs {
   int count = 0;
-  void range(int16_t& v, int lo, int hi, int16_t fallback) {
-    if (v < lo || v > hi) {
-      v = fallback;
-      ++count;
-    }
+  int16_t range(int16_t v, int lo, int hi, int16_t fallback) {
+    if (v >= lo && v <= hi) return v;
+    ++count;
+    return fallback;
   }
   void range(uint8_t& v, int hi, uint8_t fallback) {
     if (v > hi) {
@@ -160,11 +161,11 @@ struct Repairs {
       ++count;
     }
   }
-  void oneOf(int16_t& v, std::initializer_list<int> allowed, int16_t fallback) {
+  int16_t oneOf(int16_t v, std::initializer_list<int> allowed, int16_t fallback) {
     for (int a : allowed)
-      if (v == a) return;
-    v = fallback;
+      if (v == a) return v;
     ++count;
+    return fallback;
   }
   template <size_t N>
   void text(char (&field)[N], const char (&fallback)[N], size_t maxLength = N - 1) {
@@ -247,45 +248,45 @@ int repairSetup(Setup& r) {
   const Setup& d = defaultSetupRecord();
   Repairs fix;
   // Colours and the desktop pattern (BGI fill styles 1-11).
-  fix.range(r.textColor, 0, 15, d.textColor);
-  fix.range(r.backColor, 0, 15, d.backColor);
-  fix.range(r.desktopColor, 0, 15, d.desktopColor);
-  fix.range(r.desktopPattern, 1, 11, d.desktopPattern);
+  r.textColor = fix.range(r.textColor, 0, 15, d.textColor);
+  r.backColor = fix.range(r.backColor, 0, 15, d.backColor);
+  r.desktopColor = fix.range(r.desktopColor, 0, 15, d.desktopColor);
+  r.desktopPattern = fix.range(r.desktopPattern, 1, 11, d.desktopPattern);
   // Envelope size and the custom size's parts.
-  fix.range(r.envelopeSize, 0, kEnvelopeSizeCount - 1, d.envelopeSize);
-  fix.range(r.customHeightInches, 3, 8, d.customHeightInches);
-  fix.range(r.customHeightEighths, 0, 7, d.customHeightEighths);
-  fix.range(r.customWidthInches, 3, 11, d.customWidthInches);
-  fix.range(r.customWidthEighths, 0, 7, d.customWidthEighths);
+  r.envelopeSize = fix.range(r.envelopeSize, 0, kEnvelopeSizeCount - 1, d.envelopeSize);
+  r.customHeightInches = fix.range(r.customHeightInches, 3, 8, d.customHeightInches);
+  r.customHeightEighths = fix.range(r.customHeightEighths, 0, 7, d.customHeightEighths);
+  r.customWidthInches = fix.range(r.customWidthInches, 3, 11, d.customWidthInches);
+  r.customWidthEighths = fix.range(r.customWidthEighths, 0, 7, d.customWidthEighths);
   // Line spacing percentages.
-  fix.oneOf(r.spacingReturnTop, {80, 90, 100, 110, 120}, d.spacingReturnTop);
-  fix.oneOf(r.spacingReturnNext, {80, 90, 100, 110, 120}, d.spacingReturnNext);
-  fix.oneOf(r.spacingDestTop, {80, 90, 100, 110, 120}, d.spacingDestTop);
-  fix.oneOf(r.spacingDestNext, {80, 90, 100, 110, 120}, d.spacingDestNext);
+  r.spacingReturnTop = fix.oneOf(r.spacingReturnTop, {80, 90, 100, 110, 120}, d.spacingReturnTop);
+  r.spacingReturnNext = fix.oneOf(r.spacingReturnNext, {80, 90, 100, 110, 120}, d.spacingReturnNext);
+  r.spacingDestTop = fix.oneOf(r.spacingDestTop, {80, 90, 100, 110, 120}, d.spacingDestTop);
+  r.spacingDestNext = fix.oneOf(r.spacingDestNext, {80, 90, 100, 110, 120}, d.spacingDestNext);
   // The current sides: between 3 inches and the largest custom size.
   int16_t height = 0, width = 0;
   sizeSides(r, height, width);
-  fix.range(r.envelopeHeight, 900, 8 * 300 + 262, height);
-  fix.range(r.envelopeWidth, 900, 11 * 300 + 262, width);
+  r.envelopeHeight = fix.range(r.envelopeHeight, 900, 8 * 300 + 262, height);
+  r.envelopeWidth = fix.range(r.envelopeWidth, 900, 11 * 300 + 262, width);
   // Item offsets.
   fix.point(r.returnOffset, d.returnOffset);
   fix.point(r.destOffset, d.destOffset);
   fix.point(r.attentionOffset, d.attentionOffset);
   for (int i = 0; i < 4; ++i) fix.point(r.pictureOffset[i], d.pictureOffset[i]);
   // Tray, port, feed.
-  fix.range(r.paperSource, 1, 6, d.paperSource);
-  fix.range(r.printerPort, 0, 2, d.printerPort);
-  fix.range(r.feedPosition, 0, 5, d.feedPosition);
+  r.paperSource = fix.range(r.paperSource, 1, 6, d.paperSource);
+  r.printerPort = fix.range(r.printerPort, 0, 2, d.printerPort);
+  r.feedPosition = fix.range(r.feedPosition, 0, 5, d.feedPosition);
   // Fonts: names without a directory, commands of at most 58 characters.
   for (int slot = 0; slot < kFontSlotCount; ++slot) {
     fix.fileName(r.fontFile[slot], d.fontFile[slot]);
     fix.text(r.fontCommand[slot], d.fontCommand[slot], 58);
-    fix.range(r.fontIsSoft[slot], 0, 1, d.fontIsSoft[slot]);
+    r.fontIsSoft[slot] = fix.range(r.fontIsSoft[slot], 0, 1, d.fontIsSoft[slot]);
   }
   fix.fileName(r.mailListName, d.mailListName);
   fix.range(r.insertOrder, 1, d.insertOrder);
   fix.range(r.searchMode, 1, d.searchMode);
-  fix.range(r.returnChoice, 0, 5, d.returnChoice);
+  r.returnChoice = fix.range(r.returnChoice, 0, 5, d.returnChoice);
   // Addresses and the attention line.
   for (int a = 0; a < 6; ++a)
     for (int line = 0; line < 6; ++line)
@@ -293,11 +294,11 @@ int repairSetup(Setup& r) {
   for (int line = 0; line < 6; ++line) fix.text(r.destAddress.line[line], d.destAddress.line[line]);
   fix.text(r.attentionLine, d.attentionLine);
   // Barcode, network, alignment.
-  fix.range(r.barcodePlacement, 0, 3, d.barcodePlacement);
-  fix.range(r.fimEnabled, 0, 1, d.fimEnabled);
-  fix.range(r.lanShared, 0, 1, d.lanShared);
-  fix.range(r.adjustHorizontal, -120, 120, d.adjustHorizontal);
-  fix.range(r.adjustVertical, -120, 120, d.adjustVertical);
+  r.barcodePlacement = fix.range(r.barcodePlacement, 0, 3, d.barcodePlacement);
+  r.fimEnabled = fix.range(r.fimEnabled, 0, 1, d.fimEnabled);
+  r.lanShared = fix.range(r.lanShared, 0, 1, d.lanShared);
+  r.adjustHorizontal = fix.range(r.adjustHorizontal, -120, 120, d.adjustHorizontal);
+  r.adjustVertical = fix.range(r.adjustVertical, -120, 120, d.adjustVertical);
   for (int i = 0; i < 4; ++i) fix.text(r.pictureFile[i], d.pictureFile[i]);
   return fix.count;
 }
