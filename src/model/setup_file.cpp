@@ -1,7 +1,7 @@
 // setup_file.cpp - the setup file BRX.OVL at the byte level: reading,
 // checking, repairing, writing one slot and creating a default file.
 //
-// Every write goes to a file beside the old one (name + ".new"), is checked
+// Every write goes to a file beside the old one (setupTempPath), is checked
 // byte for byte, flushed to disk and renamed over the old file, so that an
 // interrupted save leaves either the old file or the new one whole.
 #include "model/setup_file.h"
@@ -364,6 +364,10 @@ bool readSetupSlot(const std::string& path, int slot, Setup& out) {
 
 // [SECTION] writing ---------------------------------------------------------------
 
+std::string setupTempPath(const std::string& path) {
+  return path + ".new." + std::to_string(static_cast<long>(::getpid()));
+}
+
 bool writeSetupSlot(const std::string& path, const SetupDescriptions& descriptions, int slot,
                     const Setup& record) {
   if (slot < 0 || slot >= kSetupSlotCount) return false;
@@ -374,7 +378,7 @@ bool writeSetupSlot(const std::string& path, const SetupDescriptions& descriptio
   std::memcpy(image.data() + kDescriptionsOffset, descriptions, kDescriptionsSize);
   std::memcpy(image.data() + setupSlotOffset(slot), &record, sizeof record);
 
-  const std::string temp = target + ".new";
+  const std::string temp = setupTempPath(target);
   if (!writeTempFile(temp, image, mode)) return false;
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
@@ -397,7 +401,7 @@ bool createSetupFile(const std::string& path, const Setup& record, SetupDescript
   for (int slot = 0; slot < kSetupSlotCount; ++slot)
     std::memcpy(image.data() + setupSlotOffset(slot), &record, sizeof record);
 
-  const std::string temp = path + ".new";
+  const std::string temp = setupTempPath(path);
   if (!writeTempFile(temp, image, 0)) return false;
 
   // An unusable file is kept, not deleted: it may still hold someone's setups.

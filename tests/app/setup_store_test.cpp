@@ -169,20 +169,20 @@ TEST_F(SetupStoreBatch, FailuresAreToldAndNothingIsLost) {
 
   // A new file that cannot be made: the unusable one stays where it was.
   writeBytes(dirs_.store(), "too short");
-  std::filesystem::create_directory(dirs_.store() + ".new");
+  std::filesystem::create_directory(setupTempPath(dirs_.store()));
   EXPECT_EQ(said([] { openSetupStore(); }), "ERROR: CAN'T CREATE MY BRX.OVL FILE\n");
   EXPECT_EQ(readFile(dirs_.store()), "too short");
-  std::filesystem::remove(dirs_.store() + ".new");
+  std::filesystem::remove(setupTempPath(dirs_.store()));
 
   // A save that cannot be written: the message, the old file whole.
   const std::string before = makeStore(dirs_.store());
-  std::filesystem::create_directory(dirs_.store() + ".new");
+  std::filesystem::create_directory(setupTempPath(dirs_.store()));
   setup = marked("NOT SAVED");
   bool saved = true;
   EXPECT_EQ(said([&] { saved = saveSetup(); }), "ERROR: CAN'T SAVE MY BRX.OVL FILE.. IS DISK FULL?\n");
   EXPECT_FALSE(saved);
   EXPECT_TRUE(readFile(dirs_.store()) == before);
-  std::filesystem::remove(dirs_.store() + ".new");
+  std::filesystem::remove(setupTempPath(dirs_.store()));
 
   // The file gone while the program runs: the record stays as it was.
   std::filesystem::remove(dirs_.store());
@@ -239,7 +239,7 @@ TEST_F(SetupMenuScreen, LoadingAnotherSetupSavesThisOneFirst) {
 
 TEST_F(SetupMenuScreen, ALoadThatCannotSaveFirstSwitchesNothing) {
   std::snprintf(setup.attentionLine, sizeof setup.attentionLine, "UNSAVED CHANGE");
-  std::filesystem::create_directory(dirs_.store() + ".new");
+  std::filesystem::create_directory(setupTempPath(dirs_.store()));
   script("key 1\n");  // the notice, then back: no list shown
   setupMenu();
   EXPECT_EQ(currentSetup, 0);

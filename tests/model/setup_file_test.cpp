@@ -70,7 +70,7 @@ TEST(SetupFile, NewFileHasTheBannerTwentyDefaultsAndSlotZero) {
     EXPECT_EQ(std::string(descriptions[slot], 24), std::string(expected, 24));
     EXPECT_TRUE(sameRecord(recordAt(file, slot), record)) << slot;
   }
-  EXPECT_FALSE(fileExists(path + ".new"));
+  EXPECT_FALSE(fileExists(setupTempPath(path)));
 }
 
 TEST(SetupFile, AnExistingFileIsKeptAsBakWhenANewOneIsMade) {
@@ -188,7 +188,7 @@ TEST(SetupFile, WritingASlotChangesOnlyItAndTheDescriptions) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_FALSE(fileExists(path + ".new"));
+  EXPECT_FALSE(fileExists(setupTempPath(path)));
 }
 
 // Raises the file size limit for the process while it lives; writes past it
@@ -221,13 +221,13 @@ TEST(SetupFile, ASaveThatCannotFinishLeavesTheOldFileWhole) {
     EXPECT_FALSE(writeSetupSlot(path, descriptions, 3, marked("LOST")));
   }
   EXPECT_TRUE(readFile(path) == before);
-  EXPECT_FALSE(fileExists(path + ".new"));
+  EXPECT_FALSE(fileExists(setupTempPath(path)));
 
   // Nowhere to put the new file.
-  std::filesystem::create_directory(path + ".new");
+  std::filesystem::create_directory(setupTempPath(path));
   EXPECT_FALSE(writeSetupSlot(path, descriptions, 3, marked("LOST")));
   EXPECT_TRUE(readFile(path) == before);
-  std::filesystem::remove(path + ".new");
+  std::filesystem::remove(setupTempPath(path));
 
   // A file that is not a whole setup file is not patched.
   writeBytes(path, before.substr(0, 1000));
