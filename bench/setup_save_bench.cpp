@@ -22,7 +22,8 @@ namespace {
 const std::string& scratchDir() {
   static const std::string dir = [] {
     const char* tmp = std::getenv("TMPDIR");
-    std::string d = std::string(tmp ? tmp : "/tmp") + "/brevix-setup-bench-" + std::to_string(getpid());
+    std::string d =
+        std::string(tmp ? tmp : "/tmp") + "/brevix-setup-bench-" + std::to_string(getpid());
     std::filesystem::create_directories(d);
     std::atexit([] { std::filesystem::remove_all(scratchDir()); });
     return d + "/";

@@ -21,8 +21,10 @@ void checkUsable(const Setup& r) {
   if (r.envelopeSize < 0 || r.envelopeSize > 12) std::abort();
   if (r.customHeightEighths < 0 || r.customHeightEighths > 7) std::abort();
   if (r.customWidthEighths < 0 || r.customWidthEighths > 7) std::abort();
-  if (r.paperSource < 1 || r.paperSource > 6 || r.printerPort < 0 || r.printerPort > 2) std::abort();
-  if (r.feedPosition < 0 || r.feedPosition > 5 || r.returnChoice < 0 || r.returnChoice > 5) std::abort();
+  if (r.paperSource < 1 || r.paperSource > 6 || r.printerPort < 0 || r.printerPort > 2)
+    std::abort();
+  if (r.feedPosition < 0 || r.feedPosition > 5 || r.returnChoice < 0 || r.returnChoice > 5)
+    std::abort();
   if (r.barcodePlacement < 0 || r.barcodePlacement > 3) std::abort();
   for (int s = 0; s < kFontSlotCount; ++s)
     if (!hasNul(r.fontFile[s], 13) || strnlen(r.fontCommand[s], 60) > 58) std::abort();

@@ -195,7 +195,8 @@ struct Repairs {
 // inches and eighths.
 void sizeSides(const Setup& r, int16_t& height, int16_t& width) {
   if (r.envelopeSize == kCustomSize) {
-    height = static_cast<int16_t>(r.customHeightInches * 300 + eighthsToDots[r.customHeightEighths]);
+    height =
+        static_cast<int16_t>(r.customHeightInches * 300 + eighthsToDots[r.customHeightEighths]);
     width = static_cast<int16_t>(r.customWidthInches * 300 + eighthsToDots[r.customWidthEighths]);
   } else {
     height = envelopeSizeHeight[r.envelopeSize];
@@ -222,7 +223,8 @@ bool setupVersionAccepted(const uint8_t* header) {
 
 void defaultSetupDescription(int slot, char (&out)[kDescriptionSize]) {
   std::memset(out, 0, sizeof out);
-  std::snprintf(out, sizeof out, "DEFAULT SETUP %02u       ", static_cast<unsigned>(slot + 1) % 100u);
+  std::snprintf(out, sizeof out, "DEFAULT SETUP %02u       ",
+                static_cast<unsigned>(slot + 1) % 100u);
 }
 
 void defaultSetupDescriptions(SetupDescriptions& out) {
@@ -260,7 +262,8 @@ int repairSetup(Setup& r) {
   r.customWidthEighths = fix.range(r.customWidthEighths, 0, 7, d.customWidthEighths);
   // Line spacing percentages.
   r.spacingReturnTop = fix.oneOf(r.spacingReturnTop, {80, 90, 100, 110, 120}, d.spacingReturnTop);
-  r.spacingReturnNext = fix.oneOf(r.spacingReturnNext, {80, 90, 100, 110, 120}, d.spacingReturnNext);
+  r.spacingReturnNext =
+      fix.oneOf(r.spacingReturnNext, {80, 90, 100, 110, 120}, d.spacingReturnNext);
   r.spacingDestTop = fix.oneOf(r.spacingDestTop, {80, 90, 100, 110, 120}, d.spacingDestTop);
   r.spacingDestNext = fix.oneOf(r.spacingDestNext, {80, 90, 100, 110, 120}, d.spacingDestNext);
   // The current sides: between 3 inches and the largest custom size.

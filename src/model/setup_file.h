@@ -45,9 +45,9 @@ enum class SetupFileStatus {
 struct SetupFileContents {
   int16_t startSlot = 0;  // header byte 65; above 19 reads as 0
   SetupDescriptions descriptions{};
-  Setup record{};  // the start slot's record, repaired
+  Setup record{};          // the start slot's record, repaired
   int repairedFields = 0;  // fields of record and descriptions put back to defaults
-  long size = 0;  // of the file as found
+  long size = 0;           // of the file as found
 };
 
 // "2.01" or "2.02" (any case) from the three version bytes of a header.

@@ -17,10 +17,14 @@ namespace {
 
 const char* unusableReason(SetupFileStatus status) {
   switch (status) {
-    case SetupFileStatus::WrongSize: return "it is not 52269 bytes long";
-    case SetupFileStatus::Unreadable: return "it cannot be read";
-    case SetupFileStatus::BadVersion: return "its version is not 2.01 or 2.02";
-    default: return "";
+    case SetupFileStatus::WrongSize:
+      return "it is not 52269 bytes long";
+    case SetupFileStatus::Unreadable:
+      return "it cannot be read";
+    case SetupFileStatus::BadVersion:
+      return "its version is not 2.01 or 2.02";
+    default:
+      return "";
   }
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -241,6 +243,28 @@ TEST(SetupFile, ASaveThatCannotFinishLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(readFile(path), before.substr(0, 1000));
   EXPECT_FALSE(fileExists(dir.file("BRX.BAK")));
+}
+
+TEST(SetupFile, TwoProgramsSavingAtOnceLeaveAWholeFile) {
+  TempDir dir;
+  const std::string path = makeStore(dir);
+  SetupDescriptions descriptions;
+  defaultSetupDescriptions(descriptions);
+  const pid_t child = fork();
+  if (child == 0) {
+    bool ok = true;
+    for (int i = 0; i < 40; ++i) ok = writeSetupSlot(path, descriptions, 1, marked("CHILD")) && ok;
+    _exit(ok ? 0 : 1);
+  }
+  bool ok = true;
+  for (int i = 0; i < 40; ++i) ok = writeSetupSlot(path, descriptions, 2, marked("PARENT")) && ok;
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  SetupFileContents contents;
+  EXPECT_EQ(loadSetupFile(path, contents), SetupFileStatus::Loaded);
+  EXPECT_FALSE(fileExists(setupTempPath(path)));
 }
 
 TEST(SetupFile, ASaveThroughALinkReplacesTheLinkedFile) {
