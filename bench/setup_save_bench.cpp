@@ -25,7 +25,6 @@ const std::string& scratchDir() {
     std::string d =
         std::string(tmp ? tmp : "/tmp") + "/brevix-setup-bench-" + std::to_string(getpid());
     std::filesystem::create_directories(d);
-    std::atexit([] { std::filesystem::remove_all(scratchDir()); });
     return d + "/";
   }();
   return dir;
@@ -37,6 +36,9 @@ bool startOnce() {
     options.backend = plat::Backend::Batch;
     if (!plat::start(options)) return false;
     setProgramDir(scratchDir());
+    // Registered after the directory's name exists, so it runs before the
+    // name is destroyed.
+    std::atexit([] { std::filesystem::remove_all(scratchDir()); });
     userMode = false;
     openSetupStore();
     return std::filesystem::file_size(scratchDir() + "BRX.OVL") == 52269;
