@@ -3,17 +3,51 @@
 #include "print/print_command.h"
 
 #include <cstdio>
+#include <string>
 
+#include "model/job_values.h"
+#include "model/program_dir.h"
 #include "model/setup.h"
+#include "model/setup_file.h"
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/print_jobs.h"
 
 namespace {
 
-// The current setup of a command-line job. Until the setup file is read
-// here, it is the defaults.
-void loadCurrentSetup() { resetSetup(); }
+const char* unusableReason(SetupFileStatus status) {
+  switch (status) {
+    case SetupFileStatus::WrongSize:
+      return "it is not 52269 bytes long";
+    case SetupFileStatus::Unreadable:
+      return "it cannot be read";
+    case SetupFileStatus::BadVersion:
+      return "its version is not 2.01 or 2.02";
+    default:
+      return "";
+  }
+}
+
+// The current setup of a command-line job: the setup file's start slot, as
+// the interactive program would start on. The file is only read, never
+// created or changed; without a usable one the job prints the defaults.
+void loadCurrentSetup() {
+  resetSetup();
+  const std::string path = programPath("BRX.OVL");
+  SetupFileContents contents;
+  const SetupFileStatus status = loadSetupFile(path, contents);
+  if (status == SetupFileStatus::Loaded) {
+    setup = contents.record;
+    currentSetup = contents.startSlot;
+    if (contents.repairedFields > 0)
+      std::fprintf(stderr, "brevix: %s: %d damaged settings replaced by their defaults\n",
+                   path.c_str(), contents.repairedFields);
+  } else if (status != SetupFileStatus::Missing) {
+    std::fprintf(stderr, "brevix: %s is not a usable setup file (%s); printing the default setup\n",
+                 path.c_str(), unusableReason(status));
+  }
+  computeGeometry();
+}
 
 }  // namespace
 

@@ -1,0 +1,144 @@
+// setup_menu.cpp - the setup menu: load another stored setup (saving the
+// current one first), save this one under a new description into any slot,
+// or reset it to the defaults.
+#include "app/setup_menu.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/main_loop.h"
+#include "model/job_values.h"
+#include "model/setup.h"
+#include "model/setup_file.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/screen_style.h"
+#include "ui/tables.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr int kLoadSaveMenu = 16;
+constexpr int kDescriptionWindow = 15;
+constexpr int kEsc = 27;
+
+constexpr int kChoiceLoad = 1;
+constexpr int kChoiceSave = 2;
+constexpr int kChoiceReset = 3;
+
+// A menu's background, saved while the menu is shown and put back when the
+// scope ends (also on Ctrl-Break).
+struct MenuUnder {
+  int id;
+  explicit MenuUnder(int menu) : id(menu) { save_under(id, 1); }
+  MenuUnder(const MenuUnder&) = delete;
+  MenuUnder& operator=(const MenuUnder&) = delete;
+  ~MenuUnder() { restore_under(id, 1); }
+};
+
+// A saved message box that stays open until the scope ends.
+struct OpenBox {
+  explicit OpenBox(const char* text) { msg_box(0, 10, 0, text, 1); }
+  OpenBox(const OpenBox&) = delete;
+  OpenBox& operator=(const OpenBox&) = delete;
+  ~OpenBox() { msg_box_close(); }
+};
+
+// The setup list under a title, the current slot highlighted: 1-20, or 27.
+int chooseSlot(const char* title) {
+  std::snprintf(setup_list_title, sizeof setup_list_title, "%s", title);
+  MenuUnder under(kSetupListMenu);
+  return menu_choose(kSetupListMenu, currentSetup + 1);
+}
+
+bool isSlotChoice(int choice) { return choice >= 1 && choice <= kSetupSlotCount; }
+
+// Another slot becomes current. When it cannot be read the old slot stays
+// current, so that the next save does not write this record over it.
+void recall() {
+  const int choice = chooseSlot(" RECALL WHICH SETUP ");
+  if (isSlotChoice(choice)) {
+    const int16_t previous = currentSetup;
+    currentSetup = static_cast<int16_t>(choice - 1);
+    if (!readSetup()) currentSetup = previous;
+  }
+  redrawMainScreen();
+}
+
+void saveWithDescription() {
+  char text[kDescriptionSize] = {};
+  int length = 0;
+  {
+    screen_style.text_color = 15;
+    screen_style.back_color = 4;
+    OpenBox box(" PLEASE ENTER A DESCRIPTION FOR THIS SETUP (23 chars max.) ");
+    screen_style.text_color = setup.textColor;
+    screen_style.back_color = setup.backColor;
+    std::memcpy(text, setupDescription[currentSetup], kDescriptionLength);
+    length = prompt_line(kDescriptionWindow, " SETUP DESCRIPTION ", text, kDescriptionLength, 1);
+  }
+  if (length < 1) return;  // ESC or an empty line: nothing saved, nothing redrawn
+
+  const int choice = chooseSlot(" SAVE TO SETUP NUMBER ");
+  if (isSlotChoice(choice)) {
+    currentSetup = static_cast<int16_t>(choice - 1);
+    std::memset(setupDescription[currentSetup], 0, kDescriptionSize);
+    std::memcpy(setupDescription[currentSetup], text, strnlen(text, kDescriptionLength));
+    saveSetup();
+  }
+  redrawMainScreen();
+}
+
+void resetToDefaults() {
+  resetSetup();
+  saveSetup();
+  applySetupColours();
+  fontsLoaded = 0;
+  redrawMainScreen();
+}
+
+}  // namespace
+
+void fillSetupList() {
+  for (int slot = 0; slot < kSetupSlotCount; ++slot) {
+    const char* d = setupDescription[slot];
+    const int n = static_cast<int>(strnlen(d, kDescriptionLength));
+    std::snprintf(setup_list_items[slot], kSetupListTextSize, " %c - %-23.*s ", 'A' + slot, n, d);
+  }
+}
+
+void setupMenu() {
+  char listName[sizeof setup.mailListName];
+  std::memcpy(listName, setup.mailListName, sizeof listName);
+  listName[sizeof listName - 1] = '\0';
+  fillSetupList();
+
+  int choice;
+  {
+    MenuUnder under(kLoadSaveMenu);
+    choice = menu_choose(kLoadSaveMenu, 1);
+  }
+  switch (choice) {
+    case kChoiceLoad:
+      // The current record goes back into its own slot first; when it
+      // cannot, nothing is switched and the unsaved changes stay.
+      if (saveSetup()) recall();
+      break;
+    case kChoiceSave:
+      saveWithDescription();
+      break;
+    case kChoiceReset:
+      resetToDefaults();
+      break;
+    case kEsc:
+    default:
+      break;
+  }
+
+  char nowName[sizeof setup.mailListName];
+  std::memcpy(nowName, setup.mailListName, sizeof nowName);
+  nowName[sizeof nowName - 1] = '\0';
+  if (strcasecmp(listName, nowName) != 0) clearTags();
+}

@@ -1,0 +1,378 @@
+// setup_store_test.cpp - the setup file as the program uses it: start-up on
+// a missing, damaged or foreign file, USER mode, saves that fail, the setup
+// menu driven by scripted keys, and `brevix --print` on the start slot.
+#include "app/setup_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/setup_menu.h"
+#include "model/job_values.h"
+#include "model/program_dir.h"
+#include "model/setup.h"
+#include "model/setup_file.h"
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+#include "ui/tables.h"
+#include "ui/uicore_fixture.h"
+
+namespace {
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+::Setup recordAt(const std::string& file, int slot) {
+  ::Setup r;
+  std::memcpy(&r, file.data() + setupSlotOffset(slot), sizeof r);
+  return r;
+}
+
+bool sameRecord(const ::Setup& a, const ::Setup& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+::Setup marked(const char* attention) {
+  ::Setup r = defaultSetupRecord();
+  std::snprintf(r.attentionLine, sizeof r.attentionLine, "%s", attention);
+  return r;
+}
+
+// A store whose slot n says "SLOT n" in its attention line.
+std::string makeStore(const std::string& path) {
+  SetupDescriptions descriptions;
+  EXPECT_TRUE(createSetupFile(path, defaultSetupRecord(), descriptions));
+  for (int slot = 0; slot < kSetupSlotCount; ++slot)
+    EXPECT_TRUE(writeSetupSlot(path, descriptions, slot, marked(("SLOT " + std::to_string(slot)).c_str())));
+  return readFile(path);
+}
+
+// The program's directory and the current directory in a scratch directory,
+// put back afterwards.
+class StoreDirs {
+ public:
+  StoreDirs() : oldProgramDir_(programDir()), oldCwd_(std::filesystem::current_path()) {
+    std::filesystem::create_directory(prog());
+    std::filesystem::create_directory(cwd());
+    setProgramDir(prog());
+    std::filesystem::current_path(cwd());
+    userMode = false;
+    currentSetup = 0;
+    fontsLoaded = 0;
+    std::memset(setupDescription, 0, sizeof setupDescription);
+  }
+  ~StoreDirs() {
+    userMode = false;
+    std::filesystem::current_path(oldCwd_);
+    setProgramDir(oldProgramDir_);
+  }
+  std::string prog() const { return dir_.file("prog"); }
+  std::string cwd() const { return dir_.file("cwd"); }
+  std::string store() const { return prog() + "/BRX.OVL"; }
+
+ private:
+  TempDir dir_;
+  std::string oldProgramDir_;
+  std::filesystem::path oldCwd_;
+};
+
+// Without a display every message box also goes to stderr.
+class SetupStoreBatch : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(plat::start(plat::StartOptions{plat::Backend::Batch, "", true})); }
+  void TearDown() override { plat::stop(); }
+  // Runs f and returns what it said on stderr.
+  template <typename F>
+  std::string said(F f) {
+    testing::internal::CaptureStderr();
+    f();
+    return testing::internal::GetCapturedStderr();
+  }
+  StoreDirs dirs_;
+};
+
+// [SECTION] start-up --------------------------------------------------------------
+
+TEST_F(SetupStoreBatch, AMissingFileBecomesTwentyDefaultSetups) {
+  setup.textColor = 3;  // whatever was there before
+  currentSetup = 7;
+  EXPECT_EQ(said([] { openSetupStore(); }), "");
+  const std::string file = readFile(dirs_.store());
+  ASSERT_EQ(file.size(), 52269u);
+  EXPECT_EQ(currentSetup, 0);
+  EXPECT_TRUE(sameRecord(setup, defaultSetupRecord()));
+  EXPECT_EQ(screen_style.text_color, 14);
+  for (int slot = 0; slot < kSetupSlotCount; ++slot) {
+    char expected[24];
+    std::snprintf(expected, sizeof expected, "DEFAULT SETUP %02d       ", slot + 1);
+    EXPECT_EQ(std::string(setupDescription[slot], 24), std::string(expected, 24));
+    EXPECT_TRUE(sameRecord(recordAt(file, slot), defaultSetupRecord())) << slot;
+  }
+  EXPECT_FALSE(fileExists(dirs_.cwd() + "/BRX.OVL"));
+}
+
+TEST_F(SetupStoreBatch, TheHeaderChoosesTheSlotOrTheFileIsRemade) {
+  const std::string good = makeStore(dirs_.store());
+  struct Case {
+    const char* name;
+    std::string file;
+    bool kept;         // used as it is, not re-created
+    int16_t slot;      // the slot started on
+  } cases[] = {
+      {"version 201, slot 3", good.substr(0, 65) + "\x03" "201" + good.substr(69), true, 3},
+      {"slot byte 25", good.substr(0, 65) + "\x19" "202" + good.substr(69), true, 0},
+      {"slot byte 19", good.substr(0, 65) + "\x13" "202" + good.substr(69), true, 19},
+      {"version 210", good.substr(0, 65) + "\x03" "210" + good.substr(69), false, 0},
+      {"one byte short", good.substr(0, good.size() - 1), false, 0},
+      {"one byte long", good + "\x1a", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dirs_.prog() + "/BRX.BAK");
+    writeBytes(dirs_.store(), c.file);
+    currentSetup = 11;
+    EXPECT_EQ(said([] { openSetupStore(); }), "") << c.name;
+    EXPECT_EQ(currentSetup, c.slot) << c.name;
+    const std::string now = readFile(dirs_.store());
+    ASSERT_EQ(now.size(), 52269u) << c.name;
+    if (c.kept) {
+      EXPECT_TRUE(now == c.file) << c.name << ": opening never writes";
+      EXPECT_STREQ(setup.attentionLine, ("SLOT " + std::to_string(c.slot)).c_str()) << c.name;
+      EXPECT_FALSE(fileExists(dirs_.prog() + "/BRX.BAK")) << c.name;
+    } else {
+      EXPECT_TRUE(sameRecord(setup, defaultSetupRecord())) << c.name;
+      EXPECT_EQ(now.substr(66, 3), "202") << c.name;
+      EXPECT_TRUE(readFile(dirs_.prog() + "/BRX.BAK") == c.file) << c.name << ": the old file is kept";
+    }
+  }
+}
+
+TEST_F(SetupStoreBatch, UserModeKeepsTheFileInTheCurrentDirectory) {
+  userMode = true;
+  openSetupStore();
+  EXPECT_EQ(readFile(dirs_.cwd() + "/BRX.OVL").size(), 52269u);
+  EXPECT_FALSE(fileExists(dirs_.store()));
+}
+
+TEST_F(SetupStoreBatch, FailuresAreToldAndNothingIsLost) {
+  // A setup file that cannot be read: the defaults, the file left alone.
+  std::filesystem::create_directory(dirs_.store());
+  EXPECT_EQ(said([] { openSetupStore(); }), "ERROR: CAN'T READ MY BRX.OVL FILE\n");
+  EXPECT_TRUE(sameRecord(setup, defaultSetupRecord()));
+  std::filesystem::remove(dirs_.store());
+
+  // A new file that cannot be made: the unusable one stays where it was.
+  writeBytes(dirs_.store(), "too short");
+  std::filesystem::create_directory(setupTempPath(dirs_.store()));
+  EXPECT_EQ(said([] { openSetupStore(); }), "ERROR: CAN'T CREATE MY BRX.OVL FILE\n");
+  EXPECT_EQ(readFile(dirs_.store()), "too short");
+  std::filesystem::remove(setupTempPath(dirs_.store()));
+
+  // A save that cannot be written: the message, the old file whole.
+  const std::string before = makeStore(dirs_.store());
+  std::filesystem::create_directory(setupTempPath(dirs_.store()));
+  setup = marked("NOT SAVED");
+  bool saved = true;
+  EXPECT_EQ(said([&] { saved = saveSetup(); }), "ERROR: CAN'T SAVE MY BRX.OVL FILE.. IS DISK FULL?\n");
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(readFile(dirs_.store()) == before);
+  std::filesystem::remove(setupTempPath(dirs_.store()));
+
+  // The file gone while the program runs: the record stays as it was.
+  std::filesystem::remove(dirs_.store());
+  bool read = true;
+  EXPECT_EQ(said([&] { read = readSetup(); }), "ERROR: CAN'T READ MY BRX.OVL FILE\n");
+  EXPECT_FALSE(read);
+  EXPECT_STREQ(setup.attentionLine, "NOT SAVED");
+  EXPECT_EQ(said([&] { saved = saveSetup(); }), "ERROR: CAN'T SAVE MY BRX.OVL FILE.. IS DISK FULL?\n");
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(fileExists(dirs_.store()));
+}
+
+// [SECTION] the setup menu ----------------------------------------------------------
+
+class SetupMenuScreen : public uitest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    makeStore(dirs_.store());
+    openSetupStore();  // slot 0, "SLOT 0"
+    ASSERT_STREQ(setup.attentionLine, "SLOT 0");
+  }
+  StoreDirs dirs_;
+};
+
+TEST_F(SetupMenuScreen, LoadingAnotherSetupSavesThisOneFirst) {
+  ::Setup third = marked("STORED THREE");
+  std::strcpy(third.mailListName, "OTHER.ML");
+  ASSERT_TRUE(writeSetupSlot(dirs_.store(), setupDescription, 2, third));
+  std::snprintf(setup.attentionLine, sizeof setup.attentionLine, "UNSAVED CHANGE");
+  fontsLoaded = 1;
+  tagList.count = 5;
+
+  script("key 1\nkey c\n");
+  setupMenu();
+  const std::string file = readFile(dirs_.store());
+  EXPECT_STREQ(recordAt(file, 0).attentionLine, "UNSAVED CHANGE");
+  EXPECT_EQ(currentSetup, 2);
+  EXPECT_STREQ(setup.attentionLine, "STORED THREE");
+  EXPECT_EQ(fontsLoaded, 0);
+  EXPECT_EQ(tagList.count, 0) << "another mail list: the tags went with the old one";
+  EXPECT_STREQ(setup_list_items[0], " A - DEFAULT SETUP 01        ");
+  EXPECT_STREQ(setup_list_title, " RECALL WHICH SETUP ");
+
+  // ESC in the list: saved, but no other slot taken; the tags stay.
+  tagList.count = 4;
+  std::snprintf(setup.attentionLine, sizeof setup.attentionLine, "SECOND CHANGE");
+  script("key 1\nkey Esc\n");
+  setupMenu();
+  EXPECT_EQ(currentSetup, 2);
+  EXPECT_STREQ(recordAt(readFile(dirs_.store()), 2).attentionLine, "SECOND CHANGE");
+  EXPECT_EQ(tagList.count, 4);
+}
+
+TEST_F(SetupMenuScreen, ALoadThatCannotSaveFirstSwitchesNothing) {
+  std::snprintf(setup.attentionLine, sizeof setup.attentionLine, "UNSAVED CHANGE");
+  std::filesystem::create_directory(setupTempPath(dirs_.store()));
+  script("key 1\n");  // the notice, then back: no list shown
+  setupMenu();
+  EXPECT_EQ(currentSetup, 0);
+  EXPECT_STREQ(setup.attentionLine, "UNSAVED CHANGE");
+  EXPECT_EQ(msg_count, 0);
+}
+
+TEST_F(SetupMenuScreen, SaveWithDescription) {
+  const std::string before = readFile(dirs_.store());
+  struct Case {
+    const char* name;
+    const char* keys;
+    int16_t slot;             // -1: nothing saved
+    const char* description;  // of that slot afterwards
+  } cases[] = {
+      {"new name into slot E", "key 2\nkey Ctrl+Y\ntype KITCHEN TABLE\nkey Enter\nkey e\n", 4, "KITCHEN TABLE"},
+      {"name cut at 23", "key 2\nkey Ctrl+Y\ntype ABCDEFGHIJKLMNOPQRSTUVWXYZ\nkey Enter\nkey Enter\n", 0,
+       "ABCDEFGHIJKLMNOPQRSTUVW"},
+      {"empty name", "key 2\nkey Ctrl+Y\nkey Enter\n", -1, nullptr},
+      {"ESC in the editor", "key 2\ntype X\nkey Esc\n", -1, nullptr},
+      {"ESC in the list", "key 2\nkey Ctrl+Y\ntype OFFICE\nkey Enter\nkey Esc\n", -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    writeBytes(dirs_.store(), before);
+    openSetupStore();
+    std::snprintf(setup.attentionLine, sizeof setup.attentionLine, "EDITED");
+    script(c.keys);
+    setupMenu();
+    const std::string file = readFile(dirs_.store());
+    EXPECT_EQ(msg_count, 0) << c.name;
+    if (c.slot < 0) {
+      EXPECT_TRUE(file == before) << c.name << ": nothing may be saved";
+      EXPECT_EQ(currentSetup, 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(currentSetup, c.slot) << c.name;
+    char expected[24] = {};
+    std::memcpy(expected, c.description, std::strlen(c.description));
+    EXPECT_EQ(std::string(setupDescription[c.slot], 24), std::string(expected, 24)) << c.name;
+    EXPECT_EQ(file.substr(69 + 24 * c.slot, 24), std::string(expected, 24)) << c.name;
+    EXPECT_STREQ(recordAt(file, c.slot).attentionLine, "EDITED") << c.name;
+    if (c.slot != 0) {
+      EXPECT_STREQ(recordAt(file, 0).attentionLine, "SLOT 0") << c.name;
+    }
+  }
+  EXPECT_STREQ(setup_list_title, " SAVE TO SETUP NUMBER ");
+}
+
+TEST_F(SetupMenuScreen, ResetPutsTheDefaultsIntoThisSlot) {
+  currentSetup = 6;
+  ASSERT_TRUE(readSetup());
+  setup.textColor = 2;
+  fontsLoaded = 1;
+  script("key 3\n");
+  setupMenu();
+  EXPECT_TRUE(sameRecord(setup, defaultSetupRecord()));
+  EXPECT_EQ(currentSetup, 6);
+  EXPECT_EQ(fontsLoaded, 0);
+  EXPECT_EQ(screen_style.text_color, 14);
+  const std::string file = readFile(dirs_.store());
+  EXPECT_TRUE(sameRecord(recordAt(file, 6), defaultSetupRecord()));
+  EXPECT_STREQ(recordAt(file, 5).attentionLine, "SLOT 5");
+}
+
+// [SECTION] brevix --print ------------------------------------------------------------
+
+struct RunResult {
+  int exitCode = -1;
+  std::string err;
+};
+
+RunResult runBrevix(const std::string& cwd, const std::vector<std::string>& args) {
+  const std::string binary = std::string(BREVIX_BINARY_DIR) + "/brevix";
+  const std::string errPath = cwd + "/stderr.txt";
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = open("/dev/null", O_WRONLY);
+    if (err < 0 || null < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(err, 2);
+    dup2(null, 1);
+    alarm(60);  // never outlive a stuck test
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  RunResult run;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.err = readFile(errPath);
+  return run;
+}
+
+TEST(PrintWithSetupFile, PrintsTheStartSlotAndNeverWritesTheFile) {
+  TempDir dir;
+  const std::string store = dir.file("BRX.OVL");
+  auto args = [&](const std::string& pcl) {
+    return std::vector<std::string>{"USER", "--print", "--lpt1=" + dir.file(pcl)};
+  };
+  std::string file = makeStore(store);
+  ::Setup fourth = marked("");
+  std::snprintf(fourth.destAddress.line[0], 40, "ZEPHYRINE QUARTERMAIN");
+  std::memcpy(file.data() + setupSlotOffset(3), &fourth, sizeof fourth);
+  file[65] = 3;
+  writeBytes(store, file);
+
+  RunResult r = runBrevix(dir.path(), args("slot.pcl"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string printed = readFile(dir.file("slot.pcl"));
+  EXPECT_NE(printed.find("ZEPHYRINE QUARTERMAIN"), std::string::npos);
+  EXPECT_EQ(printed.find("QUILLFEATHER"), std::string::npos) << "the default destination";
+  EXPECT_TRUE(readFile(store) == file);
+  EXPECT_EQ(r.err.find("setup file"), std::string::npos) << r.err;
+
+  // An unusable file: a note, the defaults printed, the file left as it is.
+  writeBytes(store, file.substr(0, 52000));
+  r = runBrevix(dir.path(), args("damaged.pcl"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("not a usable setup file"), std::string::npos) << r.err;
+  printed = readFile(dir.file("damaged.pcl"));
+  EXPECT_NE(printed.find("QUILLFEATHER"), std::string::npos);
+  EXPECT_EQ(readFile(store), file.substr(0, 52000));
+  EXPECT_FALSE(fileExists(dir.file("BRX.BAK")));
+
+  // No file: the defaults, and still no file.
+  std::filesystem::remove(store);
+  r = runBrevix(dir.path(), args("missing.pcl"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(readFile(dir.file("missing.pcl")).find("QUILLFEATHER"), std::string::npos);
+  EXPECT_FALSE(fileExists(store));
+  EXPECT_EQ(r.err.find("setup file"), std::string::npos) << r.err;
+}
+
+}  // namespace
