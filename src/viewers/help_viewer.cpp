@@ -139,7 +139,10 @@ void show_rows(const HelpTopic& t, int first, int rows) {
   char text[kWindowColumns + 1];
   for (int r = 0; r < rows; ++r) {
     // Cut at the window's width so no text runs over the frame.
-    std::snprintf(text, sizeof text, "%s", first + r < t.count ? t.lines[first + r] : "");
+    int len = std::snprintf(text, sizeof text, "%s", first + r < t.count ? t.lines[first + r] : "");
+    if (len > kWindowColumns) len = kWindowColumns;
+    // Wide stroke glyphs could still reach the frame: cut by pixels too.
+    while (len > 0 && plat::text_width(text) > kWindowColumns * screen_style.cell_width) text[--len] = 0;
     window_text_at(kHelpWindow, 0, r, kWindowColumns, text);
   }
 }

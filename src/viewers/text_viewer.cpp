@@ -79,7 +79,11 @@ void showViewerLine(int line, int row, int columns, const char* text) {
   window_text_at(kViewerWindow, 0, row, kNumberColumns, number);
   screen_style.text_color = colour;
   char display[kViewerDisplaySize];
-  viewerDisplayText(text ? text : "", display);
+  int len = viewerDisplayText(text ? text : "", display);
+  // Stroke glyphs are not all one cell wide: a row of wide letters is cut
+  // where it would run over the window's frame (text sits half a cell in).
+  const int room = (columns - 11) * screen_style.cell_width - screen_style.cell_width / 2;
+  while (len > 0 && plat::text_width(display) > room) display[--len] = 0;
   window_text_at(kViewerWindow, kNumberColumns, row, columns - 11, display);
 }
 
