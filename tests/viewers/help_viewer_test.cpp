@@ -344,3 +344,25 @@ TEST(ShippedHelpFile, HoldsEveryTopicWithinTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedManual, PlainTextLinesTheViewerShowsWhole) {
+  const std::string text = readFile(std::string(BREVIX_SOURCE_DIR) + "/data/BRX.DOC");
+  ASSERT_GT(text.size(), 5000u);
+  size_t at = 0;
+  int lines = 0;
+  while (at < text.size()) {
+    const size_t lf = text.find('\n', at);
+    ASSERT_NE(lf, std::string::npos) << "last line has no line end";
+    ASSERT_TRUE(lf > at && text[lf - 1] == '\r') << "LF without CR at byte " << lf;
+    std::string l = text.substr(at, lf - 1 - at);
+    if (!l.empty() && l[0] == '\f') l.erase(0, 1);  // a chapter starts a page
+    EXPECT_LE(l.size(), 88u) << l;
+    ++lines;
+    at = lf + 1;
+  }
+  EXPECT_LT(lines, 9998);
+}
+
+}  // namespace
