@@ -86,6 +86,20 @@ void BM_PlainRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * listBytes().size()));
 }
 
+// The same file read line by line, as a text reader goes through it.
+void BM_PlainLineRead(benchmark::State& state) {
+  prepare();
+  char line[82];
+  for (auto _ : state) {
+    FILE* f = std::fopen((benchDir() + "BRX.ML").c_str(), "r");
+    std::size_t lines = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr) ++lines;
+    std::fclose(f);
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * listBytes().size()));
+}
+
 void BM_OpenMailList(benchmark::State& state) {
   prepare();
   for (auto _ : state) {
@@ -157,6 +171,7 @@ void BM_InsertAlphabetically(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLineRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenMailList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLastRecord)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LetterSearchStep)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,6 @@
 //
 // The key letter is the first letter of the first name (after a title word)
 // or of the last word of line 1, by the setup's search mode.
-#include <cctype>
 #include <cstring>
 
 #include "maillist/mail_list.h"
@@ -25,9 +24,11 @@ static constexpr const char* kTitleWords[] = {
     "Inc. ",     // a company
 };
 
+int fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+
 bool startsWithIgnoringCase(const char* line, const char* word) {
   for (; *word; ++word, ++line)
-    if (std::toupper(static_cast<unsigned char>(*line)) != std::toupper(static_cast<unsigned char>(*word)))
+    if (fold(static_cast<unsigned char>(*line)) != fold(static_cast<unsigned char>(*word)))
       return false;
   return true;
 }
@@ -53,6 +54,8 @@ namespace maillist_detail {
 
 int keyPositionOf(const char* line, int searchMode) {
   if (searchMode == 0) {
+    const int first = fold(static_cast<unsigned char>(line[0]));
+    if (first != 'D' && first != 'M' && first != 'I') return 0;  // no title word starts otherwise
     for (const char* word : kTitleWords) {
       if (!startsWithIgnoringCase(line, word)) continue;
       for (int i = 1; line[i] != '\0'; ++i)

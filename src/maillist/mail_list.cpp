@@ -175,7 +175,7 @@ bool readPiece(LineReader& r, int limit, Piece& piece) {
 // [SECTION] records -----------------------------------------------------------------
 
 bool readGroup(LineReader& r, GroupState& s, char separator, AddressBlock& block,
-               RecordPlace& place) {
+               RecordPlace& place, int keep) {
   bool cleared = false;
   int k = 0;
   Piece p;
@@ -183,7 +183,10 @@ bool readGroup(LineReader& r, GroupState& s, char separator, AddressBlock& block
     if (!readPiece(r, kReadPiece, p)) return k > 0;
     ++s.line;
     if (!cleared) {  // a separator or a first line empties the whole block
-      clearBlock(block);
+      if (keep == kRecordLines)
+        clearBlock(block);
+      else
+        block.line[0][0] = '\0';
       cleared = true;
     }
     if (p.textLength > 0 && p.text[0] == separator) {
@@ -202,11 +205,14 @@ bool readGroup(LineReader& r, GroupState& s, char separator, AddressBlock& block
       place.firstLine = s.line;
     }
     s.inRun = false;
-    // A CR left inside the line ends its text, as does the 40th character.
-    std::size_t n = 0;
-    while (n < p.textLength && n < static_cast<std::size_t>(kLineChars) && p.text[n] != '\r') ++n;
-    std::memcpy(block.line[k], p.text, n);
-    block.line[k][n] = '\0';
+    if (k < keep) {
+      // A CR left inside the line ends its text, as does the 40th character.
+      const std::size_t most = p.textLength < kLineChars ? p.textLength : kLineChars;
+      const void* cr = std::memchr(p.text, '\r', most);
+      const std::size_t n = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p.text) : most;
+      std::memcpy(block.line[k], p.text, n);
+      block.line[k][n] = '\0';
+    }
     ++k;
     place.end = p.offset + p.rawLength;
     place.lastLine = s.line;
@@ -283,7 +289,7 @@ ListResult countOpenList() {
   AddressBlock scratch;
   RecordPlace place{};
   while (o.places.size() < kMaxRecords &&
-         readGroup(o.reader, o.state, mailList.separator, scratch, place)) {
+         readGroup(o.reader, o.state, mailList.separator, scratch, place, 1)) {
     place.key = keyLetterOf(scratch.line[0], o.keyMode);
     o.places.push_back(place);
     const uint16_t number = static_cast<uint16_t>(o.places.size());

@@ -60,10 +60,10 @@ struct GroupState {
   uint64_t runStart = kNoRun;
   uint32_t runLine = 0;
 };
-// Reads the next record into block (all six lines cleared first) and its
-// place; false when the file has no further record.
+// Reads the next record into block (its first `keep` lines; all six
+// cleared first) and its place; false when the file has no further record.
 bool readGroup(LineReader& r, GroupState& s, char separator, AddressBlock& block,
-               RecordPlace& place);
+               RecordPlace& place, int keep = kRecordLines);
 // The key character rule on one line, for a search mode.
 int keyPositionOf(const char* line, int searchMode);
 char keyLetterOf(const char* line, int searchMode);
