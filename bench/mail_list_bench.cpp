@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,10 @@ const std::string& benchDir() {
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     return pattern + "/";
   }();
+  // Removed with everything in it when the program ends.
+  static const struct Cleanup {
+    ~Cleanup() { std::filesystem::remove_all(dir); }
+  } cleanup;
   return dir;
 }
 
