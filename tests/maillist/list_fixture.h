@@ -1,0 +1,67 @@
+// list_fixture.h - mail list tests: a scratch program directory, the setup
+// at its defaults, and the list's notices and help topics recorded instead
+// of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "maillist/mail_list.h"
+#include "model/job_values.h"
+#include "model/program_dir.h"
+#include "model/setup.h"
+#include "support/temp_dir.h"
+
+namespace listtest {
+
+inline std::vector<std::string> notices;
+inline std::vector<int> helpTopics;
+
+inline void recordNotice(const char* text, unsigned) { notices.push_back(text); }
+inline void recordHelp(int topic) { helpTopics.push_back(topic); }
+
+inline void setDest(std::initializer_list<const char*> lines) {
+  std::memset(&setup.destAddress, 0, sizeof setup.destAddress);
+  int i = 0;
+  for (const char* l : lines) std::strncpy(setup.destAddress.line[i++], l, 39);
+}
+// The lines of setup.destAddress without its trailing empty ones.
+inline std::vector<std::string> dest() {
+  std::vector<std::string> out;
+  for (const auto& l : setup.destAddress.line) out.emplace_back(l);
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+class ListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir.path().empty());
+    setProgramDir(dir.path());
+    resetSetup();
+    clearTags();
+    closeMailList();
+    notices.clear();
+    helpTopics.clear();
+    mailListHooks = {recordNotice, recordHelp, nullptr, nullptr};
+  }
+  void TearDown() override {
+    closeMailList();
+    mailListHooks = defaultMailListHooks();
+    rewriteProbe = nullptr;
+  }
+
+  std::string listFile() const { return dir.file("BRX.ML"); }
+  void writeList(const std::string& bytes, const std::string& name = "BRX.ML") const {
+    std::ofstream(dir.file(name), std::ios::binary) << bytes;
+  }
+  std::string list() const { return readFile(listFile()); }
+  TempDir dir;
+};
+
+}  // namespace listtest
