@@ -68,7 +68,7 @@ TEST(SetupRoundTrip, ASecondStartFindsTheSessionAndPrintsIt) {
   for (const char* line : kNewAddress) EXPECT_NE(pcl.find(line), std::string::npos) << line;
   EXPECT_EQ(pcl.find("QUILLFEATHER"), std::string::npos);
   const std::string bars = barcodeText(saved.destAddress);
-  ASSERT_EQ(bars, "A6270412344B");  // ZIP+4, check digit 4
+  ASSERT_EQ(bars, "A6270412341B");  // ZIP+4; the digits sum to 29, check digit 1
   EXPECT_NE(pcl.find(bars), std::string::npos);
 }
 

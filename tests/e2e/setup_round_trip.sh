@@ -53,14 +53,15 @@ PY
 e2e_start_app "$exe" USER || exit 1
 e2e_pass_welcome || exit 1
 found=""
-for ((i = 0; i < 50 && -z "$found"; i++)); do
+for ((i = 0; i < 50; i++)); do
   e2e_shot "$E2E_DIR/second.png"
   for x in 340 343 346 349 352 355 358 361; do
     for y in 347 349 351 353 355; do
       [ "$(e2e_pixel "$E2E_DIR/second.png" $x $y)" = "#ffff55" ] && found=1
     done
   done
-  [ -z "$found" ] && sleep 0.1
+  [ -n "$found" ] && break
+  sleep 0.1
 done
 [ -n "$found" ] || fail "destination not shown after the second start"
 keys q
@@ -68,5 +69,5 @@ e2e_wait_exit 10 || fail "second run did not end"
 
 (cd "$E2E_DIR" && "$exe" USER --print --lpt1=out.pcl) || fail "--print failed"
 grep -q "SPRINGFIELD, IL 62704-1234" "$E2E_DIR/out.pcl" || fail "destination not printed"
-grep -q "A6270412344B" "$E2E_DIR/out.pcl" || fail "barcode not printed"
+grep -q "A6270412341B" "$E2E_DIR/out.pcl" || fail "barcode not printed"
 echo "PASS"
