@@ -12,6 +12,7 @@
 #include "app/status_panel.h"
 #include "app/welcome_screen.h"
 #include "layout/printer_type.h"
+#include "maillist/mail_list.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -314,6 +315,7 @@ int runInteractive(const CommandLine& cmd) {
   screen_open(2);
   setHelpFilePath(programPath("BRX.HLP"));
   installHelpHooks();
+  mailListHooks.help = showHelp;
   set_mouse_cursor(2);
   drawWelcomeScreen();
   openSetupStore();

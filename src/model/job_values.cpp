@@ -11,4 +11,4 @@ int16_t fontAscentDots = 0;
 char setupDescription[20][24] = {};
 TagList tagList = {};
 
-void clearTags() { tagList.count = 0; }
+void clearTags() { tagList = {}; }

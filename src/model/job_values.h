@@ -13,9 +13,10 @@ extern int16_t fontHeightDots;  // line metrics of the last parsed font
 extern int16_t fontAscentDots;
 extern char setupDescription[20][24];
 
+// Tagged record numbers (1-65534) of the current list, in tagging order.
 struct TagList {
-  int16_t record[300];
-  int16_t count;
+  uint16_t record[300];
+  uint16_t count;
 };
 extern TagList tagList;
 // The tag list starts empty at start-up and whenever the mail list changes.
