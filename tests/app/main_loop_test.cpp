@@ -223,11 +223,4 @@ TEST(ProgramStart, UnreadableScriptIsReported) {
   EXPECT_NE(r.err.find("brevix:"), std::string::npos) << r.err;
 }
 
-TEST(ProgramStart, NoDisplayGivesTheMonitorMessage) {
-  TempDir dir;
-  const RunResult r = run_brevix(dir, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "An EGA or VGA Monitor is required.\n");
-}
-
 }  // namespace

@@ -134,7 +134,8 @@ TEST(PrinterPort, ProgramThatEndsEarlyFailsThePortButNotTheProcess) {
   ASSERT_EQ(plat::printer_status(kLpt2) & 0x80, 0x80) << plat::printer_error(kLpt2);
   const bool all = sendAll(kLpt2, pattern(1 << 20)) && plat::printer_flush(kLpt2);
   EXPECT_FALSE(all);  // and SIGPIPE did not end the test program
-  EXPECT_NE(plat::printer_error(kLpt2).find("Broken pipe"), std::string::npos) << plat::printer_error(kLpt2);
+  EXPECT_NE(plat::printer_error(kLpt2).find("true ended before it read all the data"), std::string::npos)
+      << plat::printer_error(kLpt2);
   plat::printer_set_destination(kLpt2, "");
 }
 

@@ -65,9 +65,10 @@ TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_TRUE(received[0] == envelope) << received[0].size() << " bytes instead of " << envelope.size();
 
-  const RunResult toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|tee " + dir.file("tee.pcl")});
+  // The job and the reset at the end are two runs of the program: it appends.
+  const RunResult toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|sh -c cat>>" + dir.file("piped.pcl")});
   EXPECT_EQ(toProgram.exitCode, 0) << toProgram.err;
-  EXPECT_TRUE(readFile(dir.file("tee.pcl")) == envelope);
+  EXPECT_TRUE(readFile(dir.file("piped.pcl")) == envelope);
 
   const RunResult toDefault = runBrevix(dir.path(), {"--print"});
   EXPECT_EQ(toDefault.exitCode, 0) << toDefault.err;
