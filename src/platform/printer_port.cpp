@@ -122,8 +122,10 @@ bool waitChild(pid_t child, unsigned ms, int& status) {
 void killChild(Port& p) {
   if (p.child <= 0) return;
   int status = 0;
+  kill(-p.child, SIGTERM);
   kill(p.child, SIGTERM);
   if (!waitChild(p.child, 1000, status)) {
+    kill(-p.child, SIGKILL);
     kill(p.child, SIGKILL);
     while (waitpid(p.child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -291,6 +293,7 @@ bool openProgram(Port& p, int port) {
     if (data[0] != STDIN_FILENO) dup2(data[0], STDIN_FILENO);
     else fcntl(STDIN_FILENO, F_SETFD, 0);
     signal(SIGPIPE, SIG_DFL);
+    setpgid(0, 0);  // its own group: a cancelled job stops the programs it started too
     execvp(argv[0], argv.data());
     int err = errno;
     ssize_t ignored = write(report[1], &err, sizeof err);
