@@ -57,6 +57,7 @@ struct Port {
   bool created = false;  // File: truncated once per run, appended after
   bool probe = false;    // look for a closed peer before trusting the cache
   bool faulted = false;  // failed in mid-job: busy until the job's end
+  bool inJob = false;    // bytes went out since the last job's end
   std::string error;
   std::vector<uint8_t> buffer;
   size_t used = 0;
@@ -368,6 +369,7 @@ bool openable(Port& p, int port) {
 
 bool flushPort(Port& p, int port) {
   if (p.state != State::Open) return p.state == State::Closed;
+  if (p.used > 0) p.inJob = true;
   size_t done = 0;
   auto lastProgress = Clock::now();
   while (done < p.used) {
@@ -451,6 +453,7 @@ bool endJob(Port& p, int port) {
   // A fault in mid-job was the job's end; the port may take the next one.
   if (p.faulted) {
     p.faulted = false;
+    p.inJob = false;
     return false;
   }
   if (p.state != State::Open) return p.state == State::Closed;
@@ -462,12 +465,13 @@ bool endJob(Port& p, int port) {
     p.state = State::Closed;
   }
   p.faulted = false;
+  p.inJob = false;
   return ok;
 }
 
 // After a pause a connection may have been closed by the printer, or the
 // program reading our bytes may have ended: then the next job starts afresh.
-void probePeer(Port& p) {
+void probePeer(Port& p, int port) {
   p.probe = false;
   if (p.used != 0 || p.fd < 0) return;
   pollfd pfd{p.fd, static_cast<short>(p.socket ? (POLLIN | POLLRDHUP) : POLLOUT), 0};
@@ -481,7 +485,12 @@ void probePeer(Port& p) {
     }
     gone = n == 0;
   }
-  if (gone) {
+  // Between jobs that is a printer ending its job; within one, the rest of
+  // the job would go to a new connection that knows nothing of its start.
+  if (gone && p.inJob) {
+    fail(p, port, p.socket ? "the printer closed the connection in the middle of the job"
+                           : programName(p) + " ended in the middle of the job");
+  } else if (gone) {
     closeFd(p);
     p.state = State::Closed;
   }
@@ -492,8 +501,9 @@ void probePeer(Port& p) {
   Port& p = ports[port];
   if (p.faulted) return 0x00;
   if (p.state == State::Open) {
-    probePeer(p);
+    probePeer(p, port);
     if (p.state == State::Open) return 0x80;
+    if (p.faulted) return 0x00;
   }
   return openable(p, port) ? 0x80 : 0x00;
 }

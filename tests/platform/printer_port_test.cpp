@@ -107,7 +107,7 @@ TEST(PrinterPort, ConnectionClosedByThePrinterIsOpenedAgainForTheNextJob) {
   plat::printer_set_destination(kLpt1, sink.destination());
   ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
   ASSERT_TRUE(sendAll(kLpt1, "ABC"));
-  ASSERT_TRUE(plat::printer_flush(kLpt1));  // the end of a job
+  ASSERT_TRUE(plat::printer_end_job(kLpt1));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the printer hangs up
   ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
   ASSERT_TRUE(sendAll(kLpt1, "DEF"));
