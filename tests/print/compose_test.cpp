@@ -199,7 +199,7 @@ TEST_F(Compose, EveryLineOfABlockTakesItsOwnSlotsSpacing) {
     composeEnvelope(false);
     const std::string out = one.bytes();
     for (const auto& [pos, prefix] : {std::pair{geometry.returnPos, 'R'}, std::pair{geometry.destPos, 'D'}}) {
-      auto at = [&, pos = pos](int dy, const char* text) {
+      auto at = [pos = pos, prefix = prefix](int dy, const char* text) {
         return pcl("\\e*p" + std::to_string(pos.x) + "x" + std::to_string(pos.y + dy) + "Y") + prefix + text;
       };
       EXPECT_NE(out.find(at(34, " ONE")), std::string::npos) << prefix;
