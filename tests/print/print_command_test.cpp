@@ -66,8 +66,8 @@ TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
       "\\e(203X\\e*p1725x1366Y4127 LARKSPUR AVENUE",
       "\\e(203X\\e*p1725x1413YMILLBROOK, OH 45999",
       "\\e(205X\\e*p2036x1781YA459994B",
-      "\\e*c9a188B\\e*p2531x656Y\\e*c0P\\e*p2550x656Y\\e*c0P\\e*p2607x656Y\\e*c0P\\e*p2664x656Y\\e*c0P"
-      "\\e*p2683x656Y\\e*c0P\f\\eE",
+      "\\e*c9a188B\\e*p2531x656Y\\e*c0P\\e*p2550x656Y\\e*c0P\\e*p2607x656Y\\e*c0P",
+      "\\e*p2664x656Y\\e*c0P\\e*p2683x656Y\\e*c0P\f\\eE",
   };
   size_t at = 0;
   for (const char* element : elements) {
