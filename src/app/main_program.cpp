@@ -13,25 +13,87 @@
 
 namespace {
 
+#define BREVIX_SYNOPSIS                                            \
+  "usage: brevix [USER] [--lpt1=DEST] [--lpt2=DEST] [--lpt3=DEST]\n" \
+  "              [--print | --headless --script FILE [--no-mouse]]\n" \
+  "       brevix --help\n"
+
+const char kShortUsage[] = BREVIX_SYNOPSIS "Try 'brevix --help' for more.\n";
+
 const char kUsage[] =
-    "usage: brevix [USER] [--lpt1=DEST] [--lpt2=DEST] [--lpt3=DEST]\n"
-    "              [--print | --headless --script FILE [--no-mouse]]\n"
-    "  DEST is a file or device path, tcp:HOST:PORT or |PROGRAM ARG...\n";
+    BREVIX_SYNOPSIS
+    "\n"
+    "Prints envelopes on a PCL laser printer. Without --print or --headless it\n"
+    "opens its window.\n"
+    "\n"
+    "options:\n"
+    "  USER           (first argument, any case) keep the setup file BRX.OVL in\n"
+    "                 the current directory instead of the program's directory\n"
+    "  --lpt1=DEST    where printer port LPT1 sends its bytes (also --lpt2, --lpt3);\n"
+    "                 without it, LPTn writes the file LPTn.PCL in the current\n"
+    "                 directory\n"
+    "  --print        print one envelope of the current setup without a window\n"
+    "                 and exit\n"
+    "  --headless     run without a window, taking keys and clicks from a script\n"
+    "  --script FILE  the script of --headless, one event a line\n"
+    "  --no-mouse     run as if no mouse were installed\n"
+    "  --help         show this text and exit\n"
+    "\n"
+    "printer destinations (DEST):\n"
+    "  PATH           a file or device, e.g. out.pcl or /dev/usb/lp0\n"
+    "  tcp:HOST:PORT  a network printer's raw port, e.g. tcp:192.168.1.20:9100\n"
+    "  '|PROGRAM ARG...'\n"
+    "                 a program (started without a shell) that reads the bytes on\n"
+    "                 its standard input; a job has printed when it has read them\n"
+    "                 all and exited with status 0\n"
+    "  A destination that takes no bytes for 30 seconds cancels the job.\n"
+    "\n"
+    "exit codes:\n"
+    "  0  the program was quit normally, or the job printed\n"
+    "  1  the job failed (the reason is on standard error), or no display\n"
+    "  2  the command line was wrong, or the script could not be read\n"
+    "  3  the --headless script ended while the program waited for input\n";
+
+bool wantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  return false;
+}
+
+// "--lpt2=DEST": the port number 0-2 and the destination, or -1.
+int lptOption(const char* a, const char*& destination) {
+  if (std::strncmp(a, "--lpt", 5) != 0 || a[5] < '1' || a[5] > '3' || a[6] != '=') return -1;
+  destination = a + 7;
+  return a[5] - '1';
+}
 
 }  // namespace
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (i == 1 && strcasecmp(a, "USER") == 0) {
+    const char* destination = nullptr;
+    if (strcasecmp(a, "USER") == 0) {
+      if (i != 1) {
+        error = "USER must be the first argument";
+        return false;
+      }
       out.userMode = true;
-    } else if (std::strncmp(a, "--lpt", 5) == 0 && a[5] >= '1' && a[5] <= '3' && a[6] == '=') {
-      out.lpt[a[5] - '1'] = a + 7;
+    } else if (const int port = lptOption(a, destination); port >= 0) {
+      if (*destination == '\0') {
+        error = std::string("--lpt") + a[5] + "= needs a destination (a file, tcp:HOST:PORT or |PROGRAM)";
+        return false;
+      }
+      out.lpt[port] = destination;
     } else if (std::strcmp(a, "--print") == 0) {
       out.print = true;
     } else if (std::strcmp(a, "--headless") == 0) {
       out.headless = true;
-    } else if (std::strcmp(a, "--script") == 0 && i + 1 < argc) {
+    } else if (std::strcmp(a, "--script") == 0) {
+      if (i + 1 >= argc) {
+        error = "--script needs a FILE";
+        return false;
+      }
       out.script = argv[++i];
     } else if (std::strcmp(a, "--no-mouse") == 0) {
       out.noMouse = true;
@@ -48,14 +110,22 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = "--headless needs --script FILE";
     return false;
   }
+  if (!out.script.empty() && !out.headless) {
+    error = "--script is for --headless";
+    return false;
+  }
   return true;
 }
 
 int brevixMain(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   CommandLine cmd;
   std::string error;
   if (!parseCommandLine(argc, argv, cmd, error)) {
-    std::fprintf(stderr, "brevix: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "brevix: %s\n%s", error.c_str(), kShortUsage);
     return 2;
   }
   userMode = cmd.userMode;

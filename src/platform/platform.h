@@ -215,7 +215,11 @@ bool printer_send(int port, uint8_t byte);
 // Every queued byte reaches the destination, in order. False on failure.
 bool printer_flush(int port);
 void printer_flush_all();
-// Closes the destinations (the program's end).
+// The end of a job: flushes, then waits (bounded by the stall timeout) until
+// the destination has taken every byte; a program's input is closed and it
+// must finish with status 0. False, with printer_error, when it did not.
+bool printer_end_job(int port);
+// Ends the jobs and closes the destinations (the program's end).
 void printer_close_all();
 // Why the port last read as busy or refused a byte ("" when it did not).
 const std::string& printer_error(int port);

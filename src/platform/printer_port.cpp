@@ -10,10 +10,17 @@
 // buffer that goes out in large writes when it fills, on printer_flush and
 // before every delay. Writes never block for good: a destination that takes
 // nothing for the stall timeout is given up, and the port reads as busy.
+//
+// A job has printed only when its bytes have left us: printer_end_job waits
+// until a pipe is read empty and a socket's send queue is acknowledged, and
+// a program must then finish with status 0 once its input is closed. Bytes
+// sitting unread in a pipe or a kernel buffer are not an envelope.
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <signal.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -46,8 +53,11 @@ struct Port {
   int fd = -1;
   pid_t child = -1;      // Program: the process reading our bytes
   bool socket = false;   // Tcp: use send() without SIGPIPE
+  bool pipe = false;     // a program's input or a FIFO: unread bytes can be counted
   bool created = false;  // File: truncated once per run, appended after
   bool probe = false;    // look for a closed peer before trusting the cache
+  bool faulted = false;  // failed in mid-job: busy until the job's end
+  bool inJob = false;    // bytes went out since the last job's end
   std::string error;
   std::vector<uint8_t> buffer;
   size_t used = 0;
@@ -81,14 +91,45 @@ std::string describe(const Port& p, int port) {
 // rather than end the program.
 void ignoreSigpipe() { signal(SIGPIPE, SIG_IGN); }
 
-void reapChild(Port& p) {
+std::string programName(const Port& p) {
+  const size_t start = p.destination.find_first_not_of(" \t", 1);
+  if (start == std::string::npos) return "the program";
+  return p.destination.substr(start, p.destination.find_first_of(" \t", start) - start);
+}
+
+std::string stallText() {
+  return "took no data for " + std::to_string((stallTimeoutMs + 999) / 1000) + " seconds";
+}
+
+long long msSince(Clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+// A short sleep between looks at a pipe or a child: waiting, not spinning.
+void nap() { poll(nullptr, 0, 5); }
+
+// Waits up to ms for the child to end; true with its status when it did.
+bool waitChild(pid_t child, unsigned ms, int& status) {
+  const auto start = Clock::now();
+  for (;;) {
+    pid_t r = waitpid(child, &status, WNOHANG);
+    if (r == child || (r < 0 && errno != EINTR)) return true;
+    if (msSince(start) >= static_cast<long long>(ms)) return false;
+    nap();
+  }
+}
+
+// A cancelled job's program is stopped rather than left running.
+void killChild(Port& p) {
   if (p.child <= 0) return;
-  // A filter ends soon after its input closes; one that does not is left
-  // behind rather than holding up the program.
-  const auto deadline = Clock::now() + std::chrono::milliseconds(stallTimeoutMs);
-  while (waitpid(p.child, nullptr, WNOHANG) == 0) {
-    if (Clock::now() >= deadline) break;
-    usleep(5000);
+  int status = 0;
+  kill(-p.child, SIGTERM);
+  kill(p.child, SIGTERM);
+  if (!waitChild(p.child, 1000, status)) {
+    kill(-p.child, SIGKILL);
+    kill(p.child, SIGKILL);
+    while (waitpid(p.child, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   p.child = -1;
 }
@@ -96,15 +137,31 @@ void reapChild(Port& p) {
 void closeFd(Port& p) {
   if (p.fd >= 0) close(p.fd);
   p.fd = -1;
-  reapChild(p);
+  killChild(p);
   p.used = 0;
 }
 
+// A port that fails while open (often in a flush before a delay, where
+// nobody is told) stays busy until printer_end_job: the rest of a job must
+// never go to a fresh connection or a second copy of the program.
 bool fail(Port& p, int port, const std::string& why) {
+  if (p.state == State::Open) p.faulted = true;
   closeFd(p);
   p.state = State::Failed;
   p.error = describe(p, port) + ": " + why;
   return false;
+}
+
+// What a program's exit status says about the job: "" when it printed.
+std::string exitVerdict(const Port& p, int status) {
+  if (WIFEXITED(status)) {
+    if (WEXITSTATUS(status) == 0) return "";
+    return programName(p) + " exited with status " + std::to_string(WEXITSTATUS(status));
+  }
+  if (WIFSIGNALED(status))
+    return programName(p) + " was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+           strsignal(WTERMSIG(status)) + ")";
+  return programName(p) + " ended abnormally";
 }
 
 bool setNonBlocking(int fd) {
@@ -123,6 +180,8 @@ bool openFile(Port& p, int port) {
   if (p.fd < 0) return fail(p, port, std::strerror(errno));
   p.created = true;
   p.socket = false;
+  struct stat st {};
+  p.pipe = fstat(p.fd, &st) == 0 && S_ISFIFO(st.st_mode);
   return true;
 }
 
@@ -197,6 +256,7 @@ bool openTcp(Port& p, int port) {
   ignoreSigpipe();
   p.fd = fd;
   p.socket = true;
+  p.pipe = false;
   return true;
 }
 
@@ -234,6 +294,7 @@ bool openProgram(Port& p, int port) {
     if (data[0] != STDIN_FILENO) dup2(data[0], STDIN_FILENO);
     else fcntl(STDIN_FILENO, F_SETFD, 0);
     signal(SIGPIPE, SIG_DFL);
+    setpgid(0, 0);  // its own group: a cancelled job stops the programs it started too
     execvp(argv[0], argv.data());
     int err = errno;
     ssize_t ignored = write(report[1], &err, sizeof err);
@@ -257,6 +318,7 @@ bool openProgram(Port& p, int port) {
   p.fd = data[1];
   p.child = pid;
   p.socket = false;
+  p.pipe = true;
   if (n == static_cast<ssize_t>(sizeof err))
     return fail(p, port, "cannot start " + words[0] + ": " + std::strerror(err));
   setNonBlocking(p.fd);
@@ -307,6 +369,7 @@ bool openable(Port& p, int port) {
 
 bool flushPort(Port& p, int port) {
   if (p.state != State::Open) return p.state == State::Closed;
+  if (p.used > 0) p.inJob = true;
   size_t done = 0;
   auto lastProgress = Clock::now();
   while (done < p.used) {
@@ -318,10 +381,19 @@ bool flushPort(Port& p, int port) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EPIPE && kindOf(p) == Kind::Program) {
+      std::string why = programName(p) + " ended before it read all the data";
+      int status = 0;
+      if (p.child > 0 && waitChild(p.child, 1000, status)) {
+        p.child = -1;
+        const std::string verdict = exitVerdict(p, status);
+        if (!verdict.empty()) why += "; " + verdict;
+      }
+      return fail(p, port, why);
+    }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(p, port, std::strerror(errno));
-    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress).count();
-    if (waited >= static_cast<long long>(stallTimeoutMs))
-      return fail(p, port, "took no data for " + std::to_string((stallTimeoutMs + 999) / 1000) + " seconds");
+    auto waited = msSince(lastProgress);
+    if (waited >= static_cast<long long>(stallTimeoutMs)) return fail(p, port, stallText());
     pollfd pfd{p.fd, POLLOUT, 0};
     poll(&pfd, 1, static_cast<int>(stallTimeoutMs - waited));
   }
@@ -330,9 +402,76 @@ bool flushPort(Port& p, int port) {
   return true;
 }
 
+// Waits until the destination has taken what the kernel still holds for it:
+// a pipe read empty, a socket's send queue acknowledged. The wait is bounded
+// by the stall timeout, counted from the last byte taken.
+bool drainPort(Port& p, int port) {
+  if (!p.pipe && !p.socket) return true;
+  int left = 0, before = -1;
+  auto lastProgress = Clock::now();
+  for (;;) {
+    if (ioctl(p.fd, p.socket ? SIOCOUTQ : FIONREAD, &left) != 0 || left <= 0) return true;
+    if (before < 0 || left < before) lastProgress = Clock::now();
+    before = left;
+    if (p.child > 0) {
+      int status = 0;
+      if (waitpid(p.child, &status, WNOHANG) == p.child) {
+        p.child = -1;
+        std::string why = programName(p) + " ended before it read all the data (" + std::to_string(left) +
+                          " bytes left unread)";
+        const std::string verdict = exitVerdict(p, status);
+        if (!verdict.empty()) why += "; " + verdict;
+        return fail(p, port, why);
+      }
+    }
+    pollfd pfd{p.fd, 0, 0};
+    if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLERR | POLLHUP)) != 0)
+      return fail(p, port, p.socket ? "the printer closed the connection before it took all the data"
+                                    : "the reader went away before it read all the data");
+    if (msSince(lastProgress) >= static_cast<long long>(stallTimeoutMs)) return fail(p, port, stallText());
+    nap();
+  }
+}
+
+// A program's job ends with the end of its input: it must then finish, with
+// status 0, within the stall timeout.
+bool endProgram(Port& p, int port) {
+  close(p.fd);
+  p.fd = -1;
+  int status = 0;
+  if (p.child > 0 && !waitChild(p.child, stallTimeoutMs, status))
+    return fail(p, port, programName(p) + " did not finish within " + std::to_string((stallTimeoutMs + 999) / 1000) +
+                             " seconds of the end of its input");
+  p.child = -1;
+  const std::string verdict = exitVerdict(p, status);
+  if (!verdict.empty()) return fail(p, port, verdict);
+  p.state = State::Closed;
+  return true;
+}
+
+bool endJob(Port& p, int port) {
+  // A fault in mid-job was the job's end; the port may take the next one.
+  if (p.faulted) {
+    p.faulted = false;
+    p.inJob = false;
+    return false;
+  }
+  if (p.state != State::Open) return p.state == State::Closed;
+  bool ok = flushPort(p, port) && drainPort(p, port);
+  if (ok && kindOf(p) == Kind::Program) {
+    ok = endProgram(p, port);
+  } else if (ok && kindOf(p) == Kind::File) {  // a FIFO's reader sees the end of each job
+    closeFd(p);
+    p.state = State::Closed;
+  }
+  p.faulted = false;
+  p.inJob = false;
+  return ok;
+}
+
 // After a pause a connection may have been closed by the printer, or the
 // program reading our bytes may have ended: then the next job starts afresh.
-void probePeer(Port& p) {
+void probePeer(Port& p, int port) {
   p.probe = false;
   if (p.used != 0 || p.fd < 0) return;
   pollfd pfd{p.fd, static_cast<short>(p.socket ? (POLLIN | POLLRDHUP) : POLLOUT), 0};
@@ -346,7 +485,12 @@ void probePeer(Port& p) {
     }
     gone = n == 0;
   }
-  if (gone) {
+  // Between jobs that is a printer ending its job; within one, the rest of
+  // the job would go to a new connection that knows nothing of its start.
+  if (gone && p.inJob) {
+    fail(p, port, p.socket ? "the printer closed the connection in the middle of the job"
+                           : programName(p) + " ended in the middle of the job");
+  } else if (gone) {
     closeFd(p);
     p.state = State::Closed;
   }
@@ -355,9 +499,11 @@ void probePeer(Port& p) {
 [[gnu::noinline]] uint8_t statusSlow(int port) {
   if (!validPort(port)) return 0;
   Port& p = ports[port];
+  if (p.faulted) return 0x00;
   if (p.state == State::Open) {
-    probePeer(p);
+    probePeer(p, port);
     if (p.state == State::Open) return 0x80;
+    if (p.faulted) return 0x00;
   }
   return openable(p, port) ? 0x80 : 0x00;
 }
@@ -365,6 +511,7 @@ void probePeer(Port& p) {
 [[gnu::noinline]] bool sendSlow(int port, uint8_t byte) {
   if (!validPort(port)) return false;
   Port& p = ports[port];
+  if (p.faulted) return false;
   if (p.state != State::Open && !openPort(p, port)) return false;
   if (p.used == kBufferSize && !flushPort(p, port)) return false;
   p.buffer[p.used++] = byte;
@@ -376,7 +523,7 @@ void probePeer(Port& p) {
 void printer_set_destination(int port, const std::string& destination) {
   if (!validPort(port)) return;
   Port& p = ports[port];
-  flushPort(p, port);
+  endJob(p, port);
   closeFd(p);
   p = Port{};
   p.destination = destination;
@@ -413,10 +560,15 @@ void printer_flush_all() {
   for (int port = 0; port < kPortCount; ++port) flushPort(ports[port], port);
 }
 
+bool printer_end_job(int port) {
+  if (!validPort(port)) return false;
+  return endJob(ports[port], port);
+}
+
 void printer_close_all() {
   for (int port = 0; port < kPortCount; ++port) {
     Port& p = ports[port];
-    flushPort(p, port);
+    endJob(p, port);
     closeFd(p);
     if (p.state == State::Open) p.state = State::Closed;
   }

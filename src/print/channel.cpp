@@ -124,7 +124,7 @@ void exitReset() {
   plat::printer_send(port, kEsc);
   plat::delay_ms(300);
   plat::printer_send(port, 'E');
-  plat::printer_flush(port);
+  plat::printer_end_job(port);
 }
 
 void formFeed() { sendByte(12); }
@@ -132,7 +132,12 @@ void formFeed() { sendByte(12); }
 bool printerFault() { return jobFault; }
 
 bool finishPrinterJob() {
-  if (jobFault) return false;
-  if (!plat::printer_flush(currentPort())) reportFault();
+  if (jobFault) {
+    plat::printer_end_job(currentPort());  // the port may take the next job
+    return false;
+  }
+  // Printed means taken by the printer (a program: read, and ended well),
+  // not merely handed to the system.
+  if (!plat::printer_end_job(currentPort())) reportFault();
   return !jobFault;
 }

@@ -24,6 +24,7 @@ extern int16_t slotFontId[5];
 // stalled device): the channel then tells the user once, drops the rest of
 // the job's bytes and reports it here until the next printerReady.
 bool printerFault();
-// Sends what the port still buffers; false (and the fault reported) when the
-// printer did not take it. Every job ends with it.
+// Ends the job at the port: every byte taken by the printer, a program's
+// input closed and its exit checked; false (and the fault reported) when the
+// printer did not take it all. Every job ends with it.
 bool finishPrinterJob();

@@ -39,10 +39,15 @@ static constexpr UiFont kUiFonts[4] = {
 
 }  // namespace
 
+// The monitor message, then why in words (the platform's reason). A run
+// that could not show its screen has failed: exit code 1.
 [[noreturn]] void screen_unavailable() {
   std::fputs(kNoMonitorText, stdout);
   std::fflush(stdout);
-  std::exit(0);
+  const std::string& why = plat::last_error();
+  std::fprintf(stderr, "brevix: %s\n", why.empty() ? "this run has no screen to draw on" : why.c_str());
+  std::fflush(stderr);
+  std::exit(1);
 }
 
 void screen_open(int mode) {

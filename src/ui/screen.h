@@ -33,7 +33,8 @@ constexpr const char* kNoMonitorText = "An EGA or VGA Monitor is required.\n";
 // mode 0 = VGA, falling back to EGA; 1 = EGA only; 2 = VGA only. The platform
 // has only the VGA 640 x 480 mode, so mode 1 cannot be given a screen.
 void screen_open(int mode);
-// Prints kNoMonitorText on stdout and ends the program with exit code 0.
+// Prints kNoMonitorText on stdout, the reason on stderr, and ends the program
+// with exit code 1.
 [[noreturn]] void screen_unavailable();
 void screen_close();
 // Kinds 1-4 (8 x 8 bitmap, small, triplex, sans serif); others refused.

@@ -90,33 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
         HighlightCase{"no_mouse_click", click_item(3), true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// [SECTION] main screen ---------------------------------------------------------------
-
-TEST(MainScreen, AddressWindowsShowTheSetupsLines) {
-  TempDir dir;
-  const RunResult r = run_script(dir, "wait 100\nshot s.png\nkey Q\n");
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  Shot shot;
-  ASSERT_TRUE(read_png(dir.file("s.png"), shot));
-  resetSetup();
-  const uint32_t ink = plat::palette_rgb(setup.textColor);
-  // Text pixels in each window's first row exactly when its first line has text.
-  struct Block {
-    int window;
-    const char* first_line;
-  };
-  const Block blocks[] = {{5, setup.returnAddresses[setup.returnChoice].line[0]},
-                          {6, setup.destAddress.line[0]}};
-  for (const Block& b : blocks) {
-    const WindowDef& w = window_table[b.window];
-    int inked = 0;
-    for (int y = w.top * kLineHeight; y < (w.top + 1) * kLineHeight; ++y)
-      for (int x = w.left * kCellWidth; x < w.right * kCellWidth; ++x)
-        inked += shot.at(x, y) == ink;
-    EXPECT_EQ(inked > 0, b.first_line[0] != '\0') << "window " << b.window;
-  }
-}
-
 // [SECTION] ending ---------------------------------------------------------------------
 
 struct EndCase {
@@ -155,13 +128,6 @@ TEST(ProgramStart, UnreadableScriptIsReported) {
   const RunResult r = run_brevix(dir, {"--headless", "--script", dir.file("missing.txt")});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.err.find("brevix:"), std::string::npos) << r.err;
-}
-
-TEST(ProgramStart, NoDisplayGivesTheMonitorMessage) {
-  TempDir dir;
-  const RunResult r = run_brevix(dir, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "An EGA or VGA Monitor is required.\n");
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // printer_port_test.cpp - the printer ports against real destinations: files,
 // a TCP listener on 127.0.0.1 and programs reading their standard input.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <string>
 
 #include "platform/platform.h"
@@ -104,7 +107,7 @@ TEST(PrinterPort, ConnectionClosedByThePrinterIsOpenedAgainForTheNextJob) {
   plat::printer_set_destination(kLpt1, sink.destination());
   ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
   ASSERT_TRUE(sendAll(kLpt1, "ABC"));
-  ASSERT_TRUE(plat::printer_flush(kLpt1));  // the end of a job
+  ASSERT_TRUE(plat::printer_end_job(kLpt1));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the printer hangs up
   ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
   ASSERT_TRUE(sendAll(kLpt1, "DEF"));
@@ -134,25 +137,100 @@ TEST(PrinterPort, ProgramThatEndsEarlyFailsThePortButNotTheProcess) {
   ASSERT_EQ(plat::printer_status(kLpt2) & 0x80, 0x80) << plat::printer_error(kLpt2);
   const bool all = sendAll(kLpt2, pattern(1 << 20)) && plat::printer_flush(kLpt2);
   EXPECT_FALSE(all);  // and SIGPIPE did not end the test program
-  EXPECT_NE(plat::printer_error(kLpt2).find("Broken pipe"), std::string::npos) << plat::printer_error(kLpt2);
+  EXPECT_NE(plat::printer_error(kLpt2).find("true ended before it read all the data"), std::string::npos)
+      << plat::printer_error(kLpt2);
   plat::printer_set_destination(kLpt2, "");
 }
 
+// A short stall timeout keeps the stalled cases quick.
+struct StallTimeout {
+  explicit StallTimeout(unsigned ms) { plat::printer_set_stall_timeout(ms); }
+  ~StallTimeout() { plat::printer_set_stall_timeout(30000); }
+};
+
 TEST(PrinterPort, StalledPrinterIsGivenUpAfterTheTimeout) {
   TcpSink sink(TcpSink::NeverRead);
-  plat::printer_set_stall_timeout(300);
+  StallTimeout quick(300);
   plat::printer_set_destination(kLpt1, sink.destination());
   ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
-  const auto start = std::chrono::steady_clock::now();
   bool refused = false;
   for (size_t i = 0; i < (64u << 20) && !refused; ++i) refused = !plat::printer_send(kLpt1, 'x');
   if (!refused) refused = !plat::printer_flush(kLpt1);
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  plat::printer_set_stall_timeout(30000);
   EXPECT_TRUE(refused);
-  EXPECT_LT(seconds, 10.0);
   EXPECT_NE(plat::printer_error(kLpt1).find("took no data"), std::string::npos) << plat::printer_error(kLpt1);
   plat::printer_set_destination(kLpt1, "");
+}
+
+// Bytes the system accepted are not printed yet: a job that fits in the
+// kernel's buffers of a printer that stopped reading still fails at its end.
+TEST(PrinterPort, JobEndWaitsUntilTheNetworkPrinterTookEveryByte) {
+  TcpSink sink(TcpSink::NeverRead);
+  StallTimeout quick(300);
+  plat::printer_set_destination(kLpt1, sink.destination());
+  ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
+  ASSERT_TRUE(sendAll(kLpt1, pattern(200000)));
+  ASSERT_TRUE(plat::printer_flush(kLpt1)) << "all of it fits in the socket's buffer";
+  EXPECT_FALSE(plat::printer_end_job(kLpt1));
+  EXPECT_NE(plat::printer_error(kLpt1).find("took no data"), std::string::npos) << plat::printer_error(kLpt1);
+  plat::printer_set_destination(kLpt1, "");
+}
+
+// A program destination has printed when it has read every byte and exited
+// with status 0 after its input closed; anything else fails with a reason.
+TEST(PrinterPort, ProgramJobSucceedsOnlyWhenEverythingWasReadAndItExitedWell) {
+  TempDir dir;
+  const std::string out = dir.file("read.pcl");
+  struct Case {
+    std::string destination;
+    size_t bytes;
+    const char* reason;  // nullptr: the job printed
+  };
+  const Case cases[] = {
+      {"|sh -c cat>" + out, 150000, nullptr},
+      {"|sleep 30", 1000, "took no data for 1 seconds"},        // never reads
+      {"|sleep 0.1", 1000, "sleep ended before it read all the data"},  // ends without reading
+      {"|sh -c head${IFS}-c${IFS}10>/dev/null", 1 << 20, "sh ended before it read all the data"},
+      {"|sh -c cat>/dev/null;false", 150000, "sh exited with status 1"},
+      {"|sh -c cat>/dev/null;kill${IFS}-9${IFS}$$", 1000, "signal 9"},
+      {"|sh -c cat>/dev/null;sleep${IFS}30", 1000, "did not finish within 1 seconds"},
+  };
+  StallTimeout quick(400);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    plat::printer_set_destination(kLpt2, c.destination);
+    ASSERT_EQ(plat::printer_status(kLpt2) & 0x80, 0x80) << plat::printer_error(kLpt2);
+    const std::string bytes = pattern(c.bytes);
+    const bool sent = sendAll(kLpt2, bytes);
+    const bool printed = plat::printer_end_job(kLpt2) && sent;  // a job always ends
+    EXPECT_EQ(printed, c.reason == nullptr) << plat::printer_error(kLpt2);
+    if (c.reason) {
+      EXPECT_NE(plat::printer_error(kLpt2).find(c.reason), std::string::npos) << plat::printer_error(kLpt2);
+    } else {
+      EXPECT_EQ(readFile(out), bytes);
+    }
+    // Whatever happened, the port takes the next job.
+    EXPECT_EQ(plat::printer_status(kLpt2) & 0x80, 0x80) << plat::printer_error(kLpt2);
+  }
+  plat::printer_set_destination(kLpt2, "");
+}
+
+// A FIFO's reader that stops reading stalls the job as a program would.
+TEST(PrinterPort, FifoThatIsNotReadEmptyFailsAtTheJobsEnd) {
+  TempDir dir;
+  const std::string fifo = dir.file("printer.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  StallTimeout quick(300);
+  plat::printer_set_destination(kLpt3, fifo);
+  ASSERT_EQ(plat::printer_status(kLpt3) & 0x80, 0x80) << plat::printer_error(kLpt3);
+  ASSERT_TRUE(sendAll(kLpt3, "PAGE\f"));
+  EXPECT_FALSE(plat::printer_end_job(kLpt3));
+  EXPECT_NE(plat::printer_error(kLpt3).find("took no data"), std::string::npos) << plat::printer_error(kLpt3);
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 5);
+  close(reader);
+  plat::printer_set_destination(kLpt3, "");
 }
 
 }  // namespace

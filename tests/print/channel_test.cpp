@@ -15,6 +15,12 @@
 
 namespace {
 
+int countOf(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
 TEST(Channel, WritersSendExactlyTheirBytes) {
   struct Case {
     const char* name;
@@ -128,18 +134,27 @@ TEST(Channel, ExitResetOnlyAfterSomethingWasPrinted) {
   }
 }
 
-TEST(Channel, PrinterLostInMidJobCancelsInsteadOfHanging) {
+// A printer that hangs up in mid-job: the user is told once, the rest of the
+// job is dropped (never sent over a new connection), and the next job starts
+// afresh. The pause in the middle flushes the port where nobody is told.
+TEST(Channel, PrinterLostInMidJobIsToldOnceAndTheRestIsDropped) {
   PrinterCapture printer;
   resetSetup();
-  plat::printer_set_destination(0, "|true");  // takes nothing and ends
+  TcpSink sink(TcpSink::HangUp, 2, 3, 1500);
+  plat::printer_set_destination(0, sink.destination());
   ASSERT_TRUE(printerReady());
   EXPECT_FALSE(printerFault());
   testing::internal::CaptureStderr();
-  for (int i = 0; i < (1 << 20); ++i) sendByte('x');
+  for (int part = 0; part < 8; ++part) {
+    for (int i = 0; i < (1 << 17); ++i) sendByte('x');
+    plat::delay_ms(10);
+  }
   EXPECT_FALSE(finishPrinterJob());
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(printerFault());
-  EXPECT_NE(err.find("JOB CANCELLED"), std::string::npos) << err;
+  EXPECT_EQ(countOf(err, "JOB CANCELLED"), 1) << err;
+  const auto got = sink.received();
+  EXPECT_EQ(got.size(), 1u) << "the rest of the job went to a new connection";
   // The next job starts afresh.
   plat::printer_set_destination(0, printer.dir().file("next.pcl"));
   ASSERT_TRUE(printerReady());

@@ -173,6 +173,62 @@ TEST_F(Compose, BarcodeBelowFollowsTheLastDestinationLine) {
   EXPECT_NE(printer.bytes().find(pcl("\\e(205X\\e*p1661x1383Y")), std::string::npos);
 }
 
+// Each block's first line and further lines keep their own spacing: 12 point
+// internal fonts, 49 dots a line at 100 percent, baseline 34.
+TEST_F(Compose, EveryLineOfABlockTakesItsOwnSlotsSpacing) {
+  struct Case {
+    int16_t top, next;  // percent, for both blocks
+    int y2, y3;         // baselines of lines 2 and 3, counted from the block's y
+  };
+  const Case cases[] = {
+      {100, 100, 34 + 49, 34 + 98},
+      {200, 100, 34 + 98, 34 + 147},   // a wide gap under the first line only
+      {100, 150, 34 + 49, 34 + 49 + 73},
+      {50, 200, 34 + 24, 34 + 24 + 98},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "top " << c.top << "% next " << c.next << "%");
+    PrinterCapture one;
+    useInternalFonts(false);
+    setup.barcodePlacement = 0;
+    setup.spacingReturnTop = setup.spacingDestTop = c.top;
+    setup.spacingReturnNext = setup.spacingDestNext = c.next;
+    setLines(setup.returnAddresses[0], {"R ONE", "R TWO", "R THREE"});
+    setLines(setup.destAddress, {"D ONE", "D TWO", "D THREE"});
+    computeSlotMetrics();
+    composeEnvelope(false);
+    const std::string out = one.bytes();
+    for (const auto& [pos, prefix] : {std::pair{geometry.returnPos, 'R'}, std::pair{geometry.destPos, 'D'}}) {
+      auto at = [pos = pos, prefix = prefix](int dy, const char* text) {
+        return pcl("\\e*p" + std::to_string(pos.x) + "x" + std::to_string(pos.y + dy) + "Y") + prefix + text;
+      };
+      EXPECT_NE(out.find(at(34, " ONE")), std::string::npos) << prefix;
+      EXPECT_NE(out.find(at(c.y2, " TWO")), std::string::npos) << prefix;
+      EXPECT_NE(out.find(at(c.y3, " THREE")), std::string::npos) << prefix;
+    }
+  }
+}
+
+// With the return block further right it is the recipient: the barcode is
+// built from its ZIP code and placed below its own last line.
+TEST_F(Compose, BarcodeBelowFollowsTheRecipientWhenThatIsTheReturnBlock) {
+  useInternalFonts(false);
+  setup.barcodePlacement = 3;
+  setup.fimEnabled = 0;
+  setup.returnOffset.x = static_cast<int16_t>(setup.destOffset.x + 200);
+  setLines(setup.returnAddresses[setup.returnChoice], {"ANN ROE", "1 HILL RD", "APT 2", "LAKETOWN NY 10001"});
+  setLines(setup.destAddress, {"JOHN DOE", "ANYTOWN ST 12345"});
+  computeSlotMetrics();
+  composeEnvelope(false);
+  const std::string out = printer.bytes();
+  ASSERT_EQ(recipientBlock(), Recipient::Return);
+  // Four return lines of 49 dots, then 12; 64 dots left of the block.
+  const std::string barcode = "\\e(205X\\e*p" + std::to_string(geometry.returnPos.x - 64) + "x" +
+                              std::to_string(geometry.returnPos.y + 4 * 49 + 12) + "YA100018B";
+  EXPECT_NE(out.find(pcl(barcode)), std::string::npos) << "expected " << barcode;
+  EXPECT_EQ(countOf(out, "\x1b(205X"), 1);
+}
+
 TEST_F(Compose, TestSheetIsOneCopyFromTrayOneWithTheOutline) {
   useInternalFonts(false);
   copies = 4;

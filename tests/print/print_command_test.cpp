@@ -55,8 +55,27 @@ TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
   // feed, then the reset of the program's end.
   ASSERT_GT(envelope.size(), 1000u);
   EXPECT_EQ(envelope.substr(0, 2), pcl("\\eE"));
-  EXPECT_NE(envelope.find("RETURN ADDRESS 1"), std::string::npos);
   EXPECT_EQ(envelope.substr(envelope.size() - 3), pcl("\f\\eE"));
+  // Every element of the default #10 envelope, in order, after the downloads:
+  // page set-up, return line, destination lines, POSTNET barcode, FIM-A bars.
+  const char* elements[] = {
+      "\\eE\\e&l2H\\e&l1X\\e&l0E\\e&a0l0M\\e*c1F\\e&l1o8d0E\\e&a0l0M",
+      "\\e(200X\\e*p550x771YRETURN ADDRESS 1",
+      "\\e(202X\\e*p1725x1270YQUILLFEATHER STATIONERY CO.",
+      "\\e(203X\\e*p1725x1319YFINE ENVELOPES AND LABELS",
+      "\\e(203X\\e*p1725x1366Y4127 LARKSPUR AVENUE",
+      "\\e(203X\\e*p1725x1413YMILLBROOK, OH 45999",
+      "\\e(205X\\e*p2036x1781YA459994B",
+      "\\e*c9a188B\\e*p2531x656Y\\e*c0P\\e*p2550x656Y\\e*c0P\\e*p2607x656Y\\e*c0P",
+      "\\e*p2664x656Y\\e*c0P\\e*p2683x656Y\\e*c0P\f\\eE",
+  };
+  size_t at = 0;
+  for (const char* element : elements) {
+    const size_t found = envelope.find(pcl(element), at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << element;
+    at = found + 1;
+  }
+  EXPECT_EQ(envelope.find(pcl(elements[0])), 0u);
 
   TcpSink sink;
   const RunResult toNetwork = runBrevix(dir.path(), {"--print", "--lpt1=" + sink.destination()});
@@ -65,9 +84,10 @@ TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_TRUE(received[0] == envelope) << received[0].size() << " bytes instead of " << envelope.size();
 
-  const RunResult toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|tee " + dir.file("tee.pcl")});
+  // The job and the reset at the end are two runs of the program: it appends.
+  const RunResult toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|sh -c cat>>" + dir.file("piped.pcl")});
   EXPECT_EQ(toProgram.exitCode, 0) << toProgram.err;
-  EXPECT_TRUE(readFile(dir.file("tee.pcl")) == envelope);
+  EXPECT_TRUE(readFile(dir.file("piped.pcl")) == envelope);
 
   const RunResult toDefault = runBrevix(dir.path(), {"--print"});
   EXPECT_EQ(toDefault.exitCode, 0) << toDefault.err;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,12 +21,27 @@ namespace sfltest {
 inline std::string builderPath() { return std::string(BREVIX_BINARY_DIR) + "/softfont_builder"; }
 
 // The installed copy of a Liberation font, or "" when none is found.
+// The build's own lookup: the usual directories, then fontconfig, which
+// knows where any installed copy lies ("LiberationSans-Bold.ttf" is asked
+// for as "Liberation Sans:style=Bold" and taken only under that file name).
 inline std::string liberationFont(const std::string& file) {
   for (const char* dir : {"/usr/share/fonts/truetype/liberation2/", "/usr/share/fonts/truetype/liberation/"}) {
     const std::string path = std::string(dir) + file;
     if (std::filesystem::exists(path)) return path;
   }
-  return "";
+  const size_t dash = file.find('-'), dot = file.rfind('.');
+  if (file.rfind("Liberation", 0) != 0 || dash == std::string::npos || dot == std::string::npos) return "";
+  const std::string pattern = "Liberation " + file.substr(10, dash - 10) + ":style=" + file.substr(dash + 1, dot - dash - 1);
+  const std::string command = "fc-match --format=%{file} '" + pattern + "' 2>/dev/null";
+  std::string match;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) match.append(buffer, n);
+    pclose(pipe);
+  }
+  if (std::filesystem::path(match).filename() != file || !std::filesystem::exists(match)) return "";
+  return match;
 }
 
 inline std::string quoted(const std::string& s) {

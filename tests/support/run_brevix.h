@@ -43,13 +43,14 @@ inline RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& 
     std::vector<char*> argv{const_cast<char*>(exe.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    alarm(60);  // never outlive a stuck test
     execv(exe.c_str(), argv.data());
     _exit(127);
   }
   RunResult r;
   int status = 0;
-  waitpid(pid, &status, 0);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (pid > 0 && waitpid(pid, &status, 0) == pid)
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.out = readFile(out_path);
   r.err = readFile(err_path);
   return r;

@@ -77,14 +77,14 @@ std::string no_screen_output(plat::Backend backend, int mode) {
         screen_open(mode);
         std::abort();  // not reached: screen_open ends the program
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   std::ifstream in(out);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-TEST(ScreenOpen, WithoutAScreenTellsTheUserAndExitsWithZero) {
+TEST(ScreenOpen, WithoutAScreenTellsTheUserAndExitsWithOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EQ(no_screen_output(plat::Backend::Batch, 2), kNoMonitorText);
   // Only VGA exists here: an EGA-only request cannot be served either.

@@ -9,8 +9,12 @@
 // framebuffer; a frame is presented when the program next polls or waits,
 // at most once per frame, so that drawing many small things stays fast.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -358,22 +362,64 @@ bool drain() {
 
 // [SECTION] back end entry points ------------------------------------------------
 
+namespace {
+
+constexpr const char* kNoDisplay = "no X or Wayland display: set DISPLAY, or use --print or --headless";
+
+bool has_env(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Standard error sent to /dev/null for the life of the object.
+struct QuietStderr {
+  int saved = -1;
+  QuietStderr() {
+    std::fflush(stderr);
+    saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+};
+
+}  // namespace
+
 bool start(const StartOptions&, std::string& error) {
   // SIGINT is ours (Ctrl-Break), not a request to quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display: ") + SDL_GetError();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool chosen = asked != nullptr && asked[0] != '\0';
+  if (!chosen && !has_env("DISPLAY") && !has_env("WAYLAND_DISPLAY")) {
+    error = kNoDisplay;
+    return false;
+  }
+  // The display libraries print their own complaints when they cannot
+  // connect; the reason we give is enough.
+  const bool ok = [] {
+    QuietStderr quiet;
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
+  }();
+  if (!ok) {
+    error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
     return false;
   }
   // Without a display SDL falls back to drivers that show nothing; a window
   // nobody can see would wait for input forever. Asked for by name, they go.
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver != nullptr && (asked == nullptr || asked[0] == '\0') &&
+  if (driver != nullptr && !chosen &&
       (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
        SDL_strcmp(driver, "evdev") == 0)) {
-    error = std::string("no display (only the ") + driver + " video driver)";
+    error = std::string(kNoDisplay) + " (only the " + driver + " video driver)";
     SDL_Quit();
     return false;
   }
