@@ -68,6 +68,18 @@ e2e_pixel() {
   identify -format "#%[hex:u.p{$sx,$sy}]" "$file" 2>/dev/null | cut -c1-7
 }
 
+# How many window pixels of colour $6 (#RRGGBB) picture $1 holds inside the
+# framebuffer rectangle ($2, $3)-($4, $5), through the window's scaling.
+e2e_count_colour() {
+  local file=$1 want=$6 geometry
+  geometry=$(awk -v w="$WIN_W" -v h="$WIN_H" -v x1="$2" -v y1="$3" -v x2="$4" -v y2="$5" 'BEGIN {
+    s = w / 640; if (h / 480 < s) s = h / 480
+    ox = (w - 640 * s) / 2; oy = (h - 480 * s) / 2
+    printf "%dx%d+%d+%d\n", (x2 - x1 + 1) * s, (y2 - y1 + 1) * s, ox + x1 * s, oy + y1 * s }')
+  convert "$file" -crop "$geometry" +repage -fill black +opaque "$want" -fill white -opaque "$want" \
+    -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
+}
+
 # Waits up to $1 ms until framebuffer pixel ($2, $3) shows colour $4.
 e2e_wait_pixel() {
   local limit=$1 x=$2 y=$3 want=$4 start now

@@ -7,7 +7,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-exe=$1
+exe=$(realpath "$1")
 
 e2e_require_tools
 command -v python3 >/dev/null 2>&1 || { echo "skipped: no python3"; exit $E2E_SKIP; }
@@ -47,23 +47,19 @@ assert dest == [b"JANE Q SAMPLE", b"77 HYPOTHETICAL RD", b"SPRINGFIELD, IL 62704
 assert struct.unpack_from("<h", rec, 8)[0] == 0, "envelope size"
 PY
 
-# The second start shows the destination's first line in window 6 (its
-# interior begins at cell 48, row 19; cells are 7 x 18): some pixel of that
-# row is the text colour, yellow.
+# The second start shows the destination's first line in window 6: its
+# interior's first text row (cells 48-87, row 19; cells are 7 x 18) holds
+# pixels of the text colour, yellow.
 e2e_start_app "$exe" USER || exit 1
 e2e_pass_welcome || exit 1
-found=""
+inked=0
 for ((i = 0; i < 50; i++)); do
   e2e_shot "$E2E_DIR/second.png"
-  for x in 340 343 346 349 352 355 358 361; do
-    for y in 347 349 351 353 355; do
-      [ "$(e2e_pixel "$E2E_DIR/second.png" $x $y)" = "#ffff55" ] && found=1
-    done
-  done
-  [ -n "$found" ] && break
+  inked=$(e2e_count_colour "$E2E_DIR/second.png" 336 342 615 359 "#FFFF55")
+  [ "${inked:-0}" -gt 50 ] && break
   sleep 0.1
 done
-[ -n "$found" ] || fail "destination not shown after the second start"
+[ "${inked:-0}" -gt 50 ] || fail "destination not shown after the second start ($inked text pixels)"
 keys q
 e2e_wait_exit 10 || fail "second run did not end"
 
