@@ -56,10 +56,10 @@ TEST(AlignmentSheet, RawSheetRulesAndLabels) {
     int x, y, w, h;
   };
   const RuleCase rules[] = {
-      {"upper k 0", 300, 1275, 1350, 1},   {"upper k 6", 1200, 1155, 450, 1},
-      {"right k 0", 1650, 300, 1, 975},    {"right k 3", 1710, 540, 1, 735},
-      {"left k 0", 1650, 1275, 1, 975},    {"left k 6", 1530, 1275, 1, 495},
-      {"lower k 2", 1650, 1315, 1050, 1},  {"lower k 6", 1650, 1395, 450, 1},
+      {"upper k 0", 300, 1275, 1350, 1},  {"upper k 6", 1200, 1155, 450, 1},
+      {"right k 0", 1650, 300, 1, 975},   {"right k 3", 1710, 540, 1, 735},
+      {"left k 0", 1650, 1275, 1, 975},   {"left k 6", 1530, 1275, 1, 495},
+      {"lower k 2", 1650, 1315, 1050, 1}, {"lower k 6", 1650, 1395, 450, 1},
   };
   for (const RuleCase& r : rules) {
     SCOPED_TRACE(r.scale);
@@ -104,7 +104,8 @@ TEST(AlignmentSheet, RawSheetRulesAndLabels) {
     }
   ASSERT_EQ(instructions.size(), 9u);
   EXPECT_EQ(instructions[0], "    ====== FOLLOW THESE INSTRUCTIONS TO ALIGN YOUR PRINTER ====== ");
-  EXPECT_EQ(instructions[8], "    ** It is NORMAL for about a 20 dot variance in the HZ alignment.");
+  EXPECT_EQ(instructions[8],
+            "    ** It is NORMAL for about a 20 dot variance in the HZ alignment.");
 }
 
 TEST(AlignmentSheet, AdjustedSheetMovesAllButTheInstructions) {
@@ -118,8 +119,10 @@ TEST(AlignmentSheet, AdjustedSheetMovesAllButTheInstructions) {
   for (const PclMark& m : raw.marks)
     if (!isInstruction(m) && m.kind != PclMark::FormFeed) rawScales.push_back(m);
   for (const PclMark& m : moved.marks) {
-    if (isInstruction(m)) movedInstructions.push_back(m);
-    else if (m.kind != PclMark::FormFeed) movedScales.push_back(m);
+    if (isInstruction(m))
+      movedInstructions.push_back(m);
+    else if (m.kind != PclMark::FormFeed)
+      movedScales.push_back(m);
   }
   ASSERT_EQ(rawScales.size(), 28u + 42u);  // rules, then 6 labels per step
   ASSERT_EQ(movedScales.size(), rawScales.size());
@@ -206,14 +209,16 @@ TEST_F(AlignmentMenu, NextItemAfterAnEntry) {
   // A value taken for the horizontal moves on to the vertical entry, which
   // then moves on to the adjusted sheet's item; ENTER takes the highlight.
   setup.adjustHorizontal = setup.adjustVertical = 0;
-  ASSERT_TRUE(run("key 3\nkey Backspace x3\ntype 20\nkey Enter\n"
-                  "key Enter\nkey Backspace x3\ntype -10\nkey Enter\nkey Esc\n"));
+  ASSERT_TRUE(
+      run("key 3\nkey Backspace x3\ntype 20\nkey Enter\n"
+          "key Enter\nkey Backspace x3\ntype -10\nkey Enter\nkey Esc\n"));
   EXPECT_EQ(setup.adjustHorizontal, 20);
   EXPECT_EQ(setup.adjustVertical, -10);
 
   // A refused value keeps its own item highlighted: ENTER reopens it.
-  ASSERT_TRUE(run("key 4\nkey Backspace x3\ntype 200\nkey Enter\n"
-                  "key Enter\nkey Backspace x3\ntype 33\nkey Enter\nkey Esc\n"));
+  ASSERT_TRUE(
+      run("key 4\nkey Backspace x3\ntype 200\nkey Enter\n"
+          "key Enter\nkey Backspace x3\ntype 33\nkey Enter\nkey Esc\n"));
   EXPECT_EQ(setup.adjustHorizontal, 20);
   EXPECT_EQ(setup.adjustVertical, 33);
 }

@@ -10,10 +10,10 @@
 
 struct PclMark {
   enum Kind { Text, Rule, FormFeed } kind;
-  int x = 0, y = 0;   // cursor where it starts, dots
-  int w = 0, h = 0;   // rules
-  std::string text;   // texts
-  int fontId = -1;    // font ID selected when a text starts (-1: none yet)
+  int x = 0, y = 0;  // cursor where it starts, dots
+  int w = 0, h = 0;  // rules
+  std::string text;  // texts
+  int fontId = -1;   // font ID selected when a text starts (-1: none yet)
 };
 
 struct PclPage {
@@ -40,8 +40,8 @@ inline PclPage readPcl(const std::string& s) {
       if (i < s.size() && std::islower(static_cast<unsigned char>(s[i]))) group = s[i++];
       for (bool last = false; !last && i < s.size();) {
         size_t end = i;
-        while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '.' ||
-                                  s[end] == '-' || s[end] == '+'))
+        while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) ||
+                                  s[end] == '.' || s[end] == '-' || s[end] == '+'))
           ++end;
         const int value = std::atoi(s.substr(i, end - i).c_str());
         if (end >= s.size()) break;
@@ -53,7 +53,8 @@ inline PclPage readPcl(const std::string& s) {
         if (kind == '*' && group == 'p' && key == 'y') y = value;
         if (kind == '*' && group == 'c' && key == 'a') rectW = value;
         if (kind == '*' && group == 'c' && key == 'b') rectH = value;
-        if (kind == '*' && group == 'c' && key == 'p') page.marks.push_back({PclMark::Rule, x, y, rectW, rectH, "", font});
+        if (kind == '*' && group == 'c' && key == 'p')
+          page.marks.push_back({PclMark::Rule, x, y, rectW, rectH, "", font});
         if (kind == '&' && group == 'l' && key == 'a') page.pageSizeCode = value;
         if (kind == '&' && group == 'l' && key == 'h') page.paperSource = value;
         if (kind == '(' && group == 0 && key == 'x') font = value;
