@@ -86,6 +86,16 @@ constexpr const char* feedPositionLabel[6] = {
     "RIGHT  - STAMP LAST ",   // 5
 };
 
+// Page sizes from the PCL page size codes; landscape logical pages are the
+// paper less 60 dots (inch sizes) or 59 dots (metric sizes) at either end.
+constexpr TrayPage trayPageTable[kTrayPageCount] = {
+    // tray code size  width height offset logical
+    {3, 81, 6, 2850, 1237, 60, 2730},   // COM-10, 4 1/8 x 9 1/2 in
+    {4, 80, 3, 2250, 1162, 60, 2130},   // Monarch, 3 7/8 x 7 1/2 in
+    {5, 91, 11, 2704, 1913, 59, 2586},  // C5, 162 x 229 mm
+    {6, 90, 7, 2598, 1299, 59, 2480},   // DL, 110 x 220 mm
+};
+
 constexpr const char* fontSlotLabel[kFontSlotCount] = {
     "Return Top",      // kReturnTop
     "Return Next",     // kReturnNext
@@ -95,19 +105,6 @@ constexpr const char* fontSlotLabel[kFontSlotCount] = {
 };
 
 namespace {
-
-struct TrayCorner {
-  int16_t paperSource;
-  int16_t originX, originY;
-};
-
-// Envelope trays hold one size at a fixed place, whatever the feed position.
-constexpr TrayCorner kTrayCorners[] = {
-    {3, 0, 0},       // COM-10
-    {4, 1050, 694},  // Monarch
-    {5, 596, 318},   // C5
-    {6, 702, 625},   // DL
-};
 
 constexpr const char* kDefaultFontFile[kFontSlotCount] = {
     "BRXTB12.SFL",  // return top: Times bold 12
@@ -181,6 +178,12 @@ int effectiveBarcodePlacement() {
 const AddressBlock& returnAddressInUse() {
   int c = setup.returnChoice;
   return setup.returnAddresses[c >= 0 && c < 6 ? c : 0];
+}
+
+const TrayPage* currentTrayPage() {
+  for (const TrayPage& page : trayPageTable)
+    if (page.paperSource == setup.paperSource) return &page;
+  return nullptr;
 }
 
 // [SECTION] defaults --------------------------------------------------------
@@ -307,15 +310,18 @@ void computeOrigin() {
     case 5: originX = 0; originY = 0; break;
   }
 
-  const int tray = effectivePaperSource();
-  for (const TrayCorner& corner : kTrayCorners) {
-    if (corner.paperSource == tray) {
-      originX = corner.originX;
-      originY = corner.originY;
-    }
+  // On a letter sheet the corner stays on the sheet; on a tray's envelope
+  // page it stays on the envelope, whose left edge lies left of the logical
+  // page's x 0. Either way each axis is held by itself.
+  int minX = 0;
+  if (const TrayPage* page = currentTrayPage()) {
+    height = page->height;
+    width = page->width;
+    originX = minX = -page->leftOffset;
+    originY = 0;
   }
 
-  originX = std::max(originX + setup.adjustHorizontal, 0);
+  originX = std::max(originX + setup.adjustHorizontal, minX);
   originY = std::max(originY + setup.adjustVertical, 0);
 
   geometry.height = clamp16(height);
@@ -372,7 +378,11 @@ void computeGeometry() {
     default:
       break;
   }
-  geometry.barcodePos = {clamp16(barX), clamp16(std::min(barY, 2400))};
+  // On a letter sheet 150 dots above its lower edge; on a tray's envelope the
+  // bars (above the baseline) stay clear of the margin the printer cannot mark.
+  const TrayPage* page = currentTrayPage();
+  geometry.barcodeMaxY = static_cast<int16_t>(page ? page->height - kUnprintableMargin - 1 : 2400);
+  geometry.barcodePos = {clamp16(barX), clamp16(std::min<int>(barY, geometry.barcodeMaxY))};
 
   geometry.fimPos = {clamp16(x0 + geometry.width - 769), static_cast<int16_t>(y0)};
 }

@@ -96,8 +96,31 @@ struct EnvelopeGeometry {
   Point16 returnPos{}, destPos{}, attentionPos{};
   Point16 picturePos[4]{};
   Point16 barcodePos{}, fimPos{};
+  int16_t barcodeMaxY = 2400;  // the barcode's baseline goes no lower
 };
 extern EnvelopeGeometry geometry;
+
+// [SECTION] envelope trays --------------------------------------------------
+// An envelope tray's command selects the envelope's own page size, so the
+// printer's page is the envelope: its corner is the page's corner, not a
+// place on a letter sheet. Sizes are the physical page in landscape (x along
+// the long side); the landscape logical page, where the cursor can go, starts
+// leftOffset dots in from the left edge and spans the full short side.
+
+struct TrayPage {
+  int16_t paperSource;   // 3-6
+  int16_t pageSizeCode;  // PCL page size, ESC &l#A
+  int16_t sizeEntry;     // the envelope size the tray holds
+  int16_t width, height;  // physical page, dots
+  int16_t leftOffset;    // logical page's left edge from the paper's edge
+  int16_t logicalWidth;  // landscape logical page width
+};
+constexpr int kTrayPageCount = 4;
+extern const TrayPage trayPageTable[kTrayPageCount];
+// Dots along each edge where the printer cannot mark the paper.
+constexpr int kUnprintableMargin = 50;
+// The page of the current envelope tray; null for the paper trays.
+const TrayPage* currentTrayPage();
 
 enum class Recipient { Destination, Return };
 

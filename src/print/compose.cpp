@@ -23,15 +23,6 @@ constexpr int kFirstPictureMacro = 207;
 constexpr int kPictureCount = 4;
 constexpr int kBarcodeBelow = 3;
 
-// Envelope tray commands by paperSource 3-6: source 1 (tray), paper size
-// code, landscape.
-static constexpr const char* kEnvelopeTray[] = {
-    "&l1h81a1O",  // 3: COM-10
-    "&l1h80a1O",  // 4: Monarch
-    "&l1h91a1O",  // 5: C5
-    "&l1h90a1O",  // 6: DL
-};
-
 // A copy of a fixed-width text field that is NUL-terminated even when the
 // record (read from an old or damaged file) is not.
 template <size_t N>
@@ -88,8 +79,11 @@ void sendPageSetup() {
   if (source == 1 || source == 2) {
     std::snprintf(command, sizeof command, "&l%dH", source);
     sendCommand(command);
-  } else if (source >= 3 && source <= 6) {
-    sendCommand(kEnvelopeTray[source - 3]);
+  } else if (const TrayPage* page = currentTrayPage()) {
+    // Source 1 holding envelopes: the page size code makes the envelope the
+    // page, as the geometry expects; landscape.
+    std::snprintf(command, sizeof command, "&l1h%da1O", page->pageSizeCode);
+    sendCommand(command);
   }
   std::snprintf(command, sizeof command, "&l%dX", copies);
   sendCommand(command);
@@ -158,7 +152,7 @@ void composeEnvelope(bool testSheet) {
 
   if (setup.barcodePlacement == kBarcodeBelow) {
     int y = (recipientBlock() == Recipient::Return ? returnEnd : destEnd) + 12;
-    geometry.barcodePos.y = static_cast<int16_t>(y > 2400 ? 2400 : y);  // stays on the page
+    geometry.barcodePos.y = static_cast<int16_t>(y > geometry.barcodeMaxY ? geometry.barcodeMaxY : y);
   }
   printBarcode();
 
@@ -179,5 +173,14 @@ void composeEnvelope(bool testSheet) {
               setup.attentionLine);
   }
 
-  if (testSheet) drawBox(geometry.originX, geometry.originY, geometry.width - 60, geometry.height, 1);
+  if (testSheet) {
+    // A tray's envelope begins left of the logical page, where no cursor can
+    // go: the outline starts at the page's edge instead.
+    int x = geometry.originX, w = geometry.width - 60;
+    if (x < 0) {
+      w += x;
+      x = 0;
+    }
+    drawBox(x, geometry.originY, w, geometry.height, 1);
+  }
 }
