@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "model/job_values.h"
 #include "model/setup.h"
@@ -63,28 +64,32 @@ void clearSlot(int slot) { std::memset(setup.pictureFile[slot], 0, sizeof setup.
 
 // The acceptance in the setup's own colours, failures white on red.
 void showVerdict(int verdict, uint32_t imageBytes) {
-  const VerdictText& v = kVerdictTexts[verdict];
-  char sizeText[80];
-  const char* text = v.text;
-  if (text == nullptr) {
-    std::snprintf(sizeText, sizeof sizeText, kTooLargeFormat, static_cast<unsigned long>(imageBytes));
-    text = sizeText;
-  }
+  const std::string text = pictureVerdictText(verdict, imageBytes);
+  const unsigned ms = kVerdictTexts[verdict].ms;
   if (verdict != kPcxAccepted) {
-    printNotice(kMessageRow, text, v.ms);
+    printNotice(kMessageRow, text.c_str(), ms);
     return;
   }
-  msg_box(0, kMessageRow, 0, text, 1);
-  plat::delay_ms(v.ms);
+  msg_box(0, kMessageRow, 0, text.c_str(), 1);
+  plat::delay_ms(ms);
   msg_box_close();
 }
 
 }  // namespace
 
+std::string pictureVerdictText(int verdict, uint32_t imageBytes) {
+  if (verdict < kPcxAccepted || verdict > kPcxTooLarge) return std::string();
+  if (const char* text = kVerdictTexts[verdict].text) return text;
+  char sizeText[80];
+  std::snprintf(sizeText, sizeof sizeText, kTooLargeFormat, static_cast<unsigned long>(imageBytes));
+  return sizeText;
+}
+
 void removePicture(int slot) {
   if (slot < 0 || slot >= kSlots) return;
   setup.pictureOffset[slot] = Point16{0, 0};
   clearSlot(slot);
+  pictureSize[slot] = PictureSize{};
 }
 
 bool choosePicture(int slot) {
