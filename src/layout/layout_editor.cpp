@@ -272,7 +272,9 @@ void drag(Editor& e, int item) {
   bool refusing = false;
   LayoutBox& b = e.current[item];
   for (;;) {
-    // The position first: a move and the release may arrive together.
+    // The button before the position: the position read after the release
+    // was seen is the last one, so no move made before it is lost.
+    const bool held = left_button() != 0;
     mouse_poll();
     const int dx = mouse_x - lastX, dy = mouse_y - lastY;
     bool moved = false;
@@ -293,7 +295,7 @@ void drag(Editor& e, int item) {
         moved = true;
       }
     }
-    if (!left_button()) break;
+    if (!held) break;
     if (!moved) plat::wait_for_input(kInputWaitMs);
   }
   // The redraw of the whole screen takes the outline away.
