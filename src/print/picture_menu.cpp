@@ -123,8 +123,11 @@ bool choosePicture(int slot) {
   const std::size_t got = std::fread(head, 1, sizeof head, f.get());
   f.reset();
   uint32_t imageBytes = 0;
-  const int verdict = pcxVerdict(head, got, &imageBytes);
+  int verdict = pcxVerdict(head, got, &imageBytes);
   measurePicture(slot);
+  // The first bytes may pass while the whole header is not there: such a
+  // file could never be printed.
+  if (verdict == kPcxAccepted && pictureSize[slot].rows == 0) verdict = kPcxNotPcx;
 
   showVerdict(verdict, imageBytes);
   if (verdict != kPcxAccepted) {

@@ -109,6 +109,8 @@ TEST_F(PictureMenu, ChosenFilesAreAcceptedOrRefused) {
       {"four planes", pcxFile(10, 4, 100, 50, 14), false, 0, 0},
       {"first byte not 10", pcxFile(11, 1, 100, 50, 14), false, 0, 0},
       {"shorter than the header fields", Bytes(40, 10), false, 0, 0},
+      {"cut inside the header", Bytes(pcxFile(10, 1, 100, 50, 14).begin(), pcxFile(10, 1, 100, 50, 14).begin() + 100),
+       false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
