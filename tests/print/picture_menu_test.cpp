@@ -48,6 +48,11 @@ Bytes pcxFile(uint8_t manufacturer, uint8_t planes, int width, int rows, int byt
   return f;
 }
 
+Bytes cut(Bytes bytes, std::size_t length) {
+  bytes.resize(length);
+  return bytes;
+}
+
 void writeFile(const std::string& path, const Bytes& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -109,8 +114,7 @@ TEST_F(PictureMenu, ChosenFilesAreAcceptedOrRefused) {
       {"four planes", pcxFile(10, 4, 100, 50, 14), false, 0, 0},
       {"first byte not 10", pcxFile(11, 1, 100, 50, 14), false, 0, 0},
       {"shorter than the header fields", Bytes(40, 10), false, 0, 0},
-      {"cut inside the header", Bytes(pcxFile(10, 1, 100, 50, 14).begin(), pcxFile(10, 1, 100, 50, 14).begin() + 100),
-       false, 0, 0},
+      {"cut inside the header", cut(pcxFile(10, 1, 100, 50, 14), 100), false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
