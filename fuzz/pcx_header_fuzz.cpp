@@ -18,7 +18,8 @@
 namespace {
 
 const std::string& scratchFile() {
-  static const std::string path = "/tmp/brevix-pcx-header-fuzz-" + std::to_string(getpid()) + ".pcx";
+  static const std::string path =
+      "/tmp/brevix-pcx-header-fuzz-" + std::to_string(getpid()) + ".pcx";
   return path;
 }
 
@@ -42,10 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool usable = parsed && size >= kPcxHeaderSize && pcxHeaderUsable(header);
   // A measured size only for a usable header, and then exactly its size.
   if ((measured.rows != 0) != usable) std::abort();
-  if (usable && (measured.rows != pcxRows(header) || measured.dots != header.bytesPerLine * 8)) std::abort();
+  if (usable && (measured.rows != pcxRows(header) || measured.dots != header.bytesPerLine * 8))
+    std::abort();
   // What the first 70 bytes accept, the whole header does too (the picture
   // menu refuses a file cut inside its header by the measured size).
-  if (verdict == kPcxAccepted && size >= kPcxHeaderSize && (!usable || imageBytes > kPcxMaxImageBytes))
+  if (verdict == kPcxAccepted && size >= kPcxHeaderSize &&
+      (!usable || imageBytes > kPcxMaxImageBytes))
     std::abort();
   if (!usable) return 0;
 

@@ -38,21 +38,25 @@ static constexpr const char* kItemLabels[kLayoutItemCount] = {
 constexpr int kMinDivisor = 2, kMaxDivisor = 110, kNoFitDivisor = 111;
 constexpr unsigned kMaxScreenWidth = 600, kMaxScreenHeight = 300;
 constexpr int kEnvelopeTop = 60;
-constexpr int kMinBoxHeight = 14;   // boxes under 15 pixels are drawn this high
-constexpr int kLabelMargin = 10;    // a box is at least its label plus this wide
-constexpr int kLabelDrop = 3;       // label below the top edge (not the attention line's)
+constexpr int kMinBoxHeight = 14;  // boxes under 15 pixels are drawn this high
+constexpr int kLabelMargin = 10;   // a box is at least its label plus this wide
+constexpr int kLabelDrop = 3;      // label below the top edge (not the attention line's)
 constexpr int kMouseRow = 20, kBarcodeRow = 22;
 constexpr int kInputWaitMs = 10;
-constexpr unsigned kMissHz = 100, kMissMs = 100;      // a press beside every box
-constexpr unsigned kRefuseHz = 440, kRefuseMs = 30;   // a drag held at an edge
+constexpr unsigned kMissHz = 100, kMissMs = 100;     // a press beside every box
+constexpr unsigned kRefuseHz = 440, kRefuseMs = 30;  // a drag held at an edge
 constexpr int kDragCursor = 1, kArrowCursor = 0;
 
 Point16* itemOffset(int item) {
   switch (item) {
-    case kReturnItem: return &setup.returnOffset;
-    case kDestItem: return &setup.destOffset;
-    case kAttentionItem: return &setup.attentionOffset;
-    default: return &setup.pictureOffset[item - kFirstPictureItem];
+    case kReturnItem:
+      return &setup.returnOffset;
+    case kDestItem:
+      return &setup.destOffset;
+    case kAttentionItem:
+      return &setup.attentionOffset;
+    default:
+      return &setup.pictureOffset[item - kFirstPictureItem];
   }
 }
 
@@ -67,10 +71,10 @@ int16_t toPixels(int dots, int divisor) {
 // while the editor runs, so that following the pointer costs four puts.
 
 constexpr unsigned kImageHead = 4;
-constexpr unsigned kVerticalRows = 300;   // one pixel wide, four plane bytes a row
+constexpr unsigned kVerticalRows = 300;  // one pixel wide, four plane bytes a row
 constexpr unsigned kHorizontalPixels = 640;
-constexpr unsigned kVerticalBytes = kImageHead + kVerticalRows * 4;                // 1204
-constexpr unsigned kHorizontalBytes = kImageHead + kHorizontalPixels / 8 * 4;      // 324
+constexpr unsigned kVerticalBytes = kImageHead + kVerticalRows * 4;            // 1204
+constexpr unsigned kHorizontalBytes = kImageHead + kHorizontalPixels / 8 * 4;  // 324
 constexpr unsigned kDashRows = 3;  // vertical dashes: three rows lit, three dark
 
 struct WorkImages {
@@ -128,10 +132,10 @@ struct Editor {
 bool hasSize(const LayoutBox& b) { return b.height + b.width != 0; }
 
 void fillDotBoxes(Editor& e) {
-  const int16_t returnHeight =
-      static_cast<int16_t>(slotMetrics[kReturnTop].lineHeight + 5 * slotMetrics[kReturnNext].lineHeight);
-  const int16_t destHeight =
-      static_cast<int16_t>(slotMetrics[kDestTop].lineHeight + 5 * slotMetrics[kDestNext].lineHeight);
+  const int16_t returnHeight = static_cast<int16_t>(slotMetrics[kReturnTop].lineHeight +
+                                                    5 * slotMetrics[kReturnNext].lineHeight);
+  const int16_t destHeight = static_cast<int16_t>(slotMetrics[kDestTop].lineHeight +
+                                                  5 * slotMetrics[kDestNext].lineHeight);
   e.dots[kReturnItem] = {0, 0, returnHeight, static_cast<int16_t>(3 * returnHeight)};
   e.dots[kDestItem] = {0, 0, destHeight, static_cast<int16_t>(3 * destHeight)};
   if (setup.attentionLine[0] != '\0') {
@@ -197,8 +201,8 @@ void drawBox(const Editor& e, int item) {
   const char* label = kItemLabels[item];
   const int labelX = left + (b.width - plat::text_width(label)) / 2;
   drawLabel(labelX, item == kAttentionItem ? top : top + kLabelDrop, label);
-  zone_table[item] = {static_cast<int16_t>(left), static_cast<int16_t>(right), static_cast<int16_t>(top),
-                      static_cast<int16_t>(bottom)};
+  zone_table[item] = {static_cast<int16_t>(left), static_cast<int16_t>(right),
+                      static_cast<int16_t>(top), static_cast<int16_t>(bottom)};
 }
 
 void showLine(int row, const char* text) {
@@ -350,7 +354,8 @@ void runLoop(Editor& e) {
 LayoutScale layoutScale(int envelopeWidth, int envelopeHeight) {
   LayoutScale s;
   s.divisor = kNoFitDivisor;
-  const unsigned w = static_cast<unsigned>(envelopeWidth), h = static_cast<unsigned>(envelopeHeight);
+  const unsigned w = static_cast<unsigned>(envelopeWidth),
+                 h = static_cast<unsigned>(envelopeHeight);
   for (int d = kMinDivisor; d <= kMaxDivisor; ++d) {
     if (w * 10 / static_cast<unsigned>(d) <= kMaxScreenWidth &&
         h * 10 / static_cast<unsigned>(d) <= kMaxScreenHeight) {

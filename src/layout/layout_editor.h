@@ -14,7 +14,7 @@ constexpr int kLayoutItemCount = 7;  // return, destination, attention, pictures
 
 // The envelope's scale and place on screen.
 struct LayoutScale {
-  int divisor = 0;          // one pixel is divisor / 10 dots
+  int divisor = 0;            // one pixel is divisor / 10 dots
   int width = 0, height = 0;  // the envelope on screen, pixels
   int left = 0, top = 0;      // its top-left corner on screen
 };

@@ -34,11 +34,11 @@ struct VerdictText {
 };
 // One row per PcxVerdict.
 static constexpr VerdictText kVerdictTexts[] = {
-    {" YOUR .PCX FILE WILL BE PRINTED ", 2000},               // kPcxAccepted
-    {" ERROR: FILE IS NOT IN PROPER .PCX FORMAT ", 3500},     // kPcxNotPcx
-    {" ERROR: .PCX MUST BE A BLACK & WHITE IMAGE ", 3500},    // kPcxNotMono
-    {" NO .PCX FILE WILL BE PRINTED ", 3500},                 // kPcxNoFile
-    {nullptr, 3500},                                          // kPcxTooLarge
+    {" YOUR .PCX FILE WILL BE PRINTED ", 2000},             // kPcxAccepted
+    {" ERROR: FILE IS NOT IN PROPER .PCX FORMAT ", 3500},   // kPcxNotPcx
+    {" ERROR: .PCX MUST BE A BLACK & WHITE IMAGE ", 3500},  // kPcxNotMono
+    {" NO .PCX FILE WILL BE PRINTED ", 3500},               // kPcxNoFile
+    {nullptr, 3500},                                        // kPcxTooLarge
 };
 constexpr const char* kTooLargeFormat = " ERROR: YOUR %lu BYTE .PCX IS TOO LARGE - 65534 max ";
 // The selector listed the file, but it is gone or unreadable by now.
@@ -60,7 +60,9 @@ struct SavedMenu {
   SavedMenu& operator=(const SavedMenu&) = delete;
 };
 
-void clearSlot(int slot) { std::memset(setup.pictureFile[slot], 0, sizeof setup.pictureFile[slot]); }
+void clearSlot(int slot) {
+  std::memset(setup.pictureFile[slot], 0, sizeof setup.pictureFile[slot]);
+}
 
 // The acceptance in the setup's own colours, failures white on red.
 void showVerdict(int verdict, uint32_t imageBytes) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ class LayoutEditorT : public Screen {
     saved_ = setup;
     resetSetup();
     // Internal fonts: line heights from the font commands, no font files.
-    for (auto& soft : setup.fontIsSoft) soft = 0;
+    std::memset(setup.fontIsSoft, 0, sizeof setup.fontIsSoft);
   }
   void TearDown() override {
     setup = saved_;
@@ -104,10 +105,10 @@ TEST(LayoutScale, DivisorAndPlaceOnScreen) {
     int width, height;  // dots
     int divisor, screenWidth, screenHeight, left;
   } cases[] = {
-      {2850, 1237, 48, 593, 257, 23},   // #10
-      {2709, 1920, 64, 423, 300, 108},  // C5: the height decides
-      {3450, 1500, 58, 594, 258, 23},   // #14
-      {100, 100, 4, 250, 250, 195},     // small: the smallest divisor that fits
+      {2850, 1237, 48, 593, 257, 23},          // #10
+      {2709, 1920, 64, 423, 300, 108},         // C5: the height decides
+      {3450, 1500, 58, 594, 258, 23},          // #14
+      {100, 100, 4, 250, 250, 195},            // small: the smallest divisor that fits
       {40000, 40000, 111, 3603, 3603, -1481},  // nothing fits
   };
   for (const Case& c : cases) {
@@ -132,13 +133,13 @@ TEST_F(LayoutEditor, DragsMoveTheDestinationByWholeDots) {
       {"10 right and 10 down in steps", "move 298 188\nwait 20\nmove 303 193\n", 1323, 616},
       {"there and back", "move 303 183\nwait 20\nmove 293 183\n", 1275, 568},
       {"refused at the right edge", "move 630 183\n", 1275, 568},
-      {"refused at the bottom, then a good move",
-       "move 293 330\nwait 20\nmove 303 183\n", 1323, 568},
+      {"refused at the bottom, then a good move", "move 293 330\nwait 20\nmove 303 183\n", 1323,
+       568},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resetSetup();
-    for (auto& soft : setup.fontIsSoft) soft = 0;
+    std::memset(setup.fontIsSoft, 0, sizeof setup.fontIsSoft);
     run("press 293 183\n" + c.drag + "release\nkey Esc\n");
     EXPECT_EQ(setup.destOffset.x, c.x);
     EXPECT_EQ(setup.destOffset.y, c.y);
@@ -186,8 +187,8 @@ TEST_F(LayoutEditor, SmallPicturesGetTheLeastSizeAndLowOnesAreLifted) {
 
   // The lifted box still moves along the edge.
   const int x = low.x1 + 5, y = low.y1 + 5;
-  run("press " + std::to_string(x) + " " + std::to_string(y) + "\nmove " + std::to_string(x + 10) + " " +
-      std::to_string(y) + "\nrelease\nkey Esc\n");
+  run("press " + std::to_string(x) + " " + std::to_string(y) + "\nmove " + std::to_string(x + 10) +
+      " " + std::to_string(y) + "\nrelease\nkey Esc\n");
   EXPECT_EQ(setup.pictureOffset[1].x, 2448);
   EXPECT_EQ(setup.pictureOffset[1].y, 1230);
 }

@@ -60,7 +60,9 @@ void writeFile(const std::string& path, const Bytes& bytes) {
   std::fclose(f);
 }
 
-std::string slot(int n) { return std::string(setup.pictureFile[n], strnlen(setup.pictureFile[n], 100)); }
+std::string slot(int n) {
+  return std::string(setup.pictureFile[n], strnlen(setup.pictureFile[n], 100));
+}
 
 // The selector lists the current directory, so each test works in its own.
 class PictureMenu : public uitest::ScreenTest {
@@ -98,7 +100,8 @@ TEST(PictureVerdictText, MessagesOfEachVerdict) {
   EXPECT_EQ(pictureVerdictText(kPcxNotPcx, 0), " ERROR: FILE IS NOT IN PROPER .PCX FORMAT ");
   EXPECT_EQ(pictureVerdictText(kPcxNotMono, 0), " ERROR: .PCX MUST BE A BLACK & WHITE IMAGE ");
   EXPECT_EQ(pictureVerdictText(kPcxNoFile, 0), " NO .PCX FILE WILL BE PRINTED ");
-  EXPECT_EQ(pictureVerdictText(kPcxTooLarge, 65535), " ERROR: YOUR 65535 BYTE .PCX IS TOO LARGE - 65534 max ");
+  EXPECT_EQ(pictureVerdictText(kPcxTooLarge, 65535),
+            " ERROR: YOUR 65535 BYTE .PCX IS TOO LARGE - 65534 max ");
 }
 
 TEST_F(PictureMenu, ChosenFilesAreAcceptedOrRefused) {
