@@ -69,8 +69,17 @@ bool parsePcxHeader(const uint8_t* bytes, std::size_t length, PcxHeader& out) {
   out.yMax = le16(bytes + 10);
   out.planes = bytes[65];
   out.bytesPerLine = le16(bytes + 66);
+  // Entries 0 and 1 of the header palette (RGB from byte 16); an all-zero
+  // palette, as some writers leave it, keeps the usual black-as-0 reading.
+  const uint8_t* entry0 = bytes + 16;
+  const uint8_t* entry1 = bytes + 19;
+  const int light0 = entry0[0] + entry0[1] + entry0[2];
+  const int light1 = entry1[0] + entry1[1] + entry1[2];
+  out.inkIsOne = light0 > light1;
   return true;
 }
+
+uint8_t pcxInkFlip(const PcxHeader& h) { return h.inkIsOne ? 0x00 : 0xFF; }
 
 int32_t pcxRows(const PcxHeader& h) { return int32_t{h.yMax} - h.yMin + 1; }
 int32_t pcxPixelWidth(const PcxHeader& h) { return int32_t{h.xMax} - h.xMin + 1; }
@@ -126,9 +135,9 @@ bool decodePcxRow(PcxStream& in, uint8_t* line, int bytesPerLine, int pixelWidth
         break;
       }
     }
-    // PCX stores 1 as white, PCL raster 1 as black. What of a run passes
-    // the end of the line is dropped.
-    const uint8_t ink = static_cast<uint8_t>(~value);
+    // PCL raster 1 is black; most PCX files store black as 0. What of a
+    // run passes the end of the line is dropped.
+    const uint8_t ink = static_cast<uint8_t>(value ^ in.flip);
     for (; count > 0 && pos < bytesPerLine; --count) line[pos++] = ink;
   }
 
@@ -237,6 +246,7 @@ bool downloadPicture(int slot, int macroId) {
   std::fseek(f.get(), static_cast<long>(kPcxHeaderSize), SEEK_SET);
   PcxStream in;
   in.file = f.get();
+  in.flip = pcxInkFlip(header);
   decodePcxImage(in, image.get(), rows, bytesPerLine, pcxPixelWidth(header));
 
   // Each raster row is one picture column, rightmost padded column first.

@@ -25,6 +25,10 @@ struct PcxHeader {
   uint16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   uint8_t planes = 0;
   uint16_t bytesPerLine = 0;
+  // Bit value 1 is the darker ink. Most writers (netpbm, Ghostscript) store
+  // black as 0 under a black-then-white palette; a file whose 16-colour
+  // palette gives entry 0 a lighter colour than entry 1 stores black as 1.
+  bool inkIsOne = false;
 };
 
 // False when fewer than kPcxFieldsSize bytes are given.
@@ -55,11 +59,14 @@ struct PcxStream {
   const uint8_t* data = nullptr;  // otherwise from data[0 .. size)
   std::size_t size = 0;
   std::size_t pos = 0;
+  uint8_t flip = 0xFF;  // XORed into every byte: 0xFF for black stored as 0
 };
+// The flip that turns the file's bits into PCL ink (1 = black).
+uint8_t pcxInkFlip(const PcxHeader& h);
 int pcxNextByte(PcxStream& in);  // 0-255, or -1 at the end
 
-// Decodes one line of bytesPerLine bytes into line, inverted (PCL: 1 is
-// black), with every bit from pixelWidth on cleared so padding prints white.
+// Decodes one line of bytesPerLine bytes into line as PCL ink (1 is black,
+// by in.flip), with every bit from pixelWidth on cleared so padding prints white.
 // A run is cut at the end of its line. False when the data ends first; the
 // line then holds what was decoded, with its padding cleared too.
 bool decodePcxRow(PcxStream& in, uint8_t* line, int bytesPerLine, int pixelWidth);

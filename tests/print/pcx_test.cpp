@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,26 @@ Bytes pcxFile(const Picture& pic, int bytesPerLine, HeaderFields fields = {}) {
     Bytes raw(bytesPerLine, 0);
     for (int x = 0; x < width; ++x)
       if (row[x] == '.') raw[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    encodeLine(raw, file);
+  }
+  return file;
+}
+
+// The same picture under a white-then-black header palette, so black is
+// stored as 1; the padding bits are 1 here, black by that palette.
+Bytes whiteFirstPcxFile(const Picture& pic, int bytesPerLine) {
+  const int width = static_cast<int>(pic[0].size());
+  HeaderFields fields;
+  fields.xMax = static_cast<uint16_t>(width - 1);
+  fields.yMax = static_cast<uint16_t>(pic.size() - 1);
+  fields.bytesPerLine = static_cast<uint16_t>(bytesPerLine);
+  Bytes file = header(fields);
+  const uint8_t palette[6] = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00};
+  std::copy(palette, palette + 6, file.begin() + 16);
+  for (const std::string& row : pic) {
+    Bytes raw(bytesPerLine, 0xFF);
+    for (int x = 0; x < width; ++x)
+      if (row[x] == '.') raw[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
     encodeLine(raw, file);
   }
   return file;
@@ -474,6 +495,100 @@ TEST_F(PcxJob, PictureOfExactly65534BytesIsSent) {
     EXPECT_FALSE(blackAt(m, 1, x));
     EXPECT_FALSE(blackAt(m, 16000, x));
   }
+}
+
+// [SECTION] palettes ----------------------------------------------------------
+
+TEST(PcxPalette, BlackIsStoredAsOneOnlyWhenEntryZeroIsLighter) {
+  const struct Case {
+    const char* name;
+    uint8_t entries[6];  // RGB of palette entries 0 and 1
+    bool inkIsOne;
+  } cases[] = {
+      {"left all zero", {0, 0, 0, 0, 0, 0}, false},
+      {"black then white", {0, 0, 0, 255, 255, 255}, false},
+      {"white then black", {255, 255, 255, 0, 0, 0}, true},
+      {"light grey then dark blue", {192, 192, 192, 0, 0, 128}, true},
+      {"two whites", {255, 255, 255, 255, 255, 255}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes h = header({0, 0, 7, 0, 1});
+    std::copy(c.entries, c.entries + 6, h.begin() + 16);
+    PcxHeader parsed;
+    ASSERT_TRUE(parsePcxHeader(h.data(), h.size(), parsed));
+    EXPECT_EQ(parsed.inkIsOne, c.inkIsOne);
+    // The run C3 00 is three white bytes under such a palette.
+    const Bytes data = {0xC3, 0x00};
+    PcxStream in;
+    in.data = data.data();
+    in.size = data.size();
+    in.flip = pcxInkFlip(parsed);
+    Bytes line(3, 0x5A);
+    ASSERT_TRUE(decodePcxRow(in, line.data(), 3, 24));
+    EXPECT_EQ(line, Bytes(3, c.inkIsOne ? 0x00 : 0xFF));
+  }
+}
+
+TEST_F(PcxJob, WhiteFirstPalettePrintsTheRightWayRound) {
+  const Picture pic = testPicture(100, 50);
+  usePicture(0, fixture("white_first.pcx", whiteFirstPcxFile(pic, 14)));
+  bool sent = false;
+  download(&sent);
+  ASSERT_TRUE(sent);
+  // Padding stored black by this palette still prints white.
+  expectPicture(parseMacro(printed(), 207), pic, 112);
+}
+
+// A plain PPM (P3) as written by pnmtoplainpnm: true where a pixel is dark.
+std::vector<std::vector<bool>> readPlainPpm(const std::string& text) {
+  std::vector<std::vector<bool>> dark;
+  std::istringstream in(text);
+  std::string magic;
+  int width = 0, height = 0, maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  if (magic != "P3" || width <= 0 || height <= 0) return dark;
+  dark.assign(height, std::vector<bool>(width));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int r = 0, g = 0, b = 0;
+      in >> r >> g >> b;
+      dark[y][x] = r + g + b < 3 * maxval / 2;
+    }
+  return dark;
+}
+
+// ImageMagick writes a two-colour picture as one plane of one bit under a
+// black-then-white palette. It is printed as that palette says, which is how
+// netpbm's pcxtoppm reads the same file.
+TEST_F(PcxJob, OneBitPictureFromImageMagickPrintsAsItsPaletteSays) {
+  const std::string gif = dir_.file("in.gif"), pcx = dir_.file("magick.pcx"), ppm = dir_.file("back.ppm");
+  ASSERT_TRUE(run("convert -size 45x21 xc:white +antialias -fill black -draw 'rectangle 2,2 20,10' "
+                  "-draw 'line 0,20 44,0' -type palette " + gif));
+  ASSERT_TRUE(run("convert " + gif + " " + pcx));
+  Bytes head(128);
+  std::FILE* f = std::fopen(pcx.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fread(head.data(), 1, head.size(), f), head.size());
+  std::fclose(f);
+  ASSERT_EQ(head[3], 1) << "one bit a pixel";
+  ASSERT_EQ(head[65], 1) << "one plane";
+  EXPECT_EQ(pcxVerdict(head.data(), head.size(), nullptr), kPcxAccepted);
+
+  ASSERT_TRUE(run("pcxtoppm " + pcx + " 2>/dev/null | pnmtoplainpnm > " + ppm));
+  const std::string plain = readFile(ppm);
+  const auto dark = readPlainPpm(plain);
+  ASSERT_EQ(dark.size(), 21u);
+  Picture expected(21, std::string(45, '.'));
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 45; ++x)
+      if (dark[y][x]) expected[y][x] = '#';
+
+  usePicture(0, pcx);
+  bool sent = false;
+  download(&sent);
+  ASSERT_TRUE(sent);
+  expectPicture(parseMacro(printed(), 207), expected, pictureSize[0].dots);
 }
 
 }  // namespace

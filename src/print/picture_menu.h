@@ -1,0 +1,19 @@
+// picture_menu.h - the picture menu: choosing, checking and removing the four
+// PCX pictures of the current setup.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Shows the picture menu with startItem (1-8) highlighted first, until ESC.
+// True when at least one picture was accepted; the caller then opens the
+// layout editor so that the user can place it.
+bool pictureMenu(int startItem);
+// Lets the user pick the picture of slot 0-3 with the file selector and
+// checks it. True when the picture was accepted.
+bool choosePicture(int slot);
+// The message shown for a verdict (PcxVerdict); the size text carries
+// imageBytes.
+std::string pictureVerdictText(int verdict, uint32_t imageBytes);
+// Empties slot 0-3 and puts its offset back to (0, 0).
+void removePicture(int slot);
