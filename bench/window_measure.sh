@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # window_measure.sh - figures of the real window under Xvfb:
 #  0. the time from starting the program to its welcome screen on the window
-#     (polled with screenshots, so an upper bound by about one screenshot);
+#     (bench/startup_probe.c looks every millisecond), and its peak memory;
 #  1. CPU used by the program while it waits in the main menu, over 10 s
 #     (utime + stime from /proc/PID/stat), as a percentage of one core;
 #  2. the time from a key press (typed with xdotool) to the changed pixel on
@@ -12,17 +12,22 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/e2e/lib.sh"
-exe=$1
+exe=$(realpath "$1")
 seconds=${2:-10}
 
 e2e_require_tools
 trap e2e_cleanup EXIT
 e2e_start_xvfb || exit 1
-start=$(date +%s%N)
+startup="$E2E_DIR/startup_probe"
+cc -O2 -o "$startup" "$here/startup_probe.c" -lX11 || exit 1
+for run in 1 2 3 4 5; do
+  out=$(cd "$E2E_DIR" && "$startup" "$exe" USER)
+  echo "start $run: $(echo "$out" | head -2 | tr '\n' ' ')"
+  kill "$(echo "$out" | tail -1)" 2>/dev/null
+  sleep 0.3
+done
 e2e_start_app "$exe" USER || exit 1
-e2e_wait_pixel 15000 5 5 "#555555" || { echo "no welcome screen"; exit 1; }
-echo "start to welcome screen on the window: $((($(date +%s%N) - start) / 1000000)) ms"
-xdotool key --clearmodifiers space
+e2e_pass_welcome || exit 1
 sleep 1  # start-up drawing done
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }

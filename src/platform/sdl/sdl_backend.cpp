@@ -397,6 +397,11 @@ bool start(const StartOptions&, std::string& error) {
   // SIGINT is ours (Ctrl-Break), not a request to quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A 640 x 480 picture needs no graphics card: SDL's own software renderer
+  // and window surface keep the OpenGL driver (with a software rasterizer,
+  // some 90 MB) out of the process. The user's own SDL settings still win.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   const bool chosen = asked != nullptr && asked[0] != '\0';
   if (!chosen && !has_env("DISPLAY") && !has_env("WAYLAND_DISPLAY")) {
