@@ -125,7 +125,7 @@ int64_t width_px(const char* text) {
 // - '.', ',', ':' and ';' are moved down until the full stop's dot sits on
 //   the baseline (the converted dots float above it); the comma's tail then
 //   hangs below the baseline.
-// - '-' is a hyphen: half the width of the stroke it shares with '+'.
+// - '-' is a hyphen: two fifths of the stroke it shares with '+'.
 // - Symbols are kept between just above the capitals (a twelfth of the
 //   capital height) and just below the baseline (a sixth), squeezed when
 //   they reach further: a '(' or '/' in a title stays inside its bar, and
@@ -172,7 +172,7 @@ Affine glyph_affine(const stroke::Font& f, unsigned char c) {
   }
   if (c == '-') {
     const double mid = (g.left + g.right) / 2.0;
-    t.kx = 0.5;
+    t.kx = 0.4;
     t.ox = mid * (1 - t.kx);
   }
   if (is_symbol(c)) {
