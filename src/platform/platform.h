@@ -124,6 +124,11 @@ void set_text_style(int font, int direction, int size);
 void set_user_char_size(int mult_x, int div_x, int mult_y, int div_y);
 void set_text_justify(int horizontal, int vertical);
 void out_text_xy(int x, int y, const char* text);  // in the current colour
+// Text on a grid of cells cell_width pixels wide, one character per cell
+// (the toolkit's window and menu text): each glyph centred in its cell and
+// narrowed if need be so that it leaves the cell's last column free; box
+// drawing and blocks fill their cells. Justified as the box of all cells.
+void out_text_cells(int x, int y, const char* text, int cell_width);
 int text_width(const char* text);
 int text_height(const char* text);
 

@@ -14,11 +14,18 @@
 // runs from the capitals' top to the baseline; descenders hang below it.
 // Vertical text reads upwards, the tops of the letters facing left.
 //
-// [SECTION] state, [SECTION] stroke fonts, [SECTION] drawing, [SECTION] calls
+// Cell text (out_text_cells) is what the toolkit writes into windows and
+// menus: one character per cell, each glyph's ink centred in its cell and
+// narrowed when it is wider than the cell less one column, so that
+// proportional stroke glyphs read as even, unfused text on the cell grid.
+//
+// [SECTION] state, [SECTION] stroke fonts, [SECTION] glyph shapes,
+// [SECTION] drawing, [SECTION] calls
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/raster.h"
@@ -112,6 +119,81 @@ int64_t width_px(const char* text) {
   return w;
 }
 
+// [SECTION] glyph shapes -------------------------------------------------------
+// Three repairs to the converted shapes, applied wherever a stroke glyph is
+// drawn (advances stay as they are, so the metrics hold):
+// - '.', ',', ':' and ';' are moved down until the full stop's dot sits on
+//   the baseline (the converted dots float above it); the comma's tail then
+//   hangs below the baseline.
+// - '-' is a hyphen: two fifths of the stroke it shares with '+'.
+// - Symbols are kept between just above the capitals (a twelfth of the
+//   capital height) and just below the baseline (a sixth), squeezed when
+//   they reach further: a '(' or '/' in a title stays inside its bar, and
+//   any symbol inside the rows of its text cell. Letters keep their
+//   descenders.
+
+// A glyph's points as drawn, in font units: x' = ox + x kx, y' = oy + y ky.
+struct Affine {
+  double kx = 1, ox = 0, ky = 1, oy = 0;
+  double x(int u) const { return ox + u * kx; }
+  double y(int v) const { return oy + v * ky; }
+};
+
+struct Extent {
+  int x_lo = INT_MAX, x_hi = INT_MIN, y_lo = INT_MAX, y_hi = INT_MIN;
+  bool empty() const { return x_lo > x_hi; }
+};
+
+// The points' extent in font units, pen lifts skipped.
+Extent glyph_extent(const stroke::Font& f, const stroke::Glyph& g) {
+  Extent e;
+  const int8_t* p = f.points + 2 * g.first;
+  for (int i = 0; i < g.count; ++i, p += 2) {
+    if (p[0] == stroke::kPenUp) continue;
+    e.x_lo = std::min<int>(e.x_lo, p[0]);
+    e.x_hi = std::max<int>(e.x_hi, p[0]);
+    e.y_lo = std::min<int>(e.y_lo, p[1]);
+    e.y_hi = std::max<int>(e.y_hi, p[1]);
+  }
+  return e;
+}
+
+bool is_symbol(unsigned char c) {
+  return c >= 33 && c <= 126 && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') &&
+         !(c >= 'a' && c <= 'z');
+}
+
+Affine glyph_affine(const stroke::Font& f, unsigned char c) {
+  Affine t;
+  const stroke::Glyph& g = f.glyphs[c - stroke::kFirstChar];
+  if (c == '.' || c == ',' || c == ':' || c == ';') {
+    const Extent stop = glyph_extent(f, f.glyphs['.' - stroke::kFirstChar]);
+    if (!stop.empty() && stop.y_hi < f.baseline) t.oy = f.baseline - stop.y_hi;
+  }
+  if (c == '-') {
+    const double mid = (g.left + g.right) / 2.0;
+    t.kx = 0.4;
+    t.ox = mid * (1 - t.kx);
+  }
+  if (is_symbol(c)) {
+    const Extent e = glyph_extent(f, g);
+    const double cap = f.baseline - f.cap_top;
+    const double top = f.cap_top - cap / 12, bottom = f.baseline + cap / 6;
+    const double lo = t.y(e.y_lo), hi = t.y(e.y_hi);
+    if (!e.empty() && (lo < top || hi > bottom)) {
+      const double new_lo = std::max(lo, top), new_hi = std::min(hi, bottom);
+      if (hi > lo && new_hi > new_lo) {
+        const double k = (new_hi - new_lo) / (hi - lo);
+        t.oy = new_lo - e.y_lo * t.ky * k;
+        t.ky *= k;
+      } else {
+        t.oy += (hi > bottom ? bottom - hi : top - lo);  // a single row: moved in
+      }
+    }
+  }
+  return t;
+}
+
 // Accent strokes in a 21-unit capital height, x around the letter's middle,
 // y upwards from the bottom of the accent zone (below the baseline for the
 // cedilla). A point (99, 99) lifts the pen.
@@ -176,7 +258,16 @@ void draw_default_char(const Pen& pen, int64_t at, unsigned char c, uint8_t colo
         pen.block(at + col * n, r * n, at + col * n + n - 1, r * n + n - 1, colour);
 }
 
-void draw_stroke_glyph(const Pen& pen, int64_t at, const stroke::Glyph& g, uint8_t colour) {
+// Where a stroke character's font x units land along the text: column `at`
+// holds font x `ref`, and each unit is `sx` pixels.
+struct Across {
+  int64_t at;
+  double ref, sx;
+  int64_t of(double u) const { return at + px((u - ref) * sx); }
+};
+
+void draw_stroke_glyph(const Pen& pen, const Across& across, const stroke::Glyph& g,
+                       const Affine& t, uint8_t colour) {
   const stroke::Font& f = stroke_font(g_text.font);
   const Scale s = stroke_scale(g_text.font);
   const int8_t* p = f.points + 2 * g.first;
@@ -187,7 +278,7 @@ void draw_stroke_glyph(const Pen& pen, int64_t at, const stroke::Glyph& g, uint8
       down = false;
       continue;
     }
-    const int64_t a = at + px((p[0] - g.left) * s.x), d = px((p[1] - f.cap_top) * s.y);
+    const int64_t a = across.of(t.x(p[0])), d = px((t.y(p[1]) - f.cap_top) * s.y);
     if (down) pen.segment(la, ld, a, d, colour);
     else if (i + 1 >= g.count || p[2] == stroke::kPenUp) pen.segment(a, d, a, d, colour);
     la = a;
@@ -196,7 +287,7 @@ void draw_stroke_glyph(const Pen& pen, int64_t at, const stroke::Glyph& g, uint8
   }
 }
 
-void draw_accent(const Pen& pen, int64_t at, const stroke::Glyph& base, char base_char,
+void draw_accent(const Pen& pen, const Across& across, const stroke::Glyph& base, char base_char,
                  res::Accent accent, uint8_t colour) {
   const stroke::Font& f = stroke_font(g_text.font);
   const Scale s = stroke_scale(g_text.font);
@@ -211,28 +302,85 @@ void draw_accent(const Pen& pen, int64_t at, const stroke::Glyph& base, char bas
     for (int i = 0; i + 1 < shape.count; ++i) {
       const AccentPoint p = shape.points[i], q = shape.points[i + 1];
       if (p.x == 99 || q.x == 99) continue;
-      auto a_of = [&](AccentPoint v) { return at + px((mid + v.x * unit - base.left) * s.x); };
+      auto a_of = [&](AccentPoint v) { return across.of(mid + v.x * unit); };
       auto d_of = [&](AccentPoint v) { return px((zone + v.y * unit - f.cap_top) * s.y); };
       pen.segment(a_of(p), d_of(p), a_of(q), d_of(q), colour);
     }
   }
 }
 
+// Character 254, the small square: filled, two fifths of the capital
+// height, centred in the space it advances by and on the capitals.
+void draw_small_square(const Pen& pen, int64_t at, int64_t adv, uint8_t colour) {
+  const int64_t h = height_px();
+  const int64_t side = std::max<int64_t>(2, std::min(adv - 1, (2 * h + 2) / 5));
+  const int64_t a1 = at + (adv - side) / 2, d1 = (h - side) / 2;
+  pen.block(a1, d1, a1 + side - 1, d1 + side - 1, colour);
+}
+
+// The glyph (or base letter) that draws stroke character c, 0 when none does.
+const stroke::Glyph* stroke_shape(unsigned char c, res::Decomposed& d) {
+  d = res::Decomposed{0, res::Accent::None};
+  if (const stroke::Glyph* g = stroke_glyph(g_text.font, c)) return g;
+  d = res::cp437_decompose(c);
+  if (d.base != 0) return stroke_glyph(g_text.font, static_cast<unsigned char>(d.base));
+  return nullptr;
+}
+
 void draw_stroke_char(const Pen& pen, int64_t at, unsigned char c, int64_t adv, uint8_t colour) {
-  if (const stroke::Glyph* g = stroke_glyph(g_text.font, c)) {
-    draw_stroke_glyph(pen, at, *g, colour);
+  res::Decomposed d;
+  if (const stroke::Glyph* g = stroke_shape(c, d)) {
+    const Across across{at, double(g->left), stroke_scale(g_text.font).x};
+    const Affine t = d.base ? Affine{} : glyph_affine(stroke_font(g_text.font), c);
+    draw_stroke_glyph(pen, across, *g, t, colour);
+    if (d.base) draw_accent(pen, across, *g, d.base, d.accent, colour);
     return;
   }
-  const res::Decomposed d = res::cp437_decompose(c);
-  if (d.base != 0) {
-    const stroke::Glyph* g = stroke_glyph(g_text.font, static_cast<unsigned char>(d.base));
-    draw_stroke_glyph(pen, at, *g, colour);
-    draw_accent(pen, at, *g, d.base, d.accent, colour);
+  if (c == 254) {
+    draw_small_square(pen, at, adv, colour);
     return;
   }
-  // Anything else (the block 254, box drawing, signs): the bitmap glyph
-  // spread over the character's cell, so nothing is ever left blank.
+  // Anything else (box drawing, blocks, signs): the bitmap glyph spread
+  // over the character's cell, so nothing is ever left blank.
   draw_bitmap(pen, at, res::font8x8(c), adv, height_px(), colour);
+}
+
+// One character in the cell that starts at `at` and is `cw` pixels wide:
+// the ink centred, narrowed to leave the cell's last column free when it is
+// wider. Box drawing and blocks fill the cell so that they join.
+void draw_cell_char(const Pen& pen, int64_t at, unsigned char c, int64_t cw, uint8_t colour) {
+  if (g_text.font == DEFAULT_FONT) {
+    draw_default_char(pen, at + (cw - advance(c)) / 2, c, colour);
+    return;
+  }
+  res::Decomposed d;
+  const stroke::Glyph* g = stroke_shape(c, d);
+  if (g == nullptr) {
+    if (c == 254) draw_small_square(pen, at, cw, colour);
+    else draw_bitmap(pen, at, res::font8x8(c), cw, height_px(), colour);
+    return;
+  }
+  const stroke::Font& f = stroke_font(g_text.font);
+  const Affine t = d.base ? Affine{} : glyph_affine(f, c);
+  const Extent e = glyph_extent(f, *g);
+  if (e.empty()) return;  // the blank
+  const double sx = stroke_scale(g_text.font).x;
+  double lo = t.x(e.x_lo), hi = t.x(e.x_hi);
+  // Accents reach a little to either side of their letter's middle.
+  if (d.base) {
+    const double mid = (g->left + g->right) / 2.0, reach = 4 * (f.baseline - f.cap_top) / 21.0;
+    lo = std::min(lo, mid - reach);
+    hi = std::max(hi, mid + reach);
+  }
+  double k = 1;
+  int64_t ink = px((hi - lo) * sx) + 1;
+  if (ink > cw - 1 && hi > lo) {
+    k = double(std::max<int64_t>(cw - 2, 0)) / ((hi - lo) * sx);
+    ink = px((hi - lo) * sx * k) + 1;
+  }
+  const Across across{at + std::max<int64_t>(0, (cw - ink) / 2), lo, sx * k};
+  draw_stroke_glyph(pen, across, *g, t, colour);
+  if (d.base) draw_accent(pen, across, *g, d.base, d.accent, colour);
 }
 
 }  // namespace
@@ -293,6 +441,23 @@ void out_text_xy(int x, int y, const char* text) {
     else draw_stroke_char(pen, at, c, adv, colour);
     at += adv;
   }
+}
+
+void out_text_cells(int x, int y, const char* text, int cell_width) {
+  if (text == nullptr || *text == 0 || cell_width <= 0) return;
+  const bool vertical = g_text.direction == VERT_DIR;
+  const int64_t n = int64_t(std::char_traits<char>::length(text));
+  const int64_t w = n * cell_width, h = height_px();
+  const int64_t box_w = vertical ? h : w, box_h = vertical ? w : h;
+  int64_t left = raster::origin_x() + x, top = raster::origin_y() + y;
+  if (g_text.just_h == CENTER_TEXT) left -= box_w / 2;
+  if (g_text.just_h == RIGHT_TEXT) left -= box_w;
+  if (g_text.just_v == VCENTER_TEXT) top -= box_h / 2;
+  if (g_text.just_v == BOTTOM_TEXT) top -= box_h;
+  const Pen pen{left, top, box_h, vertical};
+  const uint8_t colour = raster::current_colour();
+  for (int64_t i = 0; i < n; ++i)
+    draw_cell_char(pen, i * cell_width, static_cast<unsigned char>(text[i]), cell_width, colour);
 }
 
 }  // namespace plat

@@ -79,18 +79,19 @@ int edit_line(int id, char* buffer, int max_len) {
       window_clear(id);
       redraw = false;
     }
-    window_goto(id, 0, 0);
-    window_put_line(id, buffer);
-
     const int cw = screen_style.cell_width, lh = screen_style.line_height;
     const int x = (win.left + pos) * cw - 1, y = win.top * lh;
     mouse_hide();
-    plat::set_color(screen_style.text_color);
-    plat::line(x, y, x, y + lh - 1);
+    // The old caret goes first and the text is written over where it was,
+    // so that a glyph reaching its cell's last column gets its pixels back.
     if (caret_drawn && caret_x != x) {
       plat::set_color(screen_style.back_color);
       plat::line(caret_x, y, caret_x, y + lh - 1);
     }
+    window_goto(id, 0, 0);
+    window_put_line(id, buffer);
+    plat::set_color(screen_style.text_color);
+    plat::line(x, y, x, y + lh - 1);
     caret_x = x;
     caret_drawn = true;
     plat::present();

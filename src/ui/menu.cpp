@@ -80,7 +80,8 @@ void draw_menu_item(int column, int row, const char* text, int colour) {
   plat::set_fill_style(plat::SOLID_FILL, normal ? st.back_color : st.text_color);
   if (len > 0) plat::bar(x, y, x + len * cw - 1, y + lh - 1);
   plat::set_color(normal ? st.text_color : st.back_color);
-  plat::out_text_xy(x, y + st.text_offset, text);
+  // One character per cell, so that the text keeps to its bar.
+  plat::out_text_cells(x, y + st.text_offset, text, cw);
   plat::present();
   mouse_show();
 }

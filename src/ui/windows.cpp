@@ -250,8 +250,9 @@ void window_putc(int id, int ch) {
   const char text[2] = {static_cast<char>(ch), 0};
   mouse_hide();
   plat::set_color(st().text_color);
-  plat::out_text_xy((w.left + w.cursor_col) * st().cell_width,
-                    (w.top + w.cursor_row) * st().line_height + st().text_offset, text);
+  plat::out_text_cells((w.left + w.cursor_col) * st().cell_width,
+                       (w.top + w.cursor_row) * st().line_height + st().text_offset, text,
+                       st().cell_width);
   mouse_show();
   w.cursor_col = i16(w.cursor_col + 1);
 }
@@ -296,7 +297,7 @@ void window_text_at(int id, int column, int row, int clear_width, const char* te
   if (text) {
     plat::set_color(st().text_color);
     // The file selector's window has its list half a cell in.
-    plat::out_text_xy(x + (id == 1 ? cw / 2 : 0), y + st().text_offset, text);
+    plat::out_text_cells(x + (id == 1 ? cw / 2 : 0), y + st().text_offset, text, cw);
   }
   plat::present();
   mouse_show();

@@ -1,12 +1,16 @@
 // text_test.cpp - text drawing: the metrics the toolkit's font table relies
-// on, sizes, justification, direction, clipping and code page 437 coverage.
+// on, sizes, justification, direction, clipping, code page 437 coverage,
+// cell text and the shapes of punctuation.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -323,6 +327,151 @@ TEST_F(Text, BadStylesAndExtremeArgumentsAreHarmless) {
   EXPECT_GE(b.y1, 300);
   EXPECT_LE(b.x2, 320);
   EXPECT_LE(b.y2, 320);
+}
+
+// [SECTION] cell text -------------------------------------------------------------
+
+// The interface fonts that draw in cells, with their cell width and capital
+// height.
+struct CellFont {
+  int font, cell, cap;
+};
+const CellFont kCellFonts[] = {
+    {SANS_SERIF_FONT, 7, 12},  // kind 4, the one the program runs with
+    {TRIPLEX_FONT, 7, 9},      // kind 3
+    {SMALL_FONT, 6, 9},        // kind 2
+};
+
+// Runs of ink columns from left to right: the letters of a word when none
+// touches its neighbour.
+std::vector<std::pair<int, int>> ink_runs() {
+  std::vector<std::pair<int, int>> runs;
+  bool in = false;
+  for (int x = 0; x < kScreenWidth; ++x) {
+    bool lit = false;
+    for (int y = 0; y < kScreenHeight && !lit; ++y) lit = framebuffer()[y * kScreenWidth + x] != 0;
+    if (lit && !in) runs.push_back({x, x});
+    if (lit) runs.back().second = x;
+    in = lit;
+  }
+  return runs;
+}
+
+TEST_F(Text, CellTextCentresEveryLetterInItsCellWithEvenGaps) {
+  const char* words[] = {"QUILLFEATHER", "MILLBROOK", "FINE", "WINDOW", "IS", "MOVE", "AVAV"};
+  for (const CellFont& f : kCellFonts) {
+    set_text_style(f.font, HORIZ_DIR, 4);
+    for (const char* word : words) {
+      SCOPED_TRACE(::testing::Message() << "font " << f.font << " " << word);
+      clear_device();
+      out_text_cells(70, 100, word, f.cell);
+      const auto runs = ink_runs();
+      // One run per letter: no two letters fused.
+      ASSERT_EQ(runs.size(), std::strlen(word));
+      int min_gap = INT_MAX, max_gap = 0;
+      for (size_t i = 0; i < runs.size(); ++i) {
+        const int cell = 70 + int(i) * f.cell;
+        // Inside its cell, the cell's last column left free, and centred.
+        EXPECT_GE(runs[i].first, cell) << i;
+        EXPECT_LE(runs[i].second, cell + f.cell - 2) << i;
+        const double centre = (runs[i].first + runs[i].second) / 2.0;
+        EXPECT_LE(std::abs(centre - (cell + (f.cell - 1) / 2.0)), 1.0) << i;
+        if (i == 0) continue;
+        const int gap = runs[i].first - runs[i - 1].second - 1;
+        min_gap = std::min(min_gap, gap);
+        max_gap = std::max(max_gap, gap);
+      }
+      if (runs.size() > 1) {
+        EXPECT_GE(min_gap, 1);
+        EXPECT_LE(max_gap, f.cell / 2 + 1);  // beside an I, at most
+      }
+    }
+  }
+}
+
+TEST_F(Text, CellTextKeepsBlanksAndBoxDrawingOnTheGrid) {
+  set_text_style(SANS_SERIF_FONT, HORIZ_DIR, 4);
+  // "WINDOW IS": the blank is a whole empty cell between the words.
+  out_text_cells(70, 100, "WINDOW IS", 7);
+  const auto runs = ink_runs();
+  ASSERT_EQ(runs.size(), 8u);
+  EXPECT_GE(runs[6].first - runs[5].second - 1, 7);
+  // A row of full blocks and horizontal lines is one unbroken run exactly as
+  // wide as its cells.
+  clear_device();
+  out_text_cells(70, 100, "\xDB\xC4\xC4\xDB\xCD", 7);
+  const auto solid = ink_runs();
+  ASSERT_EQ(solid.size(), 1u);
+  EXPECT_EQ(solid[0].first, 70);
+  EXPECT_EQ(solid[0].second, 70 + 5 * 7 - 1);
+  // The bitmap font in its own 8-pixel cells draws as plain text does.
+  set_text_style(DEFAULT_FONT, HORIZ_DIR, 1);
+  clear_device();
+  out_text_xy(70, 100, "Cells 8x8");
+  const auto plain = snapshot();
+  clear_device();
+  out_text_cells(70, 100, "Cells 8x8", 8);
+  EXPECT_TRUE(plain == snapshot());
+}
+
+// Ink box of one character drawn alone at (100, 100), plainly or in a cell.
+Box glyph_ink(unsigned char c, int cell = 0) {
+  clear_device();
+  const char s[2] = {char(c), 0};
+  if (cell > 0) out_text_cells(100, 100, s, cell);
+  else out_text_xy(100, 100, s);
+  Box b;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (framebuffer()[y * kScreenWidth + x] != 0) {
+        b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y);
+        b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
+      }
+  return b;
+}
+
+TEST_F(Text, PunctuationSitsWhereReadersExpectIt) {
+  for (const CellFont& f : kCellFonts) {
+    set_text_style(f.font, HORIZ_DIR, 4);
+    const int baseline = 100 + f.cap - 1;
+    for (int cell : {0, f.cell}) {
+      SCOPED_TRACE(::testing::Message() << "font " << f.font << " cell " << cell);
+      // The full stop on the baseline; the comma's dot there too, its tail
+      // below it but within two rows.
+      const Box stop = glyph_ink('.', cell), comma = glyph_ink(',', cell);
+      EXPECT_EQ(stop.y2, baseline);
+      EXPECT_LE(comma.y1, baseline);
+      EXPECT_GT(comma.y2, baseline);
+      EXPECT_LE(comma.y2, baseline + 2);
+      // The colon's lower dot sits with the full stop.
+      EXPECT_EQ(glyph_ink(':', cell).y2, baseline);
+      // A hyphen, clearly narrower than the plus sign, at the plus's height.
+      const Box hyphen = glyph_ink('-', cell), plus = glyph_ink('+', cell);
+      EXPECT_LE(hyphen.x2 - hyphen.x1, plus.x2 - plus.x1 - 2);
+      EXPECT_LE(hyphen.y2 - hyphen.y1, 1);  // one stroke (doubled in triplex)
+      EXPECT_GT(hyphen.y1, plus.y1);
+      EXPECT_LT(hyphen.y1, plus.y2);
+      // Symbols stay within one row above the capitals and two below the
+      // baseline: the rows of a title bar inside its outline.
+      for (unsigned char c : {'(', ')', '#', '/', '[', ']', '{', '}', '|', '$', '_', '\\'}) {
+        const Box b = glyph_ink(c, cell);
+        EXPECT_GE(b.y1, 100 - 1) << c;
+        EXPECT_LE(b.y2, baseline + 2) << c;
+        EXPECT_GE(b.y2 - b.y1, c == '_' ? 0 : f.cap - 1) << c;  // still tall marks
+      }
+      // Character 254: a small filled square on the middle of the capitals.
+      const Box sq = glyph_ink(254, cell);
+      const int side = sq.x2 - sq.x1 + 1;
+      EXPECT_EQ(sq.y2 - sq.y1 + 1, side);
+      EXPECT_GE(side, 2);
+      EXPECT_LE(side, f.cap / 2);
+      EXPECT_NEAR((sq.y1 + sq.y2) / 2.0, 100 + (f.cap - 1) / 2.0, 1.0);
+      int lit = 0;
+      for (int y = sq.y1; y <= sq.y2; ++y)
+        for (int x = sq.x1; x <= sq.x2; ++x) lit += at(x, y) != 0;
+      EXPECT_EQ(lit, side * side);
+    }
+  }
 }
 
 }  // namespace

@@ -41,6 +41,26 @@ TEST(Font8x8, CodesWithoutADesignShowTheSameEmptyBox) {
   }
 }
 
+// Every code but NUL has a real shape: control-code symbols, accented
+// letters, box drawing, Greek letters and mathematical signs alike.
+TEST(Font8x8, NoCodeFromOneTo254ShowsThePlaceholder) {
+  const std::string placeholder = rows_of(0);
+  for (int c = 1; c <= 254; ++c) {
+    const auto code = static_cast<unsigned char>(c);
+    EXPECT_TRUE(res::font8x8_designed(code)) << c;
+    EXPECT_NE(rows_of(code), placeholder) << c;
+    if (c != ' ') {
+      EXPECT_NE(rows_of(code), std::string(8, '\0')) << c;
+    }
+  }
+  // The Greek and mathematical block is all distinct shapes.
+  std::map<std::string, int> seen;
+  for (int c = 224; c <= 254; ++c) {
+    const auto [it, fresh] = seen.emplace(rows_of(static_cast<unsigned char>(c)), c);
+    EXPECT_TRUE(fresh) << c << " looks like " << it->second;
+  }
+}
+
 TEST(Font8x8, SmallAccentedLettersKeepTheirBaseLetterBelowTheAccent) {
   int checked = 0;
   for (int c = 128; c < 256; ++c) {

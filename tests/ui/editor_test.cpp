@@ -73,6 +73,34 @@ TEST_F(ScreenTest, EditorKeysTable) {
   }
 }
 
+// Moving the caret away repaints the column it stood on: glyphs that reach
+// their cell's last column (a block, a box-drawing line) get their pixels
+// back, so the field looks exactly like a fresh drawing with the caret at
+// its new place.
+TEST_F(ScreenTest, MovingTheCaretLeavesTheTextWhole) {
+  const char* texts[] = {"HELLO WORLD", "HELLO WORLD\xDB", "\xC4\xC4 MONARCH \xDB\xDB"};
+  const WindowDef& w = window_table[kWin];
+  const int cw = screen_style.cell_width, lh = screen_style.line_height;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    char buffer[41];
+    std::strcpy(buffer, text);
+    window_open(kWin);
+    script("key End\nkey Home\nkey Esc\n");
+    EXPECT_EQ(edit_line(kWin, buffer, 40), -1);
+    const auto edited = screen_copy();
+
+    window_open(kWin);
+    window_put_line(kWin, text);
+    plat::set_color(screen_style.text_color);
+    plat::line(w.left * cw - 1, w.top * lh, w.left * cw - 1, (w.top + 1) * lh - 1);
+    const auto fresh = screen_copy();
+    int differ = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) differ += fresh[i] != edited[i];
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST_F(ScreenTest, CtrlYZeroesTheWholeBufferAndPutsTheCaretFirst) {
   char buffer[11] = "abcdefghij";
   window_open(kWin);

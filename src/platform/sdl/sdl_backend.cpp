@@ -143,26 +143,39 @@ struct WindowState {
   uint32_t start_ticks = 0;
   bool quit = false;
   bool drop_text = false;  // the text of a Ctrl/Alt chord already went in as a code
-  // A quick click (or a synthetic one) brings press and release in the same
-  // batch of events; the button then stays down until a mouse poll has seen
-  // it and a moment has passed, or until nobody looked for a while.
+  // A quick click (a tap, or a synthetic one) can be up again before the
+  // program polls. The button then stays down until a mouse poll has
+  // reported it and the program has since waited for input or delayed, as a
+  // real click lasts a moment: a screen that looks at the button twice
+  // before it waits sees it down both times. Loops that never wait get it
+  // released after enough polls or time; nobody looking lets it lapse.
   struct Click {
-    bool active, seen, up;
-    uint32_t at;
+    bool active;      // a press this record follows
+    bool up;          // released already, held down until the program saw it
+    bool seen;        // a mouse poll has reported it down
+    bool waited;      // the program waited or delayed after that
+    int seen_polls;   // polls since it was seen
+    uint32_t at;      // when pressed
+    uint32_t seen_at; // when first reported
   } click[2] = {};
 };
 WindowState w;
 
-constexpr uint32_t kClickMs = 20;       // shortest click the program sees
-constexpr uint32_t kUnseenClickMs = 500;
+constexpr int kHeldPolls = 100;           // a loop that never waits
+constexpr uint32_t kHeldMs = 250;         // ... or takes its time between polls
+constexpr uint32_t kUnseenClickMs = 1000; // a click nobody polled for
 
 bool& button(int b) { return b == 0 ? detail::mouse_device().left : detail::mouse_device().right; }
 
 bool click_over(const WindowState::Click& c) {
-  uint32_t held = SDL_GetTicks() - c.at;
-  return (c.seen && held >= kClickMs) || held >= kUnseenClickMs;
+  const uint32_t now = SDL_GetTicks();
+  if (!c.seen) return now - c.at >= kUnseenClickMs;
+  return c.waited || c.seen_polls >= kHeldPolls || now - c.seen_at >= kHeldMs;
 }
 
+// Lets go of held clicks that are over. Runs before every report of the
+// buttons, not only when events are read: a click must not stay down just
+// because no new event came.
 void finish_clicks() {
   for (int b = 0; b < 2; ++b) {
     if (w.click[b].active && w.click[b].up && click_over(w.click[b])) {
@@ -170,6 +183,12 @@ void finish_clicks() {
       w.click[b].active = false;
     }
   }
+}
+
+// The program is about to wait or delay: a click it has seen has lasted.
+void time_passed() {
+  for (auto& c : w.click)
+    if (c.active && c.seen) c.waited = true;
 }
 
 const ScanRow* scan_row(SDL_Scancode sc) {
@@ -312,7 +331,9 @@ bool handle(const SDL_Event& e) {
       if (b < 0) return false;
       if (down) {
         button(b) = true;
-        w.click[b] = {true, false, false, SDL_GetTicks()};
+        w.click[b] = {};
+        w.click[b].active = true;
+        w.click[b].at = SDL_GetTicks();
       } else if (w.click[b].active && !click_over(w.click[b])) {
         w.click[b].up = true;  // released too soon to be seen: held a moment
       } else {
@@ -474,13 +495,17 @@ void pump() {
   // Loops that poll for ESC between small pieces of work pay for the event
   // queue once a millisecond at most.
   uint32_t now = SDL_GetTicks();
-  if (now == w.last_pump) return;
+  if (now == w.last_pump) {
+    finish_clicks();
+    return;
+  }
   w.last_pump = now;
   drain();
   present_if_due();
 }
 
 bool wait(int max_ms) {
+  time_passed();
   uint32_t deadline = SDL_GetTicks() + static_cast<uint32_t>(max_ms);
   for (;;) {
     // The poll that led here has just taken the queue: no need to again.
@@ -506,6 +531,7 @@ bool wait(int max_ms) {
 }
 
 void delay(unsigned ms) {
+  time_passed();
   uint32_t deadline = SDL_GetTicks() + ms;
   for (;;) {
     drain();
@@ -543,7 +569,15 @@ void warp_mouse(int x, int y) {
 void cursor_changed() { w.cursor_dirty = true; }
 
 void mouse_seen() {
-  for (auto& c : w.click) c.seen = c.seen || c.active;
+  for (auto& c : w.click) {
+    if (!c.active) continue;
+    if (!c.seen) {
+      c.seen = true;
+      c.seen_at = SDL_GetTicks();
+    } else {
+      ++c.seen_polls;
+    }
+  }
 }
 
 }  // namespace plat::sdl
