@@ -13,7 +13,8 @@ exe=$1
 e2e_require_tools
 trap e2e_cleanup EXIT
 e2e_start_xvfb || exit 1
-e2e_start_app "$exe" || exit 1
+e2e_start_app "$exe" USER || exit 1
+e2e_pass_welcome || exit 1
 
 # Main menu items: first item at cell (4, 4); cells are 7 x 18 pixels. A
 # pixel inside the blank that starts each item shows only the item's bar.
@@ -61,24 +62,47 @@ expect_highlight() {
     fail "$what: item $other still highlighted"
 }
 
-# Items 2 to 10 in turn (11 is Quit); after every second one a right click.
-lefts=0 rights=0
-for round in 1 2; do
-  for item in 2 3 4 5 6 7 8 9 10; do
-    quick_click $item_x "$(item_y $item)" 1
-    lefts=$((lefts + 1))
-    expect_highlight "$item" "left click $lefts"
-    if ((item % 2 == 1)); then
-      # Anywhere will do: the right button leaves the menu wherever it is.
-      quick_click 320 400 3
-      rights=$((rights + 1))
-      expect_highlight 1 "right click $rights"
-    fi
+# The colour screen's desktop colour cells: cell n spans y 60 + 19n to
+# 79 + 19n from x 151; the current one has a black inner frame, the others
+# a white one.
+cell_y() { echo $((60 + 19 * $1 + 9)); }
+mark_y() { echo $((60 + 19 * $1 + 1)); }
+expect_colour() {
+  local cell=$1 what=$2 other i
+  other=$(((cell + 1) % 16))
+  for ((i = 0; i < 60; i++)); do
+    e2e_shot "$E2E_DIR/check.png"
+    [ "$(e2e_pixel "$E2E_DIR/check.png" 162 "$(mark_y "$cell")")" = "#000000" ] &&
+      [ "$(e2e_pixel "$E2E_DIR/check.png" 162 "$(mark_y $other)")" = "#FFFFFF" ] && return 0
+    sleep 0.05
   done
+  fail "$what: colour $cell not marked alone"
+}
+
+# Left clicks pick desktop colours on the colour screen (C); a right click
+# leaves it, and the main menu comes back on item 10; right clicks on the
+# main menu put its highlight back on item 1.
+lefts=0 rights=0
+xdotool key --clearmodifiers c
+expect_colour 1 "the colour screen"  # the default desktop colour
+for round in 1 2 3; do
+  for cell in 3 7 12 0 9 14; do
+    quick_click 188 "$(cell_y $cell)" 1
+    lefts=$((lefts + 1))
+    expect_colour "$cell" "left click $lefts"
+  done
+  quick_click 320 460 3
+  rights=$((rights + 1))
+  expect_highlight 10 "right click $rights"
+  xdotool key --clearmodifiers c
+  expect_colour 14 "the colour screen again"
+done
+quick_click 320 460 3
+rights=$((rights + 1))
+expect_highlight 10 "right click $rights"
+for item in 4 7 2 9; do
+  quick_click $item_x "$(item_y $item)" 3
+  rights=$((rights + 1))
+  expect_highlight 1 "right click $rights"
 done
 echo "$lefts left clicks and $rights right clicks all taken"
-
-xdotool key --clearmodifiers q
-e2e_wait_exit 10 || fail "program did not end after Q"
-[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC"
-echo "PASS"

@@ -126,14 +126,15 @@ class HelpScreen : public uitest::ScreenTest {
     uitest::ScreenTest::SetUp();
     path_ = dir_.file("BRX.HLP");
     setHelpFilePath(path_.c_str());
-    // Ink of one X in the help text colour, to count the letters of a row.
+    // Ink of one X in the help text colour, drawn in cells as window text
+    // is, to count the letters of a row.
     plat::set_fill_style(plat::SOLID_FILL, 15);
     plat::bar(0, 0, 200, 40);
     plat::set_color(0);
-    plat::out_text_xy(10, 10, "X");
+    plat::out_text_cells(10, 10, "X", screen_style.cell_width);
     x_ink_ = uitest::count_colour(0, 0, 200, 40, 0);
     plat::bar(0, 0, 200, 40);
-    plat::out_text_xy(10, 10, "XXXXXXXXXXXX");
+    plat::out_text_cells(10, 10, "XXXXXXXXXXXX", screen_style.cell_width);
     ASSERT_GT(x_ink_, 0);
     ASSERT_EQ(uitest::count_colour(0, 0, 200, 40, 0), 12 * x_ink_);
     paint_desktop();
