@@ -8,6 +8,7 @@
 
 #include "model/job_values.h"
 #include "app/main_loop.h"
+#include "print/font_samples.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
 
@@ -16,6 +17,7 @@ namespace {
 const char kUsage[] =
     "usage: brevix [USER] [--lpt1=DEST] [--lpt2=DEST] [--lpt3=DEST]\n"
     "              [--print | --headless --script FILE [--no-mouse]]\n"
+    "       brevix [USER] --print-samples [--lpt1=DEST]\n"
     "  DEST is a file or device path, tcp:HOST:PORT or |PROGRAM ARG...\n";
 
 }  // namespace
@@ -29,6 +31,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.lpt[a[5] - '1'] = a + 7;
     } else if (std::strcmp(a, "--print") == 0) {
       out.print = true;
+    } else if (std::strcmp(a, "--print-samples") == 0) {
+      out.printSamples = true;
     } else if (std::strcmp(a, "--headless") == 0) {
       out.headless = true;
     } else if (std::strcmp(a, "--script") == 0 && i + 1 < argc) {
@@ -42,6 +46,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   }
   if (out.print && out.headless) {
     error = "--print and --headless cannot be used together";
+    return false;
+  }
+  if (out.printSamples && (out.print || out.headless)) {
+    error = "--print-samples cannot be used with --print or --headless";
     return false;
   }
   if (out.headless && out.script.empty()) {
@@ -62,5 +70,6 @@ int brevixMain(int argc, char** argv) {
   for (int port = 0; port < 3; ++port)
     if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
   if (cmd.print) return runPrintCommand(cmd);
+  if (cmd.printSamples) return runPrintSamplesCommand(cmd);
   return runInteractive(cmd);
 }
