@@ -72,8 +72,8 @@ bool hasPointSize(const char* text) { return std::strchr(text, 'v') || std::strc
 
 }  // namespace
 
-bool enterFontCommand(int slot) {
-  if (slot < 0 || slot >= kFontSlotCount) return false;
+int enterFontCommand(int slot) {
+  if (slot < 0 || slot >= kFontSlotCount) return -1;
   help_topic = kCommandHelpTopic;
   char title[64];
   std::snprintf(title, sizeof title, "ENTER ESC CODES FOR YOUR %s FONT", fontSlotLabel[slot]);
@@ -100,10 +100,10 @@ bool enterFontCommand(int slot) {
     msg_box_close();
     std::memcpy(setup.fontCommand[slot], command, sizeof command);
     setup.fontIsSoft[slot] = 0;
-    return true;
+    return points;
   }
   printNotice(10, "ERROR: THAT COULDN'T BE RIGHT - NOTHING CHANGED", 3000);
-  return false;
+  return -1;
 }
 
 void spacingMenu() {

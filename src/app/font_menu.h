@@ -5,8 +5,9 @@
 
 // Main menu F (start item 1) and the status panel's font lines (slot + 1).
 void fontMenu(int startItem);
-// The escape code entry of one slot's internal font. True when the typed
-// command was taken (the slot then prints with it).
-bool enterFontCommand(int slot);
+// The escape code entry of one slot's internal font. The point size it
+// reported when the typed command was taken (the slot then prints with it),
+// or -1 when nothing changed.
+int enterFontCommand(int slot);
 // Font menu item 9 and the status panel's interline lines.
 void spacingMenu();
