@@ -30,8 +30,9 @@ constexpr int kListRowsMax = 21;
 constexpr int kPageStep = 20;
 constexpr int kInputWaitMs = 10;
 
-// Which boxes show their sample already.
+// Which boxes show their sample already, and which one the panel highlights.
 bool sampleDrawn[kFontSlotCount];
+int panelHighlight = -1;
 
 int boxTop(int slot) { return 60 + kBoxPitch * slot; }
 int boxRight() { return plat::kMaxX - 10; }
@@ -155,9 +156,7 @@ int listKey(ListState& list, uint16_t key) {
 }
 
 // A click of the list. 1 chosen, -1 left without a choice, 0 go on.
-int listClick(ListState& list) {
-  int left = 0, right = 0;
-  read_buttons(left, right);
+int listClick(ListState& list, bool left, bool right) {
   waitButtonsReleased();
   if (right) return -1;
   if (!left) return 0;
@@ -172,13 +171,30 @@ int listClick(ListState& list) {
   return 0;
 }
 
+// A key, or a button seen in the same look at the mouse that reported it
+// (a short click may be over by a second look).
+struct ListInput {
+  uint16_t key = 0;
+  bool left = false, right = false;
+};
+ListInput waitListInput() {
+  for (;;) {
+    if (plat::key_waiting()) return {plat::read_key(), false, false};
+    int left = 0, right = 0;
+    read_buttons(left, right);
+    if (left || right) return {0, left != 0, right != 0};
+    plat::present();
+    plat::wait_for_input(kInputWaitMs);
+  }
+}
+
 }  // namespace
 
 // [SECTION] boxes and samples ----------------------------------------------------------
 
 void drawSoftFontSample(int slot) {
   if (slot < 0 || slot >= kFontSlotCount) return;
-  drawSlotBox(slot, false, true);
+  drawSlotBox(slot, slot == panelHighlight, true);
   const int top = boxTop(slot);
   mouse_hide();
   plat::set_viewport(kBoxLeft + 1, top + 1, boxRight() - 1, top + kBoxHeight - 1, true);
@@ -233,8 +249,10 @@ void describeInternalFont(int slot) {
 void drawSlotFontPanel(int highlighted) {
   if (highlighted < 0) {
     std::fill(std::begin(sampleDrawn), std::end(sampleDrawn), false);
+    panelHighlight = -1;
     return;
   }
+  panelHighlight = highlighted;
   mouse_hide();
   for (int slot = 0; slot < kFontSlotCount; ++slot) {
     const bool lit = slot == highlighted;
@@ -287,9 +305,9 @@ const char* chooseSoftFont(int slot) {
 
   int outcome = 0;
   while (outcome == 0) {
-    const uint16_t key = wait_key_or_click();
+    const ListInput in = waitListInput();
     const int before = list.current(), firstBefore = list.first;
-    outcome = key ? listKey(list, key) : listClick(list);
+    outcome = in.key ? listKey(list, in.key) : listClick(list, in.left, in.right);
     if (outcome == 0 && (list.current() != before || list.first != firstBefore)) {
       drawList(list);
       drawFontSampleOfFile(slot, softFontList.name[list.current()]);
