@@ -26,7 +26,6 @@ constexpr int kFontMenu = 13;
 constexpr int kLeadingMenu = 19;
 constexpr int kSourceMenu = 20;
 constexpr int kPromptWindow = 4;
-constexpr int kEscape = 27;
 constexpr int kCommandMax = 58;
 constexpr int kCommandHelpTopic = 18;
 

@@ -284,7 +284,7 @@ TEST_F(FontScreen, EnterFontCommandCases) {
     script(c.input);
     EXPECT_EQ(enterFontCommand(kDestNext), c.points);
     EXPECT_STREQ(setup.fontCommand[kDestNext], c.command ? c.command : before.c_str());
-    EXPECT_EQ(setup.fontIsSoft[kDestNext], c.command ? 0 : 1);
+    EXPECT_EQ(static_cast<int>(setup.fontIsSoft[kDestNext]), c.command ? 0 : 1);
     EXPECT_EQ(screen_style.literal_esc, 0);
     EXPECT_EQ(msg_count, 0);
   }
@@ -335,12 +335,12 @@ TEST_F(FontScreen, FontMenuItems) {
   fontsLoaded = 1;
   script("key 6\n");
   fontMenu(1);
-  for (int s = 0; s < kFontSlotCount; ++s) EXPECT_EQ(setup.fontIsSoft[s], 1);
+  for (int s = 0; s < kFontSlotCount; ++s) EXPECT_EQ(static_cast<int>(setup.fontIsSoft[s]), 1);
   EXPECT_EQ(fontsLoaded, 0);
 
   script("key 8\n");
   fontMenu(1);
-  for (int s = 0; s < kFontSlotCount; ++s) EXPECT_EQ(setup.fontIsSoft[s], 0);
+  for (int s = 0; s < kFontSlotCount; ++s) EXPECT_EQ(static_cast<int>(setup.fontIsSoft[s]), 0);
   const std::string european = setup.fontCommand[0];
   script("key 7\n");
   fontMenu(1);
@@ -355,12 +355,12 @@ TEST_F(FontScreen, FontMenuItems) {
          "key 3\nkey Enter\n" + command + "key Esc\n");
   fontMenu(1);
   EXPECT_STREQ(setup.fontFile[0], "F01.SFL");
-  EXPECT_EQ(setup.fontIsSoft[0], 1);
+  EXPECT_EQ(static_cast<int>(setup.fontIsSoft[0]), 1);
   EXPECT_EQ(fontsLoaded, 0);
   EXPECT_STREQ(setup.fontCommand[1], "\x1b(s1p14v0s0b4148T");
   EXPECT_STREQ(setup.fontCommand[2], "\x1b(s1p14v0s0b4148T");
-  EXPECT_EQ(setup.fontIsSoft[1], 0);
-  EXPECT_EQ(setup.fontIsSoft[2], 0);
+  EXPECT_EQ(static_cast<int>(setup.fontIsSoft[1]), 0);
+  EXPECT_EQ(static_cast<int>(setup.fontIsSoft[2]), 0);
 
   // ESC in the source menu leaves the font menu.
   script("key 5\nkey Esc\n");

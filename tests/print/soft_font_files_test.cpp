@@ -27,6 +27,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 std::string defaultFont(const char* name) { return readFile(std::string(BREVIX_BINARY_DIR) + "/" + name); }
 
+const GlyphRecord* glyphOf(int code) { return fontSample.glyph[code]; }
+
 std::vector<std::string> listed() {
   std::vector<std::string> names;
   for (int i = 0; i < softFontList.count; ++i) names.push_back(softFontList.name[i]);
@@ -177,7 +179,7 @@ TEST_F(ParseSoftFont, ReadsHeaderValuesAndGlyphs) {
   EXPECT_EQ(fontSample.cellHeight, 40);
   EXPECT_EQ(fontSample.pitchDots, 20);
   EXPECT_EQ(fontSample.pointSize, 12);
-  const GlyphRecord* g = fontSample.glyph['A'];
+  const GlyphRecord* g = glyphOf('A');
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->advance, 12);
   EXPECT_EQ(g->leftOffset, 2);
@@ -186,7 +188,7 @@ TEST_F(ParseSoftFont, ReadsHeaderValuesAndGlyphs) {
   EXPECT_EQ(g->bitsPerRow, 9);
   ASSERT_EQ(g->bitmapBytes(), 6);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(g->bitmap()), 6), std::string("\xFF\x80\x01\x00\xAA\x80", 6));
-  EXPECT_EQ(fontSample.glyph['B'], nullptr);
+  EXPECT_EQ(glyphOf('B'), nullptr);
 }
 
 TEST_F(ParseSoftFont, MessagesAndWhatIsPassedOver) {
@@ -223,8 +225,8 @@ TEST_F(ParseSoftFont, MessagesAndWhatIsPassedOver) {
     } else {
       EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
     }
-    EXPECT_EQ(fontSample.glyph['A'] != nullptr, c.hasA);
-    EXPECT_EQ(fontSample.glyph['B'] != nullptr, c.hasB);
+    EXPECT_EQ(glyphOf('A') != nullptr, c.hasA);
+    EXPECT_EQ(glyphOf('B') != nullptr, c.hasB);
     EXPECT_EQ(fontSample.glyph[255], nullptr);
   }
 }
@@ -237,7 +239,7 @@ TEST_F(ParseSoftFont, MissingFileIsReportedAndForgetsTheName) {
   const std::string messages = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(messages.find("ERROR: FONT " + dir_.file("GONE.SFL") + " IS MISSING!"), std::string::npos) << messages;
   EXPECT_STREQ(fontSample.name, "");
-  EXPECT_EQ(fontSample.glyph['A'], nullptr);
+  EXPECT_EQ(glyphOf('A'), nullptr);
 }
 
 TEST_F(ParseSoftFont, DefaultFontsGiveEveryPrintableLetter) {
