@@ -16,8 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SoftFontSummary summary;
   const SoftFontError fileError = checkSoftFont(data, size, &summary);
-  // The whole-file check starts with the header check and agrees with it.
-  if (headerError != SoftFontError::none && fileError != headerError) std::abort();
-  if (fileError == SoftFontError::none && summary.glyphCount < 0) std::abort();
+  // The whole-file check starts with the header check and agrees with it
+  // when no framing commands come first.
+  if (findSoftFontHeader(data, size) == 0 && headerError != SoftFontError::none && fileError != headerError)
+    std::abort();
+  if (fileError == SoftFontError::none) {
+    if (summary.glyphCount < 0) std::abort();
+    // The font to send lies inside the file and starts with its header.
+    if (summary.fontBegin > summary.fontEnd || summary.fontEnd > size) std::abort();
+    if (size - summary.fontBegin < 3 || data[summary.fontBegin] != 27 || data[summary.fontBegin + 1] != ')')
+      std::abort();
+  }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "model/job_values.h"
 #include "app/main_loop.h"
+#include "print/font_samples.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
 
@@ -16,6 +17,7 @@ namespace {
 #define BREVIX_SYNOPSIS                                            \
   "usage: brevix [USER] [--lpt1=DEST] [--lpt2=DEST] [--lpt3=DEST]\n" \
   "              [--print | --headless --script FILE [--no-mouse]]\n" \
+  "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
   "       brevix --help\n"
 
 const char kShortUsage[] = BREVIX_SYNOPSIS "Try 'brevix --help' for more.\n";
@@ -34,6 +36,9 @@ const char kUsage[] =
     "                 directory\n"
     "  --print        print one envelope of the current setup without a window\n"
     "                 and exit\n"
+    "  --print-samples\n"
+    "                 print a sample sheet of every soft font (.SFL, .USL) in the\n"
+    "                 program's directory without a window and exit\n"
     "  --headless     run without a window, taking keys and clicks from a script\n"
     "  --script FILE  the script of --headless, one event a line\n"
     "  --no-mouse     run as if no mouse were installed\n"
@@ -87,6 +92,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.lpt[port] = destination;
     } else if (std::strcmp(a, "--print") == 0) {
       out.print = true;
+    } else if (std::strcmp(a, "--print-samples") == 0) {
+      out.printSamples = true;
     } else if (std::strcmp(a, "--headless") == 0) {
       out.headless = true;
     } else if (std::strcmp(a, "--script") == 0) {
@@ -104,6 +111,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   }
   if (out.print && out.headless) {
     error = "--print and --headless cannot be used together";
+    return false;
+  }
+  if (out.printSamples && (out.print || out.headless)) {
+    error = "--print-samples cannot be used with --print or --headless";
     return false;
   }
   if (out.headless && out.script.empty()) {
@@ -132,5 +143,6 @@ int brevixMain(int argc, char** argv) {
   for (int port = 0; port < 3; ++port)
     if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
   if (cmd.print) return runPrintCommand(cmd);
+  if (cmd.printSamples) return runPrintSamplesCommand(cmd);
   return runInteractive(cmd);
 }

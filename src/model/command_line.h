@@ -6,6 +6,7 @@
 struct CommandLine {
   bool userMode = false;      // USER: the setup file lives in the current directory
   bool print = false;         // --print: one envelope of the current setup, no screen
+  bool printSamples = false;  // --print-samples: the font sample sheet, no screen
   bool headless = false;      // --headless --script FILE
   std::string script;
   bool noMouse = false;

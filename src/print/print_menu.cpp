@@ -2,6 +2,8 @@
 // the mail list jobs, labels, the full-size test sheet and the font samples.
 #include "print/print_menu.h"
 
+#include "print/channel.h"
+#include "print/font_samples.h"
 #include "print/print_jobs.h"
 #include "ui/menu.h"
 #include "ui/windows.h"
@@ -14,6 +16,9 @@ using PrintAction = void (*)();
 
 void print_envelope() { printEnvelopeJob(false); }
 void print_test_sheet() { printEnvelopeJob(true); }
+void print_font_samples() {
+  if (printerReady()) printFontSamples();
+}
 
 // Choice 1-8 in item order; an action not yet built does nothing.
 struct PrintMenuEntry {
@@ -28,7 +33,7 @@ static constexpr PrintMenuEntry kPrintMenuActions[] = {
     {'T', nullptr},           // 5 the tagged records
     {'M', nullptr},           // 6 label sheets
     {'F', print_test_sheet},  // 7 full-size test sheet
-    {'S', nullptr},           // 8 font sample sheet
+    {'S', print_font_samples},  // 8 font sample sheet
 };
 
 }  // namespace

@@ -165,14 +165,73 @@ SoftFontError readSoftFontHeader(const uint8_t* data, size_t size, SoftFontHeade
   return SoftFontError::none;
 }
 
+size_t findSoftFontHeader(const uint8_t* data, size_t size) {
+  size_t p = 0;
+  while (data && p < size) {
+    if (data[p] == 0x1A || data[p] == 0 || data[p] == '\r' || data[p] == '\n') {
+      ++p;
+      continue;
+    }
+    if (data[p] != kEsc || size - p < 2) return p;
+    const uint8_t c1 = data[p + 1];
+    if (c1 >= 0x30 && c1 <= 0x7E) {  // a two-byte command such as ESC E
+      p += 2;
+      continue;
+    }
+    if (size - p < 3) return p;
+    const uint8_t c2 = data[p + 2];
+    if (c1 == ')' && c2 == 's') return p;
+    if (c1 < 0x21 || c1 > 0x2F || c2 < 0x60 || c2 > 0x7E) return p;
+    // A parameterised command; one with data, or a character code, is
+    // not framing but a file that does not start with its header.
+    size_t q = p + 3;
+    for (;;) {
+      EscapeGroup g;
+      bool truncated = false;
+      if (!readGroup(data, size, q, g, truncated)) return p;
+      if (g.terminator == 'W' || g.terminator == 'w') return p;
+      if (c1 == '*' && c2 == 'c' && (g.terminator == 'E' || g.terminator == 'e')) return p;
+      if (isFinal(g.terminator)) break;
+    }
+    p = q;
+  }
+  return p;
+}
+
+namespace {
+
+// True when bytes from p on hold a character command (ESC *c#E or ESC (s):
+// text there lies between characters rather than after the last one.
+bool holdsCharacter(const uint8_t* data, size_t from, size_t size) {
+  for (size_t i = from; i + 2 < size; ++i) {
+    if (data[i] != kEsc) continue;
+    if (data[i + 1] == '(' && data[i + 2] == 's') return true;
+    if (data[i + 1] == '*' && data[i + 2] == 'c') {
+      size_t q = i + 3;
+      while (q < size && data[q] >= '0' && data[q] <= '9') ++q;
+      if (q < size && q > i + 3 && data[q] == 'E') return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 SoftFontError checkSoftFont(const uint8_t* data, size_t size, SoftFontSummary* summary) {
   SoftFontSummary local;
   SoftFontSummary& s = summary ? *summary : local;
   s = SoftFontSummary{};
-  SoftFontError e = readSoftFontHeader(data, size, s.header);
-  if (e != SoftFontError::none) return e;
+  const size_t begin = findSoftFontHeader(data, size);
+  SoftFontError e = readSoftFontHeader(data + begin, size - begin, s.header);
+  if (e != SoftFontError::none) {
+    s.errorOffset = begin;
+    return e;
+  }
+  s.header.headerOffset += begin;
+  s.fontBegin = begin;
 
   size_t p = s.header.headerOffset + static_cast<size_t>(s.header.headerBytes);
+  s.fontEnd = p;
   long pendingRaster = 0;  // class 1 raster bytes still owed by continuation blocks
   auto fail = [&](SoftFontError error, size_t at) {
     s.errorOffset = at;
@@ -181,7 +240,7 @@ SoftFontError checkSoftFont(const uint8_t* data, size_t size, SoftFontSummary* s
   while (p < size) {
     const size_t start = p;
     if (data[p] != kEsc) {
-      if (onlyPadding(data, p, size)) break;
+      if (onlyPadding(data, p, size) || !holdsCharacter(data, p, size)) break;  // a trailer
       return fail(SoftFontError::badCommand, start);
     }
     if (size - p < 3) return fail(SoftFontError::truncated, start);
@@ -225,6 +284,7 @@ SoftFontError checkSoftFont(const uint8_t* data, size_t size, SoftFontSummary* s
             }
             ++s.glyphCount;
           }
+          s.fontEnd = p + n;
         }
         p += n;
       }
@@ -244,12 +304,15 @@ void readSoftFontMetrics(const char* fileName) {
   FilePtr file(std::fopen(programPath(fileName), "rb"));
   if (!file) return;
   // The header command and the largest header the format allows.
-  static constexpr size_t kPrefix = 16 + kSoftFontMaxBlock;
+  // The header command and the largest header the format allows, after a
+  // few framing commands.
+  static constexpr size_t kPrefix = 512 + 16 + kSoftFontMaxBlock;
   std::unique_ptr<uint8_t[]> prefix(new (std::nothrow) uint8_t[kPrefix]);
   if (!prefix) return;
   const size_t got = std::fread(prefix.get(), 1, kPrefix, file.get());
+  const size_t begin = findSoftFontHeader(prefix.get(), got);
   SoftFontHeader header;
-  if (readSoftFontHeader(prefix.get(), got, header) != SoftFontError::none) return;
+  if (readSoftFontHeader(prefix.get() + begin, got - begin, header) != SoftFontError::none) return;
   // The whole 16-bit fields, so that fonts taller than 255 dots keep their
   // real line height.
   fontHeightDots = static_cast<int16_t>(std::min<int>(header.cellHeight, 32767));
@@ -283,8 +346,9 @@ bool downloadSoftFont(const char* fileName, int fontId) {
 
   // A damaged file would make the printer take the envelope's text as font
   // data, so it is refused whole before a byte is sent.
+  SoftFontSummary summary;
   if (got != static_cast<size_t>(size) ||
-      checkSoftFont(buffer.get(), got, nullptr) != SoftFontError::none) {
+      checkSoftFont(buffer.get(), got, &summary) != SoftFontError::none) {
     noticeWithPath(" ERROR: FONT %s IS CORRUPTED ", fullPath, 5000);
     return false;
   }
@@ -295,7 +359,9 @@ bool downloadSoftFont(const char* fileName, int fontId) {
   char text[64];
   std::snprintf(text, sizeof text, " DOWNLOADING FONT: %13s ", fileName);
   msg_box(0, 10, 0, text, 1);
-  for (size_t i = 0; i < got; ++i) sendByte(buffer[i]);
+  // Only the font itself: an ID command or text around it would change
+  // what the commands below apply to or print on the envelope.
+  for (size_t i = summary.fontBegin; i < summary.fontEnd; ++i) sendByte(buffer[i]);
   ++fontsLoaded;
   msg_box_close();
   buffer.reset();

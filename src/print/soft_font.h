@@ -63,15 +63,25 @@ constexpr size_t kSoftFontMaxFile = 4u * 1024 * 1024;  // largest file downloade
 // that the file holds the announced bytes, and the descriptor's own sizes.
 SoftFontError readSoftFontHeader(const uint8_t* data, size_t size, SoftFontHeader& header);
 
+// Where the font header command starts: after the commands without data that
+// vendors and other programs put in front of a font (a font ID, ESC *c#D, or
+// a control command) and after padding. size when there is no such start.
+size_t findSoftFontHeader(const uint8_t* data, size_t size);
+
 // What a whole file holds once checked.
 struct SoftFontSummary {
-  SoftFontHeader header;
+  SoftFontHeader header;    // headerOffset counts from the start of the file
   int glyphCount = 0;       // character descriptors (continuations not counted)
   size_t errorOffset = 0;   // where checking stopped, when it failed
+  size_t fontBegin = 0;     // the font's own commands: its header command ...
+  size_t fontEnd = 0;       // ... to the end of its last character block
 };
 
 // Walks the whole file: the header, then only parameterised escape
 // sequences whose binary blocks lie inside the file; every character
 // descriptor of format 4 must fit its block and match the font's
 // orientation. A file that passes cannot make the printer read past it.
+// Framing is passed over: commands without data before the header, and
+// after the last character any commands or text that hold no further
+// character; only [fontBegin, fontEnd) is the font to send.
 SoftFontError checkSoftFont(const uint8_t* data, size_t size, SoftFontSummary* summary);
