@@ -8,16 +8,20 @@
 
 #include "app/colors.h"
 #include "app/entry_screens.h"
+#include "app/font_menu.h"
 #include "app/setup_store.h"
 #include "app/status_panel.h"
 #include "app/welcome_screen.h"
+#include "layout/layout_editor.h"
 #include "layout/printer_type.h"
 #include "maillist/mail_list.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "print/alignment.h"
 #include "print/channel.h"
+#include "print/picture_menu.h"
 #include "print/print_menu.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -54,8 +58,14 @@ void wait_buttons_up() {
 // [SECTION] MENU TWO -------------------------------------------------------------
 // An item either keeps MENU TWO on the screen while its screen runs and shows
 // it again on the same item (stays), or puts back what MENU TWO covered and
-// returns to the main loop (leaves). An action not yet built does nothing
-// and MENU TWO stays.
+// returns to the main loop (leaves). The picture options stay unless a
+// picture was chosen, which leaves for the layout editor. An action not yet
+// built does nothing and MENU TWO stays.
+
+void layout_editor() {
+  layoutEditor();
+  redrawMainScreen();
+}
 
 void support_lines() {
   drawWelcomeScreen();
@@ -73,23 +83,36 @@ void view_documentation() {
   redrawMainScreen();
 }
 
+// A picture slot's options; true when a picture was chosen, and then the
+// layout editor has run and the main screen is drawn anew. Otherwise the
+// status panel shows what changed.
+bool picture_options(int slot_item) {
+  if (!pictureMenu(slot_item)) {
+    drawStatusPanel();
+    return false;
+  }
+  return true;
+}
+
+enum class MenuTwoKind { stays, leaves, pictures };
+
 struct MenuTwoEntry {
   char key;
-  bool leaves;
+  MenuTwoKind kind;
   Action action;
 };
 static constexpr MenuTwoEntry kMenuTwoActions[] = {
-    {'S', true, nullptr},              //  1 layout editor, then the main screen
-    {'A', false, enterAttentionLine},  //  2 attention line
-    {'X', false, nullptr},             //  3 picture options
-    {'B', false, chooseBarcode},       //  4 barcode option
-    {'T', false, chooseTray},          //  5 printer tray
-    {'P', true, printer_type},         //  6 printer type, then the main screen
-    {'O', false, choosePort},          //  7 printer port
-    {'L', false, chooseLan},           //  8 shared printer
-    {'R', false, nullptr},             //  9 printer alignment menu
-    {'C', true, support_lines},        // 10 the welcome screen again
-    {'V', true, view_documentation},   // 11 the manual
+    {'S', MenuTwoKind::leaves, layout_editor},        //  1 layout editor
+    {'A', MenuTwoKind::stays, enterAttentionLine},    //  2 attention line
+    {'X', MenuTwoKind::pictures, nullptr},            //  3 picture options
+    {'B', MenuTwoKind::stays, chooseBarcode},         //  4 barcode option
+    {'T', MenuTwoKind::stays, chooseTray},            //  5 printer tray
+    {'P', MenuTwoKind::leaves, printer_type},         //  6 printer type
+    {'O', MenuTwoKind::stays, choosePort},            //  7 printer port
+    {'L', MenuTwoKind::stays, chooseLan},             //  8 shared printer
+    {'R', MenuTwoKind::stays, alignmentMenu},         //  9 printer alignment menu
+    {'C', MenuTwoKind::leaves, support_lines},        // 10 the welcome screen again
+    {'V', MenuTwoKind::leaves, view_documentation},   // 11 the manual
 };
 constexpr int kMenuTwoItems = sizeof kMenuTwoActions / sizeof kMenuTwoActions[0];
 
@@ -99,17 +122,23 @@ void menu_two(int item) {
     const int choice = menu_choose(kMenuTwo, item);
     if (choice < 1 || choice > kMenuTwoItems) break;  // ESC: no redraw
     const MenuTwoEntry& entry = kMenuTwoActions[choice - 1];
-    if (!entry.action) {
-      item = choice;
-      continue;
-    }
-    if (entry.leaves) {
-      restore_under(kMenuTwo, 1);
-      entry.action();
-      return;
-    }
-    entry.action();
     item = choice;
+    switch (entry.kind) {
+      case MenuTwoKind::stays:
+        if (entry.action) entry.action();
+        break;
+      case MenuTwoKind::leaves:
+        restore_under(kMenuTwo, 1);
+        entry.action();
+        return;
+      case MenuTwoKind::pictures:
+        if (picture_options(1)) {
+          restore_under(kMenuTwo, 1);
+          layout_editor();
+          return;
+        }
+        break;
+    }
   }
   restore_under(kMenuTwo, 1);
 }
@@ -118,6 +147,7 @@ void menu_two(int item) {
 
 void colour_selection() { colorSelection(); }
 void menu_two_first() { menu_two(1); }
+void font_menu_first() { fontMenu(1); }
 
 // Choice 1-10 of the main menu, in item order; Quit (11) is the loop's own.
 struct MainMenuEntry {
@@ -131,7 +161,7 @@ static constexpr MainMenuEntry kMainMenuActions[] = {
     {'M', nullptr},              //  4 mail list menu, item 1
     {'E', chooseEnvelopeSize},   //  5 envelope size menu
     {'N', enterCopies},          //  6 number of copies
-    {'F', nullptr},              //  7 font menu, item 1
+    {'F', font_menu_first},      //  7 font menu, item 1
     {'S', setupMenu},            //  8 setup menu
     {'2', menu_two_first},       //  9 MENU TWO, item 1
     {'C', colour_selection},     // 10 colour selection
@@ -142,6 +172,16 @@ static_assert(sizeof kMainMenuActions / sizeof kMainMenuActions[0] == kQuitChoic
 
 void menu_two_printer_type() { menu_two(6); }
 void menu_two_tray() { menu_two(5); }
+template <int kSlot>
+void font_slot() { fontMenu(kSlot + 1); }
+void spacing() {
+  spacingMenu();
+  drawStatusPanel();
+}
+template <int kSlotItem>
+void picture_slot() {
+  if (picture_options(kSlotItem)) layout_editor();
+}
 
 // The screen behind each action code of the click map; codes 19 and above,
 // and screens not yet built, do nothing.
@@ -149,21 +189,21 @@ static constexpr Action kClickActions[] = {
     chooseEnvelopeSize,     //  0 envelope size menu
     menu_two_printer_type,  //  1 MENU TWO on printer type
     menu_two_tray,          //  2 MENU TWO on the tray
-    nullptr,                //  3 font menu, return first line
-    nullptr,                //  4 font menu, return lines 2-6
-    nullptr,                //  5 font menu, destination first line
-    nullptr,                //  6 font menu, destination lines 2-6
-    nullptr,                //  7 font menu, attention line
+    font_slot<0>,           //  3 font menu, return first line
+    font_slot<1>,           //  4 font menu, return lines 2-6
+    font_slot<2>,           //  5 font menu, destination first line
+    font_slot<3>,           //  6 font menu, destination lines 2-6
+    font_slot<4>,           //  7 font menu, attention line
     nullptr,                //  8 mail list menu on change list
     nullptr,                //  9 mail list menu on insert order
     enterAttentionLine,     // 10 attention line
-    nullptr,                // 11 spacing menu
-    nullptr,                // 12 spacing menu
+    spacing,                // 11 spacing menu, return address
+    spacing,                // 12 spacing menu, destination
     chooseBarcode,          // 13 barcode menu
-    nullptr,                // 14 picture menu, slot 1
-    nullptr,                // 15 picture menu, slot 2
-    nullptr,                // 16 picture menu, slot 3
-    nullptr,                // 17 picture menu, slot 4
+    picture_slot<1>,        // 14 picture menu, slot 1
+    picture_slot<2>,        // 15 picture menu, slot 2
+    picture_slot<3>,        // 16 picture menu, slot 3
+    picture_slot<4>,        // 17 picture menu, slot 4
     setupMenu,              // 18 setup menu
 };
 constexpr int kClickActionCount = sizeof kClickActions / sizeof kClickActions[0];

@@ -1,9 +1,7 @@
 // soft_font_files_test.cpp - the soft font list of the program directory,
 // the escape parameter reader, the whole-file parse for screen samples with
 // its messages, and fonts framed by other programs' commands and text.
-// The tests' own print/soft_font_files.h (the builder fixtures) comes first
-// on the tests' include path, so the program's header is named from here.
-#include "../src/print/soft_font_files.h"
+#include "print/soft_font_files.h"
 
 #include <gtest/gtest.h>
 

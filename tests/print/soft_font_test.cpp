@@ -13,7 +13,7 @@
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/soft_font.h"
-#include "print/soft_font_files.h"
+#include "print/soft_font_fixtures.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "print/soft_font.h"
-#include "print/soft_font_files.h"
+#include "print/soft_font_fixtures.h"
 #include "resources/cp437.h"
 
 namespace {

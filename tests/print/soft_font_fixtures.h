@@ -1,4 +1,4 @@
-// soft_font_files.h - soft font fixtures for the tests: running the real
+// soft_font_fixtures.h - soft font fixtures for the tests: running the real
 // builder on an installed Liberation font, and reading the characters of a
 // soft font file back out of its escape sequences.
 #pragma once
