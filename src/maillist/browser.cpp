@@ -10,12 +10,12 @@
 //
 // Sections: [SECTION] tables, drawing, actions, loop.
 #include "maillist/browser.h"
-#include "maillist/browser_internal.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "maillist/browser_internal.h"
 #include "maillist/mail_list.h"
 #include "model/job_values.h"
 #include "model/setup.h"
@@ -92,9 +92,9 @@ struct CharKey {
   Command command;
 };
 static constexpr CharKey kCharKeys[] = {
-    {27, Command::Leave},     // Esc
-    {13, Command::Leave},     // Enter
-    {9, Command::Tag},        // Tab
+    {27, Command::Leave},       // Esc
+    {13, Command::Leave},       // Enter
+    {9, Command::Tag},          // Tab
     {'1', Command::FirstName},  // search option 1
     {'2', Command::LastName},   // search option 2
 };
@@ -258,7 +258,8 @@ void drawDestination(Browser& b) {
 void drawRecordStatus(uint16_t n) {
   const bool tagged = n != 0 && isTagged(n);
   char text[48];
-  std::snprintf(text, sizeof text, tagged ? " RECORD %5d OF %5d TAGGED " : " RECORD %5d OF %5d        ", n,
+  std::snprintf(text, sizeof text,
+                tagged ? " RECORD %5d OF %5d TAGGED " : " RECORD %5d OF %5d        ", n,
                 mailList.recordCount);
   colours(15, tagged ? 4 : 2);
   msg_box(3, 18, 1, text, 0);

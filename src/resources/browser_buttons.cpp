@@ -205,7 +205,8 @@ constexpr uint8_t face_colour(const ButtonDef& b, char symbol) {
 constexpr uint8_t colour_at(const ButtonDef& b, int x, int y) {
   const int inset = x < y ? x : y;
   const int right = kW - 1 - x, bottom = kH - 1 - y;
-  const int border = inset < right ? (inset < bottom ? inset : bottom) : (right < bottom ? right : bottom);
+  const int border =
+      inset < right ? (inset < bottom ? inset : bottom) : (right < bottom ? right : bottom);
   if (border < kEdge) return kWhite;
   if (border < kEdge + kFrame) return kYellow;
   return face_colour(b, (*b.face)[y - kEdge - kFrame][x - kEdge - kFrame]);

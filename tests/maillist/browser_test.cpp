@@ -24,7 +24,7 @@ namespace {
 
 using Record = std::vector<std::string>;
 
-std::vector<unsigned> shown;  // every record the browser showed, in order
+std::vector<unsigned> shown;     // every record the browser showed, in order
 std::vector<std::string> boxes;  // per record shown: 'g' or 'r' for each letter box
 std::vector<int> statusColours;  // per record shown: the record status box's colour
 int buttonPixelsWrong = -1;      // when the first record was shown
@@ -39,15 +39,18 @@ int letterBoxColour(int i);
 void recordShown(unsigned n) {
   shown.push_back(n);
   std::string colours;
-  for (int i = 0; i < 26; ++i) colours += letterBoxColour(i) == 2 ? 'g' : letterBoxColour(i) == 4 ? 'r' : '?';
+  for (int i = 0; i < 26; ++i)
+    colours += letterBoxColour(i) == 2 ? 'g' : letterBoxColour(i) == 4 ? 'r' : '?';
   boxes.push_back(colours);
-  statusColours.push_back(plat::get_pixel(3 * screen_style.cell_width + 1, 18 * screen_style.line_height + 1));
+  statusColours.push_back(
+      plat::get_pixel(3 * screen_style.cell_width + 1, 18 * screen_style.line_height + 1));
   if (buttonPixelsWrong < 0) {
     buttonPixelsWrong = 0;
     for (int b = 0; b < res::kButtonCount; ++b)
       for (int y = 0; y < res::kButtonHeight; ++y)
         for (int x = 0; x < res::kButtonWidth; ++x)
-          buttonPixelsWrong += plat::get_pixel(111 + 70 * b + x, 180 + y) != res::button_pixel(b, x, y);
+          buttonPixelsWrong +=
+              plat::get_pixel(111 + 70 * b + x, 180 + y) != res::button_pixel(b, x, y);
   }
   if (n == rewriteAt && !pendingRewrite.empty()) {
     // Another program writes the list while the browser has it open.
@@ -77,7 +80,8 @@ std::string listOf(const std::vector<Record>& records) {
 std::vector<Record> numbered(int n, const std::vector<std::string>& names = {}) {
   std::vector<Record> out;
   for (int k = 1; k <= n; ++k) {
-    const std::string name = k <= static_cast<int>(names.size()) ? names[k - 1] : "Zed Person " + std::to_string(k);
+    const std::string name =
+        k <= static_cast<int>(names.size()) ? names[k - 1] : "Zed Person " + std::to_string(k);
     out.push_back({name, std::to_string(k) + " Street"});
   }
   return out;
@@ -134,9 +138,7 @@ class BrowserTest : public uitest::ScreenTest {
 };
 
 // The centre of button i (0-5) and of the letter boxes, in pixels.
-std::string clickButton(int i) {
-  return "click " + std::to_string(111 + 35 + 70 * i) + " 196\n";
-}
+std::string clickButton(int i) { return "click " + std::to_string(111 + 35 + 70 * i) + " 196\n"; }
 
 // The colour inside the box of letter i (0-25), just inside its frame.
 int letterBoxColour(int i) {
@@ -276,23 +278,23 @@ TEST_F(BrowserTest, EachButtonLetterBoxAndSearchOptionAnswersAClick) {
     return "click " + std::to_string(column * screen_style.cell_width + 4) + " " +
            std::to_string(row * screen_style.line_height + screen_style.line_height / 2) + "\n";
   };
-  const std::string lastNameOption = "click " + std::to_string(3 * screen_style.cell_width + 40) + " " +
-                                     std::to_string(22 * screen_style.line_height + screen_style.line_height / 2) +
-                                     "\n";
+  const std::string lastNameOption =
+      "click " + std::to_string(3 * screen_style.cell_width + 40) + " " +
+      std::to_string(22 * screen_style.line_height + screen_style.line_height / 2) + "\n";
   // The browser first waits for a button held from before to come up: the
   // first click comes after a moment.
   browse("wait 10\n" + clickButton(3) + clickButton(3) +  // down one, twice
-         clickButton(4) +                   // the end
-         clickButton(2) +                   // up one
-         clickButton(1) +                   // the start
-         clickButton(5) +                   // tag record 1
-         clickButton(3) + clickButton(5) +  // tag record 2
-         clickButton(0) +                   // delete record 2
-         letterBox('D') + letterBox('S') +  // Dee is now 3, Sue 4
-         lastNameOption +                   // one-word names keep their keys
-         letterBox('C') +                   // Cy
-         "click 600 460\n"                  // outside every zone: nothing
-         "click 300 300 right\n");          // leave
+         clickButton(4) +                                 // the end
+         clickButton(2) +                                 // up one
+         clickButton(1) +                                 // the start
+         clickButton(5) +                                 // tag record 1
+         clickButton(3) + clickButton(5) +                // tag record 2
+         clickButton(0) +                                 // delete record 2
+         letterBox('D') + letterBox('S') +                // Dee is now 3, Sue 4
+         lastNameOption +                                 // one-word names keep their keys
+         letterBox('C') +                                 // Cy
+         "click 600 460\n"                                // outside every zone: nothing
+         "click 300 300 right\n");                        // leave
   EXPECT_EQ(shown, (Shown{1, 2, 3, 5, 4, 1, 1, 2, 2, 2, 3, 4, 4, 2, 2}));
   EXPECT_EQ(tones, 0);
   EXPECT_EQ(setup.searchMode, 1);
@@ -317,7 +319,8 @@ TEST_F(BrowserTest, LeavingKeepsTheShownRecordAsTheDestination) {
 }
 
 TEST_F(BrowserTest, AListShrunkByAnotherProgramIsToldAndNothingIsDeleted) {
-  static constexpr const char* kNextStep[] = {"key Down\n", "key Delete\n", "key Tab\nkey Down\n", "key 2\n"};
+  static constexpr const char* kNextStep[] = {"key Down\n", "key Delete\n", "key Tab\nkey Down\n",
+                                              "key 2\n"};
   const std::vector<Record> records = numbered(6);
   const std::string shrunk = listOf({{"Other Writer", "9 Elsewhere"}});
   for (const char* step : kNextStep) {
