@@ -14,6 +14,7 @@
 #include "app/welcome_screen.h"
 #include "layout/layout_editor.h"
 #include "layout/printer_type.h"
+#include "maillist/browser.h"
 #include "maillist/mail_list.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
@@ -356,6 +357,8 @@ int runInteractive(const CommandLine& cmd) {
   setHelpFilePath(programPath("BRX.HLP"));
   installHelpHooks();
   mailListHooks.help = showHelp;
+  browserHooks.titleLine = drawTitleBar;
+  browserHooks.mainScreen = redrawMainScreen;
   set_mouse_cursor(2);
   drawWelcomeScreen();
   openSetupStore();

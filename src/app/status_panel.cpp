@@ -188,6 +188,15 @@ void barcode_line(char* line) {
 
 }  // namespace
 
+void drawTitleBar() {
+  const int font = screen_style.font_kind;
+  set_ui_font(1);
+  mouse_hide();
+  draw_title_bar();
+  mouse_show();
+  set_ui_font(font);
+}
+
 void drawStatusPanel() {
   const int font = screen_style.font_kind;
   set_ui_font(1);

@@ -12,3 +12,5 @@ extern int16_t clickMapCount;
 // Title bar and panel from the current Setup and job values; fills the
 // click map and sets mouse zone 15 to the lines drawn.
 void drawStatusPanel();
+// The program's title line alone, for screens that cover the panel.
+void drawTitleBar();
