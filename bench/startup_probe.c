@@ -7,6 +7,7 @@
  * the program running and prints its process id last. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -51,6 +52,13 @@ int main(int argc, char** argv) {
   const double start = now_ms();
   const pid_t pid = fork();
   if (pid == 0) {
+    /* The program keeps running after the probe reports; it must not hold
+     * the probe's output open. */
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
     execv(argv[1], argv + 1);
     _exit(127);
   }
