@@ -15,7 +15,8 @@ namespace {
 
 #define BREVIX_SYNOPSIS                                            \
   "usage: brevix [USER] [--lpt1=DEST] [--lpt2=DEST] [--lpt3=DEST]\n" \
-  "              [--print | --headless --script FILE [--no-mouse]]\n" \
+  "              [--print | --print-list FILE | --labels FILE |\n"    \
+  "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix --help\n"
 
 const char kShortUsage[] = BREVIX_SYNOPSIS "Try 'brevix --help' for more.\n";
@@ -34,6 +35,11 @@ const char kUsage[] =
     "                 directory\n"
     "  --print        print one envelope of the current setup without a window\n"
     "                 and exit\n"
+    "  --print-list FILE\n"
+    "                 print every record of the mail list FILE (a path) as an\n"
+    "                 envelope of the current setup, without a window and without\n"
+    "                 pauses; Ctrl-C stops after the envelope being sent\n"
+    "  --labels FILE  print the mail list FILE on sheets of 30 labels, likewise\n"
     "  --headless     run without a window, taking keys and clicks from a script\n"
     "  --script FILE  the script of --headless, one event a line\n"
     "  --no-mouse     run as if no mouse were installed\n"
@@ -49,8 +55,11 @@ const char kUsage[] =
     "  A destination that takes no bytes for 30 seconds cancels the job.\n"
     "\n"
     "exit codes:\n"
-    "  0  the program was quit normally, or the job printed\n"
-    "  1  the job failed (the reason is on standard error), or no display\n"
+    "  0  the program was quit normally, or the job printed (also when Ctrl-C\n"
+    "     stopped a list job between two envelopes or labels)\n"
+    "  1  the job failed (the reason is on standard error: the printer is not\n"
+    "     ready, or the mail list is missing, not a mail list or has no\n"
+    "     records), or no display\n"
     "  2  the command line was wrong, or the script could not be read\n"
     "  3  the --headless script ended while the program waited for input\n";
 
@@ -87,6 +96,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.lpt[port] = destination;
     } else if (std::strcmp(a, "--print") == 0) {
       out.print = true;
+    } else if (std::strcmp(a, "--print-list") == 0 || std::strcmp(a, "--labels") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = std::string(a) + " needs a mail list FILE";
+        return false;
+      }
+      (a[2] == 'p' ? out.printList : out.labels) = argv[++i];
     } else if (std::strcmp(a, "--headless") == 0) {
       out.headless = true;
     } else if (std::strcmp(a, "--script") == 0) {
@@ -102,8 +117,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       return false;
     }
   }
-  if (out.print && out.headless) {
-    error = "--print and --headless cannot be used together";
+  const int jobs = out.print + !out.printList.empty() + !out.labels.empty() + out.headless;
+  if (jobs > 1) {
+    error = "--print, --print-list, --labels and --headless cannot be used together";
     return false;
   }
   if (out.headless && out.script.empty()) {
@@ -132,5 +148,6 @@ int brevixMain(int argc, char** argv) {
   for (int port = 0; port < 3; ++port)
     if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
   if (cmd.print) return runPrintCommand(cmd);
+  if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
   return runInteractive(cmd);
 }

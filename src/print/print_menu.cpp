@@ -2,7 +2,12 @@
 // the mail list jobs, labels, the full-size test sheet and the font samples.
 #include "print/print_menu.h"
 
+#include "maillist/mail_list_menu.h"
+#include "model/job_values.h"
+#include "print/label_sheets.h"
+#include "print/list_jobs.h"
 #include "print/print_jobs.h"
+#include "print/print_notice.h"
 #include "ui/menu.h"
 #include "ui/windows.h"
 
@@ -15,6 +20,23 @@ using PrintAction = void (*)();
 void print_envelope() { printEnvelopeJob(false); }
 void print_test_sheet() { printEnvelopeJob(true); }
 
+// The address goes into the list even when it is then not printed, and is
+// printed even when the list refused it: the user has been told why.
+void add_then_print() {
+  addAddressToList();
+  printEnvelopeJob(false);
+}
+void add_only() { addAddressToList(); }
+void print_entire_list() { printMailListJob(false); }
+void print_tagged() {
+  if (tagList.count == 0) {
+    printNotice(10, " NO RECORDS WERE TAGGED! ", 3000);
+    return;
+  }
+  printMailListJob(true);
+}
+void print_labels() { printLabelsJob(); }
+
 // Choice 1-8 in item order; an action not yet built does nothing.
 struct PrintMenuEntry {
   char key;
@@ -22,11 +44,11 @@ struct PrintMenuEntry {
 };
 static constexpr PrintMenuEntry kPrintMenuActions[] = {
     {'P', print_envelope},    // 1 the envelope on screen
-    {'A', nullptr},           // 2 add to the mail list, then print
-    {'D', nullptr},           // 3 add to the mail list only
-    {'E', nullptr},           // 4 the entire mail list
-    {'T', nullptr},           // 5 the tagged records
-    {'M', nullptr},           // 6 label sheets
+    {'A', add_then_print},    // 2 add to the mail list, then print
+    {'D', add_only},          // 3 add to the mail list only
+    {'E', print_entire_list}, // 4 the entire mail list
+    {'T', print_tagged},      // 5 the tagged records
+    {'M', print_labels},      // 6 label sheets
     {'F', print_test_sheet},  // 7 full-size test sheet
     {'S', nullptr},           // 8 font sample sheet
 };
