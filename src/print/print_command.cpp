@@ -191,9 +191,12 @@ uint64_t printListEnvelopes(PathList& list) {
   startEnvelopeRun();
   uint64_t sent = 0;
   auto nextReport = Clock::now() + kProgressEvery;
-  while (!interrupted && !printerFault() && list.next()) {
+  // An interrupt is looked at after each envelope, so the job always ends
+  // between two of them.
+  while (list.next()) {
     printEnvelopeRecord();
     ++sent;
+    if (interrupted || printerFault()) break;
     if (Clock::now() >= nextReport) {
       std::fprintf(stderr, "brevix: %llu of %llu envelopes sent\n", static_cast<unsigned long long>(sent),
                    static_cast<unsigned long long>(list.count));
@@ -209,9 +212,10 @@ uint64_t printListLabels(PathList& list) {
   sendLabelSetup();
   uint64_t sent = 0;
   int place = 0;
-  while (!interrupted && !printerFault() && list.next()) {
+  while (list.next()) {
     place = printLabel(place);
     ++sent;
+    if (interrupted || printerFault()) break;
     if (place == 0)
       std::fprintf(stderr, "brevix: sheet %llu sent (%llu of %llu labels)\n",
                    static_cast<unsigned long long>(sent / kLabelsPerPage), static_cast<unsigned long long>(sent),
