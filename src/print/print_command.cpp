@@ -235,6 +235,9 @@ int runListCommand(const CommandLine& cmd) {
   const int port = setup.printerPort;
   int code = 1;
   {
+    // From here on an interrupt ends the job normally; one that comes
+    // before anything could be sent cancels it.
+    InterruptStops stops;
     PathList list;
     if (!openPathList(path, list)) {
       // nothing to print
@@ -243,11 +246,14 @@ int runListCommand(const CommandLine& cmd) {
                    "brevix: the current setup feeds envelopes (tray %d); labels need the manual or automatic "
                    "tray (MENU TWO, option T); nothing was printed\n",
                    setup.paperSource);
+    } else if (interrupted) {
+      std::fprintf(stderr, "brevix: interrupted; nothing was printed\n");
     } else if (!printerReady()) {
       printerNotReady(port);
     } else {
+      // The first record goes out whatever comes meanwhile: the job has
+      // begun at the port.
       std::fprintf(stderr, "brevix: %s: %llu records\n", path.c_str(), static_cast<unsigned long long>(list.count));
-      InterruptStops stops;
       const uint64_t sent = labels ? printListLabels(list) : printListEnvelopes(list);
       const bool stopped = interrupted != 0;
       if (finishPrinterJob()) {
