@@ -11,9 +11,15 @@
 #include "ui/menu.h"
 #include "ui/windows.h"
 
+void (*printMenuAddressRedraw)() = nullptr;
+
 namespace {
 
 constexpr int kPrintMenu = 2;
+
+void addressesChanged() {
+  if (printMenuAddressRedraw) printMenuAddressRedraw();
+}
 
 using PrintAction = void (*)();
 
@@ -27,15 +33,22 @@ void add_then_print() {
   printEnvelopeJob(false);
 }
 void add_only() { addAddressToList(); }
-void print_entire_list() { printMailListJob(false); }
+void print_entire_list() {
+  printMailListJob(false);
+  addressesChanged();
+}
 void print_tagged() {
   if (tagList.count == 0) {
     printNotice(10, " NO RECORDS WERE TAGGED! ", 3000);
     return;
   }
   printMailListJob(true);
+  addressesChanged();
 }
-void print_labels() { printLabelsJob(); }
+void print_labels() {
+  printLabelsJob();
+  addressesChanged();
+}
 
 // Choice 1-8 in item order; an action not yet built does nothing.
 struct PrintMenuEntry {
