@@ -24,8 +24,8 @@ const char kShortUsage[] = BREVIX_SYNOPSIS "Try 'brevix --help' for more.\n";
 const char kUsage[] =
     BREVIX_SYNOPSIS
     "\n"
-    "Prints envelopes on a PCL laser printer. Without --print or --headless it\n"
-    "opens its window.\n"
+    "Prints envelopes on a PCL laser printer. Without --print, --print-list,\n"
+    "--labels or --headless it opens its window.\n"
     "\n"
     "options:\n"
     "  USER           (first argument, any case) keep the setup file BRX.OVL in\n"
