@@ -16,6 +16,7 @@
 #include "layout/printer_type.h"
 #include "maillist/browser.h"
 #include "maillist/mail_list.h"
+#include "maillist/mail_list_menu.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -149,6 +150,7 @@ void menu_two(int item) {
 void colour_selection() { colorSelection(); }
 void menu_two_first() { menu_two(1); }
 void font_menu_first() { fontMenu(1); }
+void mail_list_menu_first() { mailListMenu(1); }
 
 // Choice 1-10 of the main menu, in item order; Quit (11) is the loop's own.
 struct MainMenuEntry {
@@ -159,7 +161,7 @@ static constexpr MainMenuEntry kMainMenuActions[] = {
     {'D', enterDestination},     //  1 destination address
     {'R', chooseReturnAddress},  //  2 return address choice and entry
     {'P', printMenu},            //  3 print menu
-    {'M', nullptr},              //  4 mail list menu, item 1
+    {'M', mail_list_menu_first}, //  4 mail list menu, item 1
     {'E', chooseEnvelopeSize},   //  5 envelope size menu
     {'N', enterCopies},          //  6 number of copies
     {'F', font_menu_first},      //  7 font menu, item 1
@@ -179,6 +181,8 @@ void spacing() {
   spacingMenu();
   drawStatusPanel();
 }
+template <int kItem>
+void mail_list_menu() { mailListMenu(kItem); }
 template <int kSlotItem>
 void picture_slot() {
   if (picture_options(kSlotItem)) layout_editor();
@@ -195,8 +199,8 @@ static constexpr Action kClickActions[] = {
     font_slot<2>,           //  5 font menu, destination first line
     font_slot<3>,           //  6 font menu, destination lines 2-6
     font_slot<4>,           //  7 font menu, attention line
-    nullptr,                //  8 mail list menu on change list
-    nullptr,                //  9 mail list menu on insert order
+    mail_list_menu<4>,      //  8 mail list menu on change list
+    mail_list_menu<6>,      //  9 mail list menu on insert order
     enterAttentionLine,     // 10 attention line
     spacing,                // 11 spacing menu, return address
     spacing,                // 12 spacing menu, destination
@@ -359,6 +363,8 @@ int runInteractive(const CommandLine& cmd) {
   mailListHooks.help = showHelp;
   browserHooks.titleLine = drawTitleBar;
   browserHooks.mainScreen = redrawMainScreen;
+  mailListMenuScreens = {redrawMainScreen, drawStatusPanel};
+  printMenuAddressRedraw = drawAddressWindows;
   set_mouse_cursor(2);
   drawWelcomeScreen();
   openSetupStore();

@@ -16,7 +16,8 @@ namespace {
 
 #define BREVIX_SYNOPSIS                                            \
   "usage: brevix [USER] [--lpt1=DEST] [--lpt2=DEST] [--lpt3=DEST]\n" \
-  "              [--print | --headless --script FILE [--no-mouse]]\n" \
+  "              [--print | --print-list FILE | --labels FILE |\n"    \
+  "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
   "       brevix --help\n"
 
@@ -25,8 +26,8 @@ const char kShortUsage[] = BREVIX_SYNOPSIS "Try 'brevix --help' for more.\n";
 const char kUsage[] =
     BREVIX_SYNOPSIS
     "\n"
-    "Prints envelopes on a PCL laser printer. Without --print or --headless it\n"
-    "opens its window.\n"
+    "Prints envelopes on a PCL laser printer. Without --print, --print-list,\n"
+    "--labels or --headless it opens its window.\n"
     "\n"
     "options:\n"
     "  USER           (first argument, any case) keep the setup file BRX.OVL in\n"
@@ -36,6 +37,11 @@ const char kUsage[] =
     "                 directory\n"
     "  --print        print one envelope of the current setup without a window\n"
     "                 and exit\n"
+    "  --print-list FILE\n"
+    "                 print every record of the mail list FILE (a path) as an\n"
+    "                 envelope of the current setup, without a window and without\n"
+    "                 pauses; Ctrl-C stops after the envelope being sent\n"
+    "  --labels FILE  print the mail list FILE on sheets of 30 labels, likewise\n"
     "  --print-samples\n"
     "                 print a sample sheet of every soft font (.SFL, .USL) in the\n"
     "                 program's directory without a window and exit\n"
@@ -54,8 +60,11 @@ const char kUsage[] =
     "  A destination that takes no bytes for 30 seconds cancels the job.\n"
     "\n"
     "exit codes:\n"
-    "  0  the program was quit normally, or the job printed\n"
-    "  1  the job failed (the reason is on standard error), or no display\n"
+    "  0  the program was quit normally, or the job printed (also when Ctrl-C\n"
+    "     stopped a list job between two envelopes or labels)\n"
+    "  1  the job failed (the reason is on standard error: the printer is not\n"
+    "     ready, or the mail list is missing, not a mail list or has no\n"
+    "     records), or no display\n"
     "  2  the command line was wrong, or the script could not be read\n"
     "  3  the --headless script ended while the program waited for input\n";
 
@@ -92,6 +101,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.lpt[port] = destination;
     } else if (std::strcmp(a, "--print") == 0) {
       out.print = true;
+    } else if (std::strcmp(a, "--print-list") == 0 || std::strcmp(a, "--labels") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = std::string(a) + " needs a mail list FILE";
+        return false;
+      }
+      (a[2] == 'p' ? out.printList : out.labels) = argv[++i];
     } else if (std::strcmp(a, "--print-samples") == 0) {
       out.printSamples = true;
     } else if (std::strcmp(a, "--headless") == 0) {
@@ -109,12 +124,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       return false;
     }
   }
-  if (out.print && out.headless) {
-    error = "--print and --headless cannot be used together";
-    return false;
-  }
-  if (out.printSamples && (out.print || out.headless)) {
-    error = "--print-samples cannot be used with --print or --headless";
+  const int jobs = out.print + !out.printList.empty() + !out.labels.empty() + out.printSamples +
+                   out.headless;
+  if (jobs > 1) {
+    error = "--print, --print-list, --labels, --print-samples and --headless cannot be used together";
     return false;
   }
   if (out.headless && out.script.empty()) {
@@ -143,6 +156,7 @@ int brevixMain(int argc, char** argv) {
   for (int port = 0; port < 3; ++port)
     if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
   if (cmd.print) return runPrintCommand(cmd);
+  if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);
   return runInteractive(cmd);
 }

@@ -7,6 +7,8 @@ struct CommandLine {
   bool userMode = false;      // USER: the setup file lives in the current directory
   bool print = false;         // --print: one envelope of the current setup, no screen
   bool printSamples = false;  // --print-samples: the font sample sheet, no screen
+  std::string printList;      // --print-list FILE: every record of a mail list as envelopes
+  std::string labels;         // --labels FILE: a mail list on label sheets
   bool headless = false;      // --headless --script FILE
   std::string script;
   bool noMouse = false;

@@ -1,17 +1,37 @@
-// print_command.cpp - `brevix [USER] --print`: one envelope of the current
-// setup printed without a screen.
+// print_command.cpp - the command-line print jobs, run without a screen:
+// `brevix [USER] --print` (one envelope of the current setup) and
+// `--print-list FILE` / `--labels FILE` (a mail list given by its path, as
+// envelopes or on label sheets).
+//
+// Each run is one printer job, ended by finishPrinterJob. The reset the
+// interactive program sends when it quits goes out inside that job: a
+// program destination (|PROGRAM) is closed at the end of every job, and a
+// reset sent after it would start the program a second time.
 #include "print/print_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "maillist/mail_list.h"
+#include "maillist/mail_list_internal.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
 #include "platform/platform.h"
 #include "print/channel.h"
-#include "print/print_jobs.h"
+#include "print/compose.h"
+#include "print/label_sheets.h"
+#include "print/list_jobs.h"
+#include "ui/message_box.h"
 
 namespace {
 
@@ -49,19 +69,218 @@ void loadCurrentSetup() {
   computeGeometry();
 }
 
-}  // namespace
-
-int runPrintCommand(const CommandLine&) {
+bool startBatch() {
   plat::StartOptions options;
   options.backend = plat::Backend::Batch;
-  if (!plat::start(options)) {
-    std::fprintf(stderr, "brevix: %s\n", plat::last_error().c_str());
-    return 1;
+  if (plat::start(options)) return true;
+  std::fprintf(stderr, "brevix: %s\n", plat::last_error().c_str());
+  return false;
+}
+
+// The envelope job of the print menu's P, with the closing reset inside it.
+bool printOneEnvelope() {
+  if (!printerReady()) return false;
+  if (setup.lanShared) fontsLoaded = 0;
+  if (fontsLoaded == 0) sendCommand("E");
+  computeGeometry();
+  sendPageSetup();
+  loadJobResources();
+  msg_box(0, 10, 0, " PRINTING ENVELOPE DATA ", 1);
+  plat::delay_ms(1000);
+  if (!printerFault()) composeEnvelope(false);
+  // A shared printer's page ends with the reset itself; any other ends
+  // with a form feed, then the reset the program leaves the printer with.
+  if (!setup.lanShared) formFeed();
+  sendCommand("E");
+  const bool ok = finishPrinterJob();
+  msg_box_close();
+  return ok;
+}
+
+void printerNotReady(int port) {
+  const std::string& why = plat::printer_error(port);
+  std::fprintf(stderr, "brevix: the printer is not ready: %s; nothing was printed\n",
+               why.empty() ? "it is busy or offline" : why.c_str());
+}
+
+// [SECTION] mail list by path ------------------------------------------------------
+
+// SIGINT ends a list job between two records; the job then ends as usual.
+volatile std::sig_atomic_t interrupted = 0;
+void onInterrupt(int) { interrupted = 1; }
+
+struct InterruptStops {
+  struct sigaction previous {};
+  InterruptStops() {
+    interrupted = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, &previous);
   }
+  ~InterruptStops() { sigaction(SIGINT, &previous, nullptr); }
+};
+
+// A mail list file named by its path, read with the record layer's own
+// parser. Counting has no 65534 limit here: the records are only printed.
+struct PathList {
+  int fd = -1;
+  char separator = '*';
+  uint64_t count = 0;
+  maillist_detail::LineReader reader;
+  maillist_detail::GroupState state;
+  PathList() = default;
+  PathList(const PathList&) = delete;
+  PathList& operator=(const PathList&) = delete;
+  ~PathList() {
+    if (fd >= 0) close(fd);
+  }
+  bool next() {
+    maillist_detail::RecordPlace place{};
+    return maillist_detail::readGroup(reader, state, separator, setup.destAddress, place);
+  }
+};
+
+constexpr std::size_t kListBuffer = 256 * 1024;
+
+// Opens, checks and counts the list; false with the reason on stderr.
+bool openPathList(const std::string& path, PathList& list) {
+  const char* file = path.c_str();
+  list.fd = open(file, O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (list.fd < 0 || fstat(list.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "brevix: %s: the mail list is missing or cannot be opened (%s); nothing was printed\n",
+                 file, list.fd < 0 ? std::strerror(errno) : "not a regular file");
+    return false;
+  }
+  unsigned char first = 0;
+  const ssize_t got = pread(list.fd, &first, 1, 0);
+  if (got != 1 || !isSeparatorChar(first)) {
+    std::fprintf(stderr,
+                 "brevix: %s: not a mail list (%s); nothing was printed\n", file,
+                 got == 0 ? "the file is empty" : got < 0 ? std::strerror(errno)
+                                                         : "it does not begin with a separator character");
+    return false;
+  }
+  list.separator = static_cast<char>(first);
+  maillist_detail::readerAttach(list.reader, list.fd, kListBuffer);
+  AddressBlock scratch;
+  maillist_detail::RecordPlace place{};
+  while (maillist_detail::readGroup(list.reader, list.state, list.separator, scratch, place, 1)) ++list.count;
+  if (list.reader.error) {
+    std::fprintf(stderr, "brevix: %s: the mail list cannot be read (%s); nothing was printed\n", file,
+                 std::strerror(errno));
+    return false;
+  }
+  if (list.count == 0) {
+    std::fprintf(stderr, "brevix: %s: the mail list has no records; nothing was printed\n", file);
+    return false;
+  }
+  maillist_detail::readerSeek(list.reader, 0);
+  list.state = maillist_detail::GroupState{};
+  return true;
+}
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kProgressEvery = std::chrono::seconds(2);
+
+// The records as envelopes: one reset, set-up and download, then one page
+// per record. The number of records sent.
+uint64_t printListEnvelopes(PathList& list) {
+  startEnvelopeRun();
+  uint64_t sent = 0;
+  auto nextReport = Clock::now() + kProgressEvery;
+  // An interrupt is looked at after each envelope, so the job always ends
+  // between two of them.
+  while (list.next()) {
+    printEnvelopeRecord();
+    ++sent;
+    if (interrupted || printerFault()) break;
+    if (Clock::now() >= nextReport) {
+      std::fprintf(stderr, "brevix: %llu of %llu envelopes sent\n", static_cast<unsigned long long>(sent),
+                   static_cast<unsigned long long>(list.count));
+      nextReport = Clock::now() + kProgressEvery;
+    }
+  }
+  if (!setup.lanShared) sendCommand("E");  // the reset the program leaves behind
+  return sent;
+}
+
+// The records on label sheets, a line of progress per sheet.
+uint64_t printListLabels(PathList& list) {
+  sendLabelSetup();
+  uint64_t sent = 0;
+  int place = 0;
+  while (list.next()) {
+    place = printLabel(place);
+    ++sent;
+    if (interrupted || printerFault()) break;
+    if (place == 0)
+      std::fprintf(stderr, "brevix: sheet %llu sent (%llu of %llu labels)\n",
+                   static_cast<unsigned long long>(sent / kLabelsPerPage), static_cast<unsigned long long>(sent),
+                   static_cast<unsigned long long>(list.count));
+  }
+  sendCommand("E");  // also ejects a partly filled last sheet
+  return sent;
+}
+
+}  // namespace
+
+int runListCommand(const CommandLine& cmd) {
+  const bool labels = cmd.printList.empty();
+  const std::string& path = labels ? cmd.labels : cmd.printList;
+  if (!startBatch()) return 1;
   loadCurrentSetup();
   const int port = setup.printerPort;
-  const bool printed = printEnvelopeJob(false);
-  if (printed) exitReset();
+  int code = 1;
+  {
+    // From here on an interrupt ends the job normally; one that comes
+    // before anything could be sent cancels it.
+    InterruptStops stops;
+    PathList list;
+    if (!openPathList(path, list)) {
+      // nothing to print
+    } else if (labels && setup.paperSource >= 3) {
+      std::fprintf(stderr,
+                   "brevix: the current setup feeds envelopes (tray %d); labels need the manual or automatic "
+                   "tray (MENU TWO, option T); nothing was printed\n",
+                   setup.paperSource);
+    } else if (interrupted) {
+      std::fprintf(stderr, "brevix: interrupted; nothing was printed\n");
+    } else if (!printerReady()) {
+      printerNotReady(port);
+    } else {
+      // The first record goes out whatever comes meanwhile: the job has
+      // begun at the port.
+      std::fprintf(stderr, "brevix: %s: %llu records\n", path.c_str(), static_cast<unsigned long long>(list.count));
+      const uint64_t sent = labels ? printListLabels(list) : printListEnvelopes(list);
+      const bool stopped = interrupted != 0;
+      if (finishPrinterJob()) {
+        code = 0;
+        const char* what = labels ? "labels" : "envelopes";
+        if (stopped)
+          std::fprintf(stderr, "brevix: stopped by an interrupt after %llu of %llu %s\n",
+                       static_cast<unsigned long long>(sent), static_cast<unsigned long long>(list.count), what);
+        else
+          std::fprintf(stderr, "brevix: %llu %s printed\n", static_cast<unsigned long long>(sent), what);
+      } else {
+        const std::string& why = plat::printer_error(port);
+        std::fprintf(stderr, "brevix: the job was not printed completely%s%s\n", why.empty() ? "" : ": ",
+                     why.c_str());
+      }
+    }
+  }
+  plat::printer_close_all();
+  plat::stop();
+  return code;
+}
+
+int runPrintCommand(const CommandLine&) {
+  if (!startBatch()) return 1;
+  loadCurrentSetup();
+  const int port = setup.printerPort;
+  const bool printed = printOneEnvelope();
   plat::printer_close_all();
   if (!printed) {
     const std::string& why = plat::printer_error(port);

@@ -6,3 +6,9 @@
 // brevix [USER] --print: one envelope of the current setup. Returns the exit
 // code: 0, or 1 with the reason on stderr when the job could not print.
 int runPrintCommand(const CommandLine& cmd);
+// brevix [USER] --print-list FILE, or --labels FILE: every record of the
+// mail list FILE (a path) as envelopes of the current setup, or on label
+// sheets. No pauses; SIGINT stops the job between two records, the one
+// under way sent whole. Progress on stderr; returns 0, or 1 with the reason
+// and nothing sent.
+int runListCommand(const CommandLine& cmd);

@@ -4,13 +4,24 @@
 
 #include "print/channel.h"
 #include "print/font_samples.h"
+#include "maillist/mail_list_menu.h"
+#include "model/job_values.h"
+#include "print/label_sheets.h"
+#include "print/list_jobs.h"
 #include "print/print_jobs.h"
+#include "print/print_notice.h"
 #include "ui/menu.h"
 #include "ui/windows.h"
+
+void (*printMenuAddressRedraw)() = nullptr;
 
 namespace {
 
 constexpr int kPrintMenu = 2;
+
+void addressesChanged() {
+  if (printMenuAddressRedraw) printMenuAddressRedraw();
+}
 
 using PrintAction = void (*)();
 
@@ -20,6 +31,30 @@ void print_font_samples() {
   if (printerReady()) printFontSamples();
 }
 
+// The address goes into the list even when it is then not printed, and is
+// printed even when the list refused it: the user has been told why.
+void add_then_print() {
+  addAddressToList();
+  printEnvelopeJob(false);
+}
+void add_only() { addAddressToList(); }
+void print_entire_list() {
+  printMailListJob(false);
+  addressesChanged();
+}
+void print_tagged() {
+  if (tagList.count == 0) {
+    printNotice(10, " NO RECORDS WERE TAGGED! ", 3000);
+    return;
+  }
+  printMailListJob(true);
+  addressesChanged();
+}
+void print_labels() {
+  printLabelsJob();
+  addressesChanged();
+}
+
 // Choice 1-8 in item order; an action not yet built does nothing.
 struct PrintMenuEntry {
   char key;
@@ -27,11 +62,11 @@ struct PrintMenuEntry {
 };
 static constexpr PrintMenuEntry kPrintMenuActions[] = {
     {'P', print_envelope},    // 1 the envelope on screen
-    {'A', nullptr},           // 2 add to the mail list, then print
-    {'D', nullptr},           // 3 add to the mail list only
-    {'E', nullptr},           // 4 the entire mail list
-    {'T', nullptr},           // 5 the tagged records
-    {'M', nullptr},           // 6 label sheets
+    {'A', add_then_print},    // 2 add to the mail list, then print
+    {'D', add_only},          // 3 add to the mail list only
+    {'E', print_entire_list}, // 4 the entire mail list
+    {'T', print_tagged},      // 5 the tagged records
+    {'M', print_labels},      // 6 label sheets
     {'F', print_test_sheet},  // 7 full-size test sheet
     {'S', print_font_samples},  // 8 font sample sheet
 };

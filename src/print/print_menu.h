@@ -2,3 +2,9 @@
 #pragma once
 
 void printMenu();
+
+// A mail list job leaves its last record in the destination address: the
+// main screen's address windows are redrawn through this afterwards, so
+// that P prints what the screen shows. The main loop points it at its own
+// redraw; null draws nothing.
+extern void (*printMenuAddressRedraw)();

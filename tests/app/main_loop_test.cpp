@@ -80,11 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         HighlightCase{"down_past_end", "key Down x20\n", false, 11},
         HighlightCase{"up_on_first", "key Up\n", false, 1},
         HighlightCase{"pgdn", "key Down x5\nkey PgDn\n", false, 1},
-        HighlightCase{"hot_key", "key m\n", false, 4},  // upper-cased; action not built: stays
+        HighlightCase{"hot_key", "key m\nwait 50\nkey Esc\n", false, 4},  // upper-cased; back on it
         HighlightCase{"esc_resets", "key Down x2\nkey Esc\n", false, 1},
         HighlightCase{"f4_resets", "key Down x2\nkey F4\n", false, 1},
         HighlightCase{"ctrl_break", "key Down x2\nwait 100\nkey Ctrl+Break\n", false, 1},
-        HighlightCase{"click", click_item(4), false, 4},  // action not built: stays
+        HighlightCase{"click", click_item(4) + "wait 50\nkey Esc\n", false, 4},
         HighlightCase{"right_click", "key Down x2\nclick 600 400 right\n", false, 1},
         HighlightCase{"no_mouse_keys", "key Down x6\n", true, 7},
         HighlightCase{"no_mouse_click", click_item(3), true, 1}),

@@ -84,8 +84,8 @@ TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_TRUE(received[0] == envelope) << received[0].size() << " bytes instead of " << envelope.size();
 
-  // The job and the reset at the end are two runs of the program: it appends.
-  const RunResult toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|sh -c cat>>" + dir.file("piped.pcl")});
+  // The job and the reset at the end reach one run of the program.
+  const RunResult toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|sh -c cat>" + dir.file("piped.pcl")});
   EXPECT_EQ(toProgram.exitCode, 0) << toProgram.err;
   EXPECT_TRUE(readFile(dir.file("piped.pcl")) == envelope);
 

@@ -1,0 +1,136 @@
+// list_command_bench.cpp - `brevix --print-list` of a full mail list (65,534
+// records) into a file, run as the real program; and the job's own bytes
+// through the printer channel against one write call of the same bytes.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "model/setup.h"
+#include "platform/platform.h"
+#include "print/channel.h"
+
+namespace {
+
+constexpr int kRecords = 65534;
+
+const std::string& scratchDir() {
+  static const std::string dir = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string d = std::string(tmp ? tmp : "/tmp") + "/brevix-list-bench-" + std::to_string(getpid());
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+std::string listFile() { return scratchDir() + "/full.ml"; }
+std::string jobFile() { return scratchDir() + "/job.pcl"; }
+
+void writeListOnce() {
+  static const bool written = [] {
+    std::ofstream out(listFile(), std::ios::binary);
+    char record[128];
+    for (int i = 1; i <= kRecords; ++i) {
+      std::snprintf(record, sizeof record, "*\r\n*\r\nCUSTOMER %05d\r\n%d ORCHARD LANE\r\nTESTVILLE, OH 4%04d\r\n",
+                    i, i, i % 10000);
+      out << record;
+    }
+    return true;
+  }();
+  (void)written;
+}
+
+// The real program beside this benchmark; stdout and stderr dropped.
+bool runPrintList() {
+  const std::string exe = plat::executable_directory() + "brevix";
+  const std::string lpt = "--lpt1=" + jobFile();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (chdir(scratchDir().c_str()) != 0) _exit(126);
+    execl(exe.c_str(), exe.c_str(), "USER", "--print-list", listFile().c_str(), lpt.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_PrintListCommand65534(benchmark::State& state) {
+  writeListOnce();
+  for (auto _ : state)
+    if (!runPrintList()) state.SkipWithError("brevix --print-list failed");
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.counters["job_MB"] = static_cast<double>(std::filesystem::file_size(jobFile())) / 1e6;
+}
+BENCHMARK(BM_PrintListCommand65534)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const std::string& jobBytes() {
+  static const std::string bytes = [] {
+    writeListOnce();
+    if (!std::filesystem::exists(jobFile())) runPrintList();
+    std::ifstream in(jobFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  return bytes;
+}
+
+// The job's bytes one at a time through sendByte, as the job sends them.
+void BM_JobThroughChannel(benchmark::State& state) {
+  static const bool started = [] {
+    plat::StartOptions options;
+    options.backend = plat::Backend::Batch;
+    return plat::start(options);
+  }();
+  (void)started;
+  const std::string& bytes = jobBytes();
+  const std::string out = scratchDir() + "/channel.pcl";
+  for (auto _ : state) {
+    state.PauseTiming();
+    setup.printerPort = 0;
+    plat::printer_set_destination(0, out);
+    state.ResumeTiming();
+    for (char b : bytes) sendByte(static_cast<uint8_t>(b));
+    if (!finishPrinterJob()) state.SkipWithError("printer fault");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_JobThroughChannel)->Unit(benchmark::kMillisecond);
+
+// The same bytes in one write call: the floor for the channel.
+void BM_JobInOneWrite(benchmark::State& state) {
+  const std::string& bytes = jobBytes();
+  const std::string out = scratchDir() + "/onewrite.pcl";
+  for (auto _ : state) {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(fd);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_JobInOneWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  plat::printer_close_all();
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchDir(), ignored);
+  return 0;
+}

@@ -1,0 +1,218 @@
+// list_jobs.cpp - mail list envelope jobs: the summary, the progress window
+// and the loop over the records of the current list.
+#include "print/list_jobs.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "maillist/mail_list.h"
+#include "model/job_values.h"
+#include "model/setup.h"
+#include "platform/platform.h"
+#include "print/channel.h"
+#include "print/compose.h"
+#include "ui/message_box.h"
+#include "ui/mouse.h"
+#include "ui/windows.h"
+#include "viewers/help_viewer.h"
+
+namespace {
+
+constexpr int kSummaryWindow = 10;
+constexpr int kProgressWindow = 11;
+constexpr unsigned kPauseMs = 6000;  // lets a manual-feed printer take the next envelope
+constexpr int kPollMs = 10;
+
+// What the summary calls each paper source (1-6).
+static constexpr const char* kTrayText[] = {
+    "AUTO FEED",    // 1
+    "MANUAL FEED",  // 2
+    "ENVELOPE",     // 3 envelope feeder positions
+    "ENVELOPE",     // 4
+    "ENVELOPE",     // 5
+    "ENVELOPE",     // 6
+};
+
+// The help topic that explains a list a job cannot use.
+struct ListProblem {
+  ListResult status;
+  int helpTopic;
+};
+static constexpr ListProblem kListProblems[] = {
+    {ListResult::Missing, 30},    // the file cannot be opened
+    {ListResult::NotAList, 31},   // no separator character first
+    {ListResult::NoRecords, 32},  // separator lines only
+};
+
+void showTopic(int topic) {
+  if (mailListHooks.help)
+    mailListHooks.help(topic);
+  else
+    showHelp(topic);
+}
+
+const char* eighths(int n) {
+  static constexpr const char* kEighths[] = {".000", ".125", ".250", ".375", ".500", ".625", ".750", ".875"};
+  return n >= 0 && n < 8 ? kEighths[n] : kEighths[0];
+}
+
+void waitButtonsUp() {
+  while (left_button() || right_button()) plat::wait_for_input(kPollMs);
+}
+
+// Puts a window's background back however the screen ends.
+struct SavedWindow {
+  int id;
+  explicit SavedWindow(int window) : id(window) {
+    save_under(id, 0);
+    window_open(id);
+  }
+  SavedWindow(const SavedWindow&) = delete;
+  SavedWindow& operator=(const SavedWindow&) = delete;
+  ~SavedWindow() { restore_under(id, 0); }
+};
+
+void showProgress(uint16_t n) {
+  char text[32];
+  window_clear(kProgressWindow);
+  window_goto(kProgressWindow, 0, 0);
+  std::snprintf(text, sizeof text, "PRINTING RECORD # %d\n", n);
+  window_puts(kProgressWindow, text);
+  for (const auto& line : setup.destAddress.line) {
+    char shown[sizeof line + 2];
+    std::snprintf(shown, sizeof shown, "%.*s\n", static_cast<int>(strnlen(line, sizeof line)), line);
+    window_puts(kProgressWindow, shown);
+  }
+  window_puts(kProgressWindow, "\nPress ESC to QUIT printing");
+}
+
+}  // namespace
+
+// [SECTION] shared pieces -----------------------------------------------------------
+
+uint16_t openListForJob() {
+  const uint16_t count = openMailListQuietly();
+  if (count > 0) return count;
+  closeMailList();
+  for (const ListProblem& p : kListProblems) {
+    if (p.status == mailList.status) {
+      showTopic(p.helpTopic);
+      return 0;
+    }
+  }
+  presentListResult(mailList.status);
+  return 0;
+}
+
+bool escapePressed() {
+  if (!plat::key_waiting()) return false;
+  return (plat::read_key() & 0xFF) == 27;
+}
+
+void startEnvelopeRun() {
+  fontsLoaded = 0;
+  sendCommand("E");
+  computeGeometry();
+  sendPageSetup();
+  loadJobResources();
+}
+
+void printEnvelopeRecord() {
+  composeEnvelope(false);
+  formFeed();
+}
+
+ListJobGuard::~ListJobGuard() {
+  if (boxOpen) msg_box_close();
+  if (windowSaved) restore_under(kProgressWindow, 0);
+  closeMailList();
+  if (!finished) finishPrinterJob();
+}
+
+bool ListJobGuard::finish() {
+  if (boxOpen) msg_box_close();
+  if (windowSaved) restore_under(kProgressWindow, 0);
+  boxOpen = windowSaved = false;
+  closeMailList();
+  finished = true;
+  const bool ok = finishPrinterJob();
+  // Whatever the printer holds after a failed job is unknown.
+  if (!ok) fontsLoaded = 0;
+  return ok;
+}
+
+// [SECTION] summary -------------------------------------------------------------------
+
+std::string listJobSummary(uint16_t count) {
+  std::string s;
+  char line[96];
+  std::snprintf(line, sizeof line, "MAIL FILE: %.*s\n", static_cast<int>(strnlen(setup.mailListName, sizeof setup.mailListName)),
+                setup.mailListName);
+  s += line;
+  std::snprintf(line, sizeof line, "PRINTING %d RECORDS FROM THE MAIL LIST\n", count);
+  s += line;
+  std::snprintf(line, sizeof line, "%d COP%s OF EACH ENVELOPE\n", copies, copies == 1 ? "Y" : "IES");
+  s += line;
+  const int size = effectiveEnvelopeSize();
+  std::snprintf(line, sizeof line, "ENVELOPE SIZE: %s\n", envelopeSizeTable[size].label);
+  s += line;
+  if (size == kCustomSize)
+    std::snprintf(line, sizeof line, "%d%s x %d%s\n", setup.customHeightInches, eighths(setup.customHeightEighths),
+                  setup.customWidthInches, eighths(setup.customWidthEighths));
+  else
+    std::snprintf(line, sizeof line, "%s\n", envelopeSizeTable[size].description);
+  s += line;
+  std::snprintf(line, sizeof line, "TRAY: %s\n", kTrayText[effectivePaperSource() - 1]);
+  s += line;
+  const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
+  std::snprintf(line, sizeof line, "PRINTER  PORT: LPT%d\n", port + 1);
+  s += line;
+  s += setup.barcodePlacement != 0 ? "BARCODES ENABLED - " : "BARCODES DISABLED - ";
+  s += setup.fimEnabled != 0 ? "FIMCODES ENABLED\n" : "FIMCODES DISABLED\n";
+  s += "\n ARE YOU READY TO GO? [Y]es [N]o ";
+  return s;
+}
+
+bool confirmListJob(uint16_t count) {
+  uint16_t key = 0;
+  bool right = false;
+  {
+    SavedWindow window(kSummaryWindow);
+    window_puts(kSummaryWindow, listJobSummary(count).c_str());
+    key = wait_key_or_click();
+    right = right_button() != 0;
+  }
+  const int c = key & 0xFF;
+  if ((c != 'Y' && c != 'y') || right) return false;
+  waitButtonsUp();
+  return true;
+}
+
+// [SECTION] the job -------------------------------------------------------------------
+
+bool printMailListJob(bool taggedOnly) {
+  if (!printerReady()) return false;
+  const uint16_t count = openListForJob();
+  if (count == 0) {
+    finishPrinterJob();
+    return false;
+  }
+  ListJobGuard guard;
+  if (!confirmListJob(taggedOnly ? tagList.count : count)) {
+    guard.finish();
+    return false;
+  }
+  save_under(kProgressWindow, 0);
+  guard.windowSaved = true;
+  window_open(kProgressWindow);
+  startEnvelopeRun();
+  for (uint16_t n = 1; n <= count && readNextRecord() == 1; ++n) {
+    if (taggedOnly && !isTagged(n)) continue;
+    showProgress(n);
+    if (escapePressed()) break;
+    printEnvelopeRecord();
+    if (printerFault()) break;  // the channel has said so; waiting helps nobody
+    plat::delay_ms(kPauseMs);
+  }
+  return guard.finish();
+}

@@ -1,0 +1,162 @@
+// list_command_test.cpp - `brevix --print-list FILE` and `--labels FILE` run
+// as a user runs them: a generated list of a few hundred records to a file,
+// to a network printer on 127.0.0.1 and through a program; the exits that
+// refuse a job and send nothing; and an interrupt between two envelopes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/run_brevix.h"
+#include "support/tcp_sink.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kRecords = 300;
+
+// Records "CUSTOMER 0001".. of three lines; `separator` begins every run.
+std::string generatedList(int n, char separator = '*') {
+  std::string s;
+  char line[64];
+  for (int i = 1; i <= n; ++i) {
+    std::snprintf(line, sizeof line, "%c\r\n%c\r\nCUSTOMER %04d\r\n%d ORCHARD LANE\r\nTESTVILLE, OH 4%04d\r\n",
+                  separator, separator, i, i, i);
+    s += line;
+  }
+  return s;
+}
+
+int countOf(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// The customers in the order they were printed.
+std::vector<int> customers(const std::string& out) {
+  std::vector<int> seen;
+  for (size_t at = out.find("CUSTOMER "); at != std::string::npos; at = out.find("CUSTOMER ", at + 1))
+    seen.push_back(std::stoi(out.substr(at + 9, 4)));
+  return seen;
+}
+
+std::vector<int> oneTo(int n) {
+  std::vector<int> v;
+  for (int i = 1; i <= n; ++i) v.push_back(i);
+  return v;
+}
+
+class ListCommand : public testing::Test {
+ protected:
+  void SetUp() override { std::ofstream(dir.file("people.ml"), std::ios::binary) << generatedList(kRecords, '~'); }
+  // Runs the option on people.ml to the destination.
+  RunResult run(const std::string& option, const std::string& destination) {
+    return run_brevix(dir, {"USER", option, dir.file("people.ml"), "--lpt1=" + destination});
+  }
+  TempDir dir;
+};
+
+TEST_F(ListCommand, EnvelopesArriveTheSameInAFileAndOverTheNetwork) {
+  const RunResult toFile = run("--print-list", dir.file("list.pcl"));
+  ASSERT_EQ(toFile.exit_code, 0) << toFile.err;
+  const std::string job = readFile(dir.file("list.pcl"));
+  EXPECT_EQ(customers(job), oneTo(kRecords));
+  // One reset and one set of downloads, then a page per record; the reset
+  // the program leaves behind ends the job.
+  EXPECT_EQ(job.substr(0, 2), "\x1b" "E");
+  EXPECT_EQ(countOf(job, "\x1b(205X"), kRecords);  // each envelope's barcode
+  EXPECT_EQ(job.substr(job.size() - 3), "\f\x1b" "E");
+  // The count first, then a closing line; not a line per record.
+  EXPECT_NE(toFile.err.find("people.ml: 300 records"), std::string::npos) << toFile.err;
+  EXPECT_NE(toFile.err.find("300 envelopes printed"), std::string::npos) << toFile.err;
+  EXPECT_LT(countOf(toFile.err, "\n"), 20);
+
+  TcpSink sink;
+  const RunResult toNetwork = run("--print-list", sink.destination());
+  EXPECT_EQ(toNetwork.exit_code, 0) << toNetwork.err;
+  const auto received = sink.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_TRUE(received[0] == job) << received[0].size() << " bytes instead of " << job.size();
+
+  // A program destination gets the whole job, reset included, in one run.
+  const RunResult toProgram = run("--print-list", "|sh -c cat>" + dir.file("piped.pcl"));
+  EXPECT_EQ(toProgram.exit_code, 0) << toProgram.err;
+  EXPECT_TRUE(readFile(dir.file("piped.pcl")) == job);
+}
+
+TEST_F(ListCommand, LabelsArriveTheSameInAFileAndOverTheNetwork) {
+  const RunResult toFile = run("--labels", dir.file("labels.pcl"));
+  ASSERT_EQ(toFile.exit_code, 0) << toFile.err;
+  const std::string job = readFile(dir.file("labels.pcl"));
+  EXPECT_EQ(customers(job), oneTo(kRecords));
+  EXPECT_EQ(countOf(job, "\f"), kRecords / 30);
+  EXPECT_NE(job.find("\x1b&a0l0M\x1b*p51x282YCUSTOMER 0001\x1b*p51x332Y1 ORCHARD LANE"), std::string::npos);
+  EXPECT_NE(job.find("\f\x1b*p51x282YCUSTOMER 0031"), std::string::npos);
+  EXPECT_EQ(job.substr(job.size() - 3), "\f\x1b" "E");
+  // A line per sheet.
+  EXPECT_EQ(countOf(toFile.err, " sent ("), kRecords / 30) << toFile.err;
+
+  TcpSink sink;
+  const RunResult toNetwork = run("--labels", sink.destination());
+  EXPECT_EQ(toNetwork.exit_code, 0) << toNetwork.err;
+  const auto received = sink.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_TRUE(received[0] == job) << received[0].size() << " bytes instead of " << job.size();
+}
+
+TEST_F(ListCommand, RefusedJobsExitOneWithTheReasonAndSendNothing) {
+  std::ofstream(dir.file("letter.txt"), std::ios::binary) << "Dear Ann,\r\nthank you.\r\n";
+  std::ofstream(dir.file("empty.ml"), std::ios::binary) << "";
+  std::ofstream(dir.file("new.ml"), std::ios::binary) << "*\r\n*\r\n";
+  struct Case {
+    std::string list, destination, reason;
+  };
+  const std::string out = dir.file("out.pcl");
+  const Case cases[] = {
+      {dir.file("nowhere.ml"), out, "missing"},
+      {dir.path(), out, "missing"},  // a directory
+      {dir.file("letter.txt"), out, "not a mail list"},
+      {dir.file("empty.ml"), out, "not a mail list"},
+      {dir.file("new.ml"), out, "no records"},
+      {dir.file("people.ml"), dir.file("no-such-dir/out.pcl"), "printer is not ready"},
+      {dir.file("people.ml"), "tcp:127.0.0.1:" + std::to_string(closedLocalPort()), "printer is not ready"},
+  };
+  for (const char* option : {"--print-list", "--labels"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(option) + " " + c.list + " to " + c.destination);
+      const RunResult r = run_brevix(dir, {"USER", option, c.list, "--lpt1=" + c.destination});
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("nothing was printed"), std::string::npos) << r.err;
+      EXPECT_FALSE(fileExists(out));
+    }
+  }
+  EXPECT_FALSE(fileExists(dir.file("no-such-dir")));
+  const RunResult noFile = run_brevix(dir, {"--labels"});
+  EXPECT_EQ(noFile.exit_code, 2);
+  const RunResult both = run_brevix(dir, {"--labels", "a.ml", "--print"});
+  EXPECT_EQ(both.exit_code, 2);
+}
+
+TEST_F(ListCommand, AnInterruptEndsTheJobBetweenTwoEnvelopes) {
+  // The printing program interrupts brevix before it reads a byte; brevix
+  // is held up by the full pipe meanwhile, so the interrupt comes early in
+  // the job. (Its arguments are split on blanks: ${IFS} stands for them.)
+  const RunResult r =
+      run("--print-list", "|sh -c kill${IFS}-INT${IFS}$PPID;exec${IFS}cat>" + dir.file("cut.pcl"));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("stopped by an interrupt after"), std::string::npos) << r.err;
+  const std::string job = readFile(dir.file("cut.pcl"));
+  const std::vector<int> printed = customers(job);
+  ASSERT_FALSE(printed.empty());
+  EXPECT_LT(printed.size(), static_cast<size_t>(kRecords));
+  EXPECT_EQ(printed, oneTo(static_cast<int>(printed.size())));
+  // The last envelope whole, then the closing reset.
+  EXPECT_EQ(countOf(job, "\x1b(205X"), static_cast<int>(printed.size()));
+  EXPECT_EQ(job.substr(job.size() - 3), "\f\x1b" "E");
+}
+
+}  // namespace
