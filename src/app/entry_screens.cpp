@@ -61,10 +61,6 @@ void use_record_colours() {
   screen_style.back_color = setup.backColor;
 }
 
-void wait_buttons_up() {
-  while (left_button() || right_button()) plat::wait_for_input(kPollMs);
-}
-
 // The address windows drawn anew; they put the green title colour back, so
 // the red one of the entry screen is set again.
 void redraw_addresses() {

@@ -52,11 +52,6 @@ void wait_left_up() {
   while (left_button()) plat::wait_for_input(kPollMs);
 }
 
-void wait_buttons_up() {
-  wait_left_up();
-  while (right_button()) plat::wait_for_input(kPollMs);
-}
-
 // [SECTION] MENU TWO -------------------------------------------------------------
 // An item either keeps MENU TWO on the screen while its screen runs and shows
 // it again on the same item (stays), or puts back what MENU TWO covered and

@@ -28,16 +28,6 @@ constexpr int kChoiceLoad = 1;
 constexpr int kChoiceSave = 2;
 constexpr int kChoiceReset = 3;
 
-// A menu's background, saved while the menu is shown and put back when the
-// scope ends (also on Ctrl-Break).
-struct MenuUnder {
-  int id;
-  explicit MenuUnder(int menu) : id(menu) { save_under(id, 1); }
-  MenuUnder(const MenuUnder&) = delete;
-  MenuUnder& operator=(const MenuUnder&) = delete;
-  ~MenuUnder() { restore_under(id, 1); }
-};
-
 // A saved message box that stays open until the scope ends.
 struct OpenBox {
   explicit OpenBox(const char* text) { msg_box(0, 10, 0, text, 1); }
@@ -49,7 +39,7 @@ struct OpenBox {
 // The setup list under a title, the current slot highlighted: 1-20, or 27.
 int chooseSlot(const char* title) {
   std::snprintf(setup_list_title, sizeof setup_list_title, "%s", title);
-  MenuUnder under(kSetupListMenu);
+  SavedUnder under(kSetupListMenu, 1);
   return menu_choose(kSetupListMenu, currentSetup + 1);
 }
 
@@ -117,7 +107,7 @@ void setupMenu() {
 
   int choice;
   {
-    MenuUnder under(kLoadSaveMenu);
+    SavedUnder under(kLoadSaveMenu, 1);
     choice = menu_choose(kLoadSaveMenu, 1);
   }
   switch (choice) {

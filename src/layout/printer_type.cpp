@@ -83,10 +83,6 @@ struct RestoreColours {
   }
 };
 
-void wait_buttons_released() {
-  while (left_button() || right_button()) plat::wait_for_input(kInputWaitMs);
-}
-
 // The tile under the pointer, or -1.
 int tile_under_pointer() {
   mouse_poll();
@@ -169,7 +165,7 @@ void printerTypeScreen() {
     }
     // A click beside the tiles: let the button go before looking again, or
     // the wait would return at once for as long as it is held.
-    wait_buttons_released();
+    wait_buttons_up();
   }
-  wait_buttons_released();
+  wait_buttons_up();
 }

@@ -82,14 +82,6 @@ void printScales(int h, int v) {
   }
 }
 
-// The menu's saved background goes back however the menu is left.
-struct OpenAlignmentMenu {
-  OpenAlignmentMenu() { save_under(kAlignmentMenu, 1); }
-  ~OpenAlignmentMenu() { restore_under(kAlignmentMenu, 1); }
-  OpenAlignmentMenu(const OpenAlignmentMenu&) = delete;
-  OpenAlignmentMenu& operator=(const OpenAlignmentMenu&) = delete;
-};
-
 // Takes a typed value into field; returns whether one was taken.
 bool takeAdjustment(int16_t& field, const char* title) {
   const int value = enterAdjustment(field, title);
@@ -139,7 +131,7 @@ int enterAdjustment(int current, const char* title) {
 }
 
 void alignmentMenu() {
-  OpenAlignmentMenu menu;
+  SavedUnder menu(kAlignmentMenu, 1);
   int item = 1;
   for (;;) {
     const int choice = menu_choose(kAlignmentMenu, item);

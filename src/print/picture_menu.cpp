@@ -51,15 +51,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Puts the menu's background back however the menu is left (a Ctrl-Break
-// passes through).
-struct SavedMenu {
-  SavedMenu() { save_under(kPictureMenu, 1); }
-  ~SavedMenu() { restore_under(kPictureMenu, 1); }
-  SavedMenu(const SavedMenu&) = delete;
-  SavedMenu& operator=(const SavedMenu&) = delete;
-};
-
 void clearSlot(int slot) {
   std::memset(setup.pictureFile[slot], 0, sizeof setup.pictureFile[slot]);
 }
@@ -142,7 +133,7 @@ bool choosePicture(int slot) {
 
 bool pictureMenu(int startItem) {
   int accepted = 0;
-  SavedMenu saved;
+  SavedUnder saved(kPictureMenu, 1);
   int item = startItem;
   for (;;) {
     const int choice = menu_choose(kPictureMenu, item);

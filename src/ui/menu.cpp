@@ -24,11 +24,6 @@ constexpr int kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF7 = 
               kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77, kScanDown = 80,
               kScanPgDn = 81;
 
-void wait_buttons_up() {
-  while (left_button()) plat::wait_for_input(kPollMs);
-  while (right_button()) plat::wait_for_input(kPollMs);
-}
-
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 void draw_item(int id, int item, bool highlighted) {

@@ -20,5 +20,8 @@ int mouse_in_zone(int zone);  // strictly inside
 void mouse_zone_cell(int rows, int cols, int zone);
 void mouse_move(int x, int y);
 void set_mouse_cursor(int shape);  // 0-5; others refused
+// Waits, without spinning, until both buttons are up, so that one press is
+// taken once.
+void wait_buttons_up();
 // The key's BIOS code, or 0 for a mouse button (not waited for).
 uint16_t wait_key_or_click();

@@ -20,6 +20,18 @@ void menu_item_cell(int id, int item, int& column, int& row);
 void save_under(int id, int is_menu);
 void restore_under(int id, int is_menu);
 
+// What a window (is_menu 0) or a menu (1) covers, saved when made and put
+// back when the scope ends, a Ctrl-Break included; close() puts it back
+// sooner.
+struct SavedUnder {
+  int id, is_menu;
+  SavedUnder(int window_or_menu, int menu) : id(window_or_menu), is_menu(menu) { save_under(id, is_menu); }
+  ~SavedUnder() { close(); }
+  SavedUnder(const SavedUnder&) = delete;
+  SavedUnder& operator=(const SavedUnder&) = delete;
+  void close() { restore_under(id, is_menu); }
+};
+
 void window_open(int id);
 void window_clear(int id);
 void window_goto(int id, int column, int row);
