@@ -4,6 +4,8 @@
 // The pictures are packed into the put_image layout at compile time.
 #include "resources/browser_buttons.h"
 
+#include "resources/planar_image.h"
+
 #include <array>
 
 namespace res {
@@ -228,23 +230,7 @@ static_assert(face_well_formed(kDeleteFace) && face_well_formed(kStartFace) &&
 using Image = std::array<uint8_t, kButtonImageBytes>;
 
 constexpr Image pack(const ButtonDef& b) {
-  Image out{};
-  out[0] = uint8_t((kW - 1) & 0xFF);
-  out[1] = uint8_t((kW - 1) >> 8);
-  out[2] = uint8_t((kH - 1) & 0xFF);
-  out[3] = uint8_t((kH - 1) >> 8);
-  constexpr int stride = (kW + 7) / 8;
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      const uint8_t c = colour_at(b, x, y);
-      for (int plane = 0; plane < 4; ++plane) {
-        if (((c >> plane) & 1) == 0) continue;
-        const size_t at = 4 + size_t(y) * 4 * stride + size_t(plane) * stride + size_t(x / 8);
-        out[at] = uint8_t(out[at] | (0x80 >> (x & 7)));
-      }
-    }
-  }
-  return out;
+  return packPlanarImage<kW, kH>([&b](int x, int y) { return colour_at(b, x, y); });
 }
 
 static constexpr Image kImages[kButtonCount] = {

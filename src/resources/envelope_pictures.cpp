@@ -4,6 +4,8 @@
 // separately: it is the stamp-first art read backwards, a half turn.
 #include "resources/envelope_pictures.h"
 
+#include "resources/planar_image.h"
+
 #include <array>
 
 namespace res {
@@ -137,23 +139,7 @@ static_assert(art_well_formed(kStampFirst) && art_well_formed(kCrossed),
 using Image = std::array<uint8_t, kEnvelopeImageBytes>;
 
 constexpr Image pack(const Art& art, bool half_turn) {
-  Image out{};
-  out[0] = uint8_t((kW - 1) & 0xFF);
-  out[1] = uint8_t((kW - 1) >> 8);
-  out[2] = uint8_t((kH - 1) & 0xFF);
-  out[3] = uint8_t((kH - 1) >> 8);
-  constexpr int stride = (kW + 7) / 8;
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      const uint8_t c = art_colour(art, half_turn, x, y);
-      for (int plane = 0; plane < 4; ++plane) {
-        if (((c >> plane) & 1) == 0) continue;
-        const size_t at = 4 + size_t(y) * 4 * stride + size_t(plane) * stride + size_t(x / 8);
-        out[at] = uint8_t(out[at] | (0x80 >> (x & 7)));
-      }
-    }
-  }
-  return out;
+  return packPlanarImage<kW, kH>([&art, half_turn](int x, int y) { return art_colour(art, half_turn, x, y); });
 }
 
 struct PictureDef {
