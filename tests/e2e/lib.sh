@@ -100,6 +100,31 @@ e2e_pass_welcome() {
   xdotool key --clearmodifiers space
 }
 
+# Main menu items: the first at cell (4, 4); cells are 7 x 18 pixels. A
+# pixel inside the blank that starts each item shows only the item's bar.
+MENU_ITEM_X=30
+menu_item_y() { echo $(((4 + $1 - 1) * 18 + 2)); }
+
+# Waits until the main menu is up with item 1 highlighted (items 1 and 2
+# differ, 2 and 3 agree); MENU_HIGHLIGHT and MENU_NORMAL get its colours.
+e2e_wait_main_menu() {
+  local i c1 c2 c3
+  for ((i = 0; i < 100; i++)); do
+    e2e_shot "$E2E_DIR/menu.png"
+    c1=$(e2e_pixel "$E2E_DIR/menu.png" $MENU_ITEM_X "$(menu_item_y 1)")
+    c2=$(e2e_pixel "$E2E_DIR/menu.png" $MENU_ITEM_X "$(menu_item_y 2)")
+    c3=$(e2e_pixel "$E2E_DIR/menu.png" $MENU_ITEM_X "$(menu_item_y 3)")
+    if [ -n "$c1" ] && [ "$c1" != "$c2" ] && [ "$c2" = "$c3" ]; then
+      MENU_HIGHLIGHT=$c1
+      MENU_NORMAL=$c2
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "no main menu with item 1 highlighted ($c1 $c2 $c3)"
+  return 1
+}
+
 # Waits up to $1 seconds for the program to end; its exit code in APP_RC.
 e2e_wait_exit() {
   local i

@@ -15,23 +15,13 @@ e2e_start_xvfb || exit 1
 e2e_start_app "$exe" USER || exit 1
 e2e_pass_welcome || exit 1
 
-# Main menu items: first item at cell (4, 4); cells are 7 x 18 pixels. A
-# pixel inside the blank that starts each item shows only the item's bar.
-item_x=30
-item_y() { echo $(((4 + $1 - 1) * 18 + 2)); }
-
 fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 
-# The menu is up once items 1 and 2 differ and item 2 looks like item 3.
-for ((i = 0; i < 100; i++)); do
-  e2e_shot "$E2E_DIR/before.png"
-  c1=$(e2e_pixel "$E2E_DIR/before.png" $item_x "$(item_y 1)")
-  c2=$(e2e_pixel "$E2E_DIR/before.png" $item_x "$(item_y 2)")
-  c3=$(e2e_pixel "$E2E_DIR/before.png" $item_x "$(item_y 3)")
-  [ -n "$c1" ] && [ "$c1" != "$c2" ] && [ "$c2" = "$c3" ] && break
-  sleep 0.1
-done
-[ "$c1" != "$c2" ] && [ "$c2" = "$c3" ] || fail "no main menu with item 1 highlighted ($c1 $c2 $c3)"
+e2e_wait_main_menu || fail "no main menu"
+item_x=$MENU_ITEM_X
+item_y() { menu_item_y "$1"; }
+c1=$MENU_HIGHLIGHT
+c2=$MENU_NORMAL
 echo "window ${WIN_W}x${WIN_H}; highlight $c1, normal $c2"
 
 xdotool key --clearmodifiers Down

@@ -16,22 +16,13 @@ e2e_start_xvfb || exit 1
 e2e_start_app "$exe" USER || exit 1
 e2e_pass_welcome || exit 1
 
-# Main menu items: first item at cell (4, 4); cells are 7 x 18 pixels. A
-# pixel inside the blank that starts each item shows only the item's bar.
-item_x=30
-item_y() { echo $(((4 + $1 - 1) * 18 + 2)); }
-
 fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 
-for ((i = 0; i < 100; i++)); do
-  e2e_shot "$E2E_DIR/before.png"
-  hi=$(e2e_pixel "$E2E_DIR/before.png" $item_x "$(item_y 1)")
-  lo=$(e2e_pixel "$E2E_DIR/before.png" $item_x "$(item_y 2)")
-  c3=$(e2e_pixel "$E2E_DIR/before.png" $item_x "$(item_y 3)")
-  [ -n "$hi" ] && [ "$hi" != "$lo" ] && [ "$lo" = "$c3" ] && break
-  sleep 0.1
-done
-[ "$hi" != "$lo" ] && [ "$lo" = "$c3" ] || fail "no main menu with item 1 highlighted"
+e2e_wait_main_menu || fail "no main menu"
+item_x=$MENU_ITEM_X
+item_y() { menu_item_y "$1"; }
+hi=$MENU_HIGHLIGHT
+lo=$MENU_NORMAL
 
 # The window's position of framebuffer pixel (x, y), as e2e_pixel finds it.
 win_point() {

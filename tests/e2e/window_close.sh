@@ -20,19 +20,8 @@ e2e_pass_welcome || exit 1
 
 fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 
-# Once the menu waits (item 1 differs from item 2), ask the window to close.
-menu_up=0
-for ((i = 0; i < 100; i++)); do
-  e2e_shot "$E2E_DIR/menu.png"
-  c1=$(e2e_pixel "$E2E_DIR/menu.png" 30 74)
-  c2=$(e2e_pixel "$E2E_DIR/menu.png" 30 92)
-  if [ -n "$c1" ] && [ -n "$c2" ] && [ "$c1" != "$c2" ]; then
-    menu_up=1
-    break
-  fi
-  sleep 0.1
-done
-[ "$menu_up" -eq 1 ] || fail "the main menu never appeared"
+# Once the menu waits, ask the window to close.
+e2e_wait_main_menu || fail "the main menu never appeared"
 "$closer" "$WIN_ID" || fail "could not send the close request"
 e2e_wait_exit 10 || fail "program still running after the close request"
 [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC"
