@@ -387,7 +387,8 @@ namespace {
 bool startsWithVCard(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && isBlank(text[i])) ++i;
-  return text.size() - i >= 11 && sameText(text.substr(i, 11), "BEGIN:VCARD");
+  if (text.size() - i < 11 || !sameText(text.substr(i, 11), "BEGIN:VCARD")) return false;
+  return text.size() - i == 11 || isBlank(text[i + 11]);
 }
 
 std::string foundColumns(const std::vector<std::string>& header) {

@@ -305,12 +305,13 @@ bool readVCards(std::string_view fileText, std::vector<Contact>& out, std::strin
   for (const std::string& line : contentLines(fileText)) {
     Property p;
     if (!parseProperty(line, p)) continue;
-    const std::string value = upperCase(p.value);
-    if (p.name == "BEGIN" && value.rfind("VCARD", 0) == 0) {
+    std::string value = upperCase(p.value);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    if (p.name == "BEGIN" && value == "VCARD") {
       if (depth++ == 0) card = Card{};
       continue;
     }
-    if (p.name == "END" && value.rfind("VCARD", 0) == 0) {
+    if (p.name == "END" && value == "VCARD") {
       if (depth > 0 && --depth == 0) {
         out.push_back(finish(card));
         any = true;
