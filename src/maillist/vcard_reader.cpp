@@ -19,10 +19,6 @@ std::string upperCase(std::string_view s) {
   return out;
 }
 
-bool containsNoCase(std::string_view hay, std::string_view needle) {
-  return upperCase(hay).find(upperCase(needle)) != std::string::npos;
-}
-
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -39,40 +35,6 @@ std::size_t valueColon(std::string_view line) {
     if (line[i] == ':' && !quoted) return i;
   }
   return std::string_view::npos;
-}
-
-// Physical lines joined into content lines: a line that begins with a blank
-// or tab continues the one before (folding), and a quoted-printable value
-// that ends in '=' goes on on the next line (a soft line break).
-std::vector<std::string> contentLines(std::string_view text) {
-  std::vector<std::string> out;
-  bool softBreak = false;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = i;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    std::string_view line = text.substr(i, end - i);
-    i = end;
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
-
-    if (softBreak && !out.empty()) {
-      out.back() += line;
-    } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !out.empty()) {
-      out.back() += line.substr(1);
-    } else if (!line.empty()) {
-      out.emplace_back(line);
-    } else {
-      continue;
-    }
-    // A soft break: the value is quoted-printable and ends in '='.
-    const std::string& current = out.back();
-    const std::size_t colon = valueColon(current);
-    softBreak = colon != std::string::npos && !current.empty() && current.back() == '=' &&
-                containsNoCase(std::string_view(current).substr(0, colon), "QUOTED-PRINTABLE");
-    if (softBreak) out.back().pop_back();
-  }
-  return out;
 }
 
 // One content line taken apart.
@@ -169,6 +131,40 @@ bool parseProperty(const std::string& line, Property& p) {
   for (const std::string& t : p.types)
     if (t == "PREF" && p.pref > 1) p.pref = 1;
   return true;
+}
+
+// Physical lines joined into content lines: a line that begins with a blank
+// or tab continues the one before (folding), and a quoted-printable value
+// that ends in '=' goes on on the next line (a soft line break).
+std::vector<std::string> contentLines(std::string_view text) {
+  std::vector<std::string> out;
+  bool softBreak = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    std::string_view line = text.substr(i, end - i);
+    i = end;
+    if (i < text.size() && text[i] == '\r') ++i;
+    if (i < text.size() && text[i] == '\n') ++i;
+
+    if (softBreak && !out.empty()) {
+      out.back() += line;
+    } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !out.empty()) {
+      out.back() += line.substr(1);
+    } else if (!line.empty()) {
+      out.emplace_back(line);
+    } else {
+      continue;
+    }
+    // A soft break: the value is quoted-printable and ends in '='.
+    const std::string& current = out.back();
+    Property probe;
+    softBreak = !current.empty() && current.back() == '=' && parseProperty(current, probe) &&
+                probe.encoding == "QUOTED-PRINTABLE";
+    if (softBreak) out.back().pop_back();
+  }
+  return out;
 }
 
 // The value's bytes as UTF-8: quoted-printable decoded, then read in its

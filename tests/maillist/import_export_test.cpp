@@ -150,6 +150,14 @@ TEST_F(ImportTest, VCard40TakesThePreferredOfTwoAddresses) {
                        }));
 }
 
+TEST_F(ImportTest, OnlyAQuotedPrintableValueHasSoftLineBreaks) {
+  // A folded plain value ends in '=', and a parameter's text names the encoding.
+  ASSERT_EQ(import("BEGIN:VCARD\r\nFN:A\r\nADR;LABEL=\"ENCODING=QUOTED-PRINTABLE\":;;1 B=\r\n"
+                   " C St;X;;;\r\nEND:VCARD\r\n"),
+            "");
+  EXPECT_EQ(records(), (Records{{"A", "1 B=C St", "X"}}));
+}
+
 // [SECTION] round trips ---------------------------------------------------------------
 
 const char kVariedList[] =
