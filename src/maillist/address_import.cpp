@@ -101,27 +101,49 @@ void keepSix(std::vector<Candidate>& lines) {
 }  // namespace
 
 std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts) {
+  // A line in code page 437, trimmed. One that began with the separator
+  // character would read as a separator line and split the record.
+  auto convert = [&](const std::string& utf8) {
+    std::string text = trimmed(utf8ToCp437(utf8, counts.changed));
+    std::size_t lead = 0;
+    while (lead < text.size() && (text[lead] == separator || isBlank(text[lead]))) ++lead;
+    if (lead > 0 && text.find(separator) < lead) {
+      counts.changed += static_cast<int>(std::count(text.begin(), text.begin() + lead, separator));
+      text.erase(0, lead);
+    }
+    return text;
+  };
+
   std::vector<Candidate> lines;
   if (!c.lines.empty()) {
     // The address as given: keep inner empty lines, drop trailing ones;
     // beyond six, the first line and the last five.
-    for (const std::string& l : c.lines) lines.push_back({trimmed(l), false});
+    for (const std::string& l : c.lines) lines.push_back({convert(l), false});
     while (!lines.empty() && lines.back().text.empty()) lines.pop_back();
     if (!lines.empty()) lines.front().essential = true;
     for (std::size_t i = lines.size(), n = 0; i-- > 1 && n < kRecordLines - 1; ++n)
       lines[i].essential = true;
   } else {
+    // Lines that hold nothing printable are left out.
+    auto add = [&](const std::string& utf8, bool essential) {
+      std::string text = convert(utf8);
+      if (!text.empty()) lines.push_back({std::move(text), essential});
+    };
     const std::string name = trimmed(c.name), company = trimmed(c.company);
-    if (!name.empty()) lines.push_back({name, true});
-    if (!company.empty() && !sameText(company, name)) lines.push_back({company, true});
+    add(name, true);
+    if (!sameText(company, name)) add(company, true);
     std::vector<std::string> street;
     for (const std::string& s : c.street) appendLinesOf(s, street);
-    for (std::size_t i = 0; i < street.size(); ++i)
-      lines.push_back({street[i], i + 1 == street.size()});
-    const std::string city = cityLine(trimmed(c.city), trimmed(c.state), trimmed(c.zip));
-    if (!city.empty()) lines.push_back({city, true});
+    std::vector<std::string> converted;
+    for (const std::string& s : street) {
+      std::string text = convert(s);
+      if (!text.empty()) converted.push_back(std::move(text));
+    }
+    for (std::size_t i = 0; i < converted.size(); ++i)
+      lines.push_back({converted[i], i + 1 == converted.size()});
+    add(cityLine(trimmed(c.city), trimmed(c.state), trimmed(c.zip)), true);
     const std::string country = trimmed(c.country);
-    if (!isHomeCountry(country)) lines.push_back({country, true});
+    if (!isHomeCountry(country)) add(country, true);
   }
   if (lines.size() > kRecordLines) {
     ++counts.shortened;
@@ -130,16 +152,8 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
 
   std::vector<std::string> record;
   bool any = false;
-  for (const Candidate& line : lines) {
-    std::string text = trimmed(utf8ToCp437(line.text, counts.changed));
-    // A line that begins with the separator character would read as a
-    // separator line and split the record.
-    std::size_t lead = 0;
-    while (lead < text.size() && (text[lead] == separator || isBlank(text[lead]))) ++lead;
-    if (lead > 0 && text.find(separator) < lead) {
-      counts.changed += static_cast<int>(std::count(text.begin(), text.begin() + lead, separator));
-      text.erase(0, lead);
-    }
+  for (Candidate& line : lines) {
+    std::string& text = line.text;
     if (text.size() > kLineChars) {
       ++counts.cut;
       text.resize(kLineChars);

@@ -293,16 +293,18 @@ TEST_F(ImportTest, LongLinesAreCutAndLongAddressesKeepWhatMattersMost) {
   const std::string csv =
       "Name,Company,Street,Street 2,Street 3,City,State,ZIP,Country\r\n"
       "Maximilian Alexander Fitzgerald-Worthington III,Co,S1,S2,S3,Oaxaca,OAX,68000,Mexico\r\n"
-      "*Star Name,,,,,,,,\r\n";
+      "*Star Name,,,,,,,,\r\n"
+      "Zed,\xE2\x80\x8B,\x01,,,,,,\r\n";  // a company and street of nothing printable
   ASSERT_EQ(import(csv), "");
   EXPECT_EQ(records(), (Records{
                            {"Maximilian Alexander Fitzgerald-Worthin", "Co", "S2", "S3",
                             "Oaxaca, OAX 68000", "Mexico"},
                            {"Star Name"},
+                           {"Zed"},
                        }));
   EXPECT_EQ(counts.cut, 1);
   EXPECT_EQ(counts.shortened, 1);
-  EXPECT_EQ(counts.changed, 1);  // the separator character at the start
+  EXPECT_EQ(counts.changed, 3);  // the separator character, the zero-width space, the control
 }
 
 TEST_F(ImportTest, TheListStopsAt65534Records) {
