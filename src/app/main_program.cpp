@@ -8,6 +8,7 @@
 
 #include "model/job_values.h"
 #include "app/main_loop.h"
+#include "maillist/address_command.h"
 #include "print/font_samples.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
@@ -19,6 +20,8 @@ namespace {
   "              [--print | --print-list FILE | --labels FILE |\n"    \
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
+  "       brevix [USER] --import FILE --into LIST\n"                   \
+  "       brevix [USER] --export LIST --to FILE\n"                     \
   "       brevix --help\n"
 
 const char kShortUsage[] = BREVIX_SYNOPSIS "Try 'brevix --help' for more.\n";
@@ -48,6 +51,11 @@ const char kUsage[] =
     "  --headless     run without a window, taking keys and clicks from a script\n"
     "  --script FILE  the script of --headless, one event a line\n"
     "  --no-mouse     run as if no mouse were installed\n"
+  "  --import FILE  add the addresses of a CSV or vCard file to the mail list\n"
+  "  --into LIST    LIST (a path; created when missing), at its end or in\n"
+  "                 alphabetical order as the setup's insert order says\n"
+  "  --export LIST  write the mail list LIST to FILE as CSV, tab separated\n"
+  "  --to FILE      text or vCard, by FILE's extension: .csv, .tsv or .vcf\n"
     "  --help         show this text and exit\n"
     "\n"
     "printer destinations (DEST):\n"
@@ -119,15 +127,28 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.script = argv[++i];
     } else if (std::strcmp(a, "--no-mouse") == 0) {
       out.noMouse = true;
+    } else if (std::strcmp(a, "--import") == 0 || std::strcmp(a, "--into") == 0 ||
+               std::strcmp(a, "--export") == 0 || std::strcmp(a, "--to") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        const bool list = std::strcmp(a, "--into") == 0 || std::strcmp(a, "--export") == 0;
+        error = std::string(a) + (list ? " needs a LIST" : " needs a FILE");
+        return false;
+      }
+      std::string& value = std::strcmp(a, "--import") == 0   ? out.importFile
+                           : std::strcmp(a, "--into") == 0   ? out.intoList
+                           : std::strcmp(a, "--export") == 0 ? out.exportList
+                                                             : out.exportTo;
+      value = argv[++i];
     } else {
       error = std::string("unknown option: ") + a;
       return false;
     }
   }
   const int jobs = out.print + !out.printList.empty() + !out.labels.empty() + out.printSamples +
-                   out.headless;
+                   !out.importFile.empty() + !out.exportList.empty() + out.headless;
   if (jobs > 1) {
-    error = "--print, --print-list, --labels, --print-samples and --headless cannot be used together";
+    error = "--print, --print-list, --labels, --print-samples, --import, --export and --headless "
+            "cannot be used together";
     return false;
   }
   if (out.headless && out.script.empty()) {
@@ -136,6 +157,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   }
   if (!out.script.empty() && !out.headless) {
     error = "--script is for --headless";
+    return false;
+  }
+  if (out.importFile.empty() != out.intoList.empty()) {
+    error = out.importFile.empty() ? "--into is for --import FILE" : "--import needs --into LIST";
+    return false;
+  }
+  if (out.exportList.empty() != out.exportTo.empty()) {
+    error = out.exportList.empty() ? "--to is for --export LIST" : "--export needs --to FILE";
     return false;
   }
   return true;
@@ -158,5 +187,7 @@ int brevixMain(int argc, char** argv) {
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);
+  if (!cmd.importFile.empty()) return runImportCommand(cmd.importFile, cmd.intoList);
+  if (!cmd.exportList.empty()) return runExportCommand(cmd.exportList, cmd.exportTo);
   return runInteractive(cmd);
 }

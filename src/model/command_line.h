@@ -13,4 +13,8 @@ struct CommandLine {
   std::string script;
   bool noMouse = false;
   std::string lpt[3];         // --lpt1= .. --lpt3=
+  std::string importFile;     // --import FILE (with --into LIST)
+  std::string intoList;
+  std::string exportList;     // --export LIST (with --to FILE)
+  std::string exportTo;
 };

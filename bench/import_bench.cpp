@@ -1,0 +1,104 @@
+// import_bench.cpp - importing 65,534 CSV rows into a new mail list (read,
+// map, convert and write through BRX.TMP) and exporting that list to CSV
+// and to vCard.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "maillist/address_export.h"
+#include "maillist/address_import.h"
+#include "maillist/mail_list.h"
+
+namespace {
+
+const std::string& benchDir() {
+  static const std::string dir = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/brevix-import-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern + "/";
+  }();
+  // Removed with everything in it when the program ends.
+  static const struct Cleanup {
+    ~Cleanup() { std::filesystem::remove_all(dir); }
+  } cleanup;
+  return dir;
+}
+
+// An address book export: 65,534 rows with names, some companies and
+// accents, business and home columns.
+const std::string& csvPath() {
+  static const std::string path = [] {
+    static constexpr const char* kFirst[] = {"Ann", "Bj\xC3\xB6rn", "Cy", "Dee", "\xC3\x89lodie", "Flo"};
+    std::string s =
+        "First Name,Last Name,Company,Business Street,Business City,Business State,"
+        "Business Postal Code,Home Street,Home City,Home State,Home Postal Code,Home Country/Region\r\n";
+    char row[256];
+    for (int i = 1; i <= kMaxRecords; ++i) {
+      std::snprintf(row, sizeof row,
+                    "%s,Lastname%05d,%s,%s,Springfield,IL,%05d,\"%d Home Rd\nApt %d\",Salem,OR,97301,%s\r\n",
+                    kFirst[i % 6], i, i % 3 == 0 ? "Widgets \xE2\x80\x93 Inc." : "",
+                    i % 2 == 0 ? "500 Market St" : "", i % 100000, i, i % 50,
+                    i % 7 == 0 ? "Canada" : "");
+      s += row;
+    }
+    const std::string p = benchDir() + "people.csv";
+    std::ofstream(p, std::ios::binary) << s;
+    return p;
+  }();
+  return path;
+}
+
+void importOnce(const std::string& list) {
+  std::ifstream in(csvPath(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<addr::Contact> contacts;
+  std::string error;
+  addr::ImportCounts counts;
+  if (!addr::readAddressFile(bytes, contacts, error) ||
+      !addr::importIntoList(list, contacts, false, counts, error) || counts.imported != kMaxRecords)
+    std::abort();
+}
+
+void BM_ImportCsvIntoNewList(benchmark::State& state) {
+  const std::string list = benchDir() + "NEW.ML";
+  csvPath();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(list.c_str());
+    state.ResumeTiming();
+    importOnce(list);
+  }
+  state.SetItemsProcessed(state.iterations() * kMaxRecords);
+}
+BENCHMARK(BM_ImportCsvIntoNewList)->Unit(benchmark::kMillisecond);
+
+void BM_Export(benchmark::State& state, addr::ExportFormat format, const char* name) {
+  const std::string list = benchDir() + "FULL.ML";
+  static const bool made = [&] {
+    importOnce(list);
+    return true;
+  }();
+  (void)made;
+  const std::string out = benchDir() + name;
+  for (auto _ : state) {
+    int exported = 0, empty = 0;
+    std::string error;
+    if (!addr::exportList(list, out, format, exported, empty, error) || exported != kMaxRecords)
+      std::abort();
+  }
+  state.SetItemsProcessed(state.iterations() * kMaxRecords);
+}
+BENCHMARK_CAPTURE(BM_Export, Csv, addr::ExportFormat::Csv, "out.csv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, VCard, addr::ExportFormat::VCard, "out.vcf")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

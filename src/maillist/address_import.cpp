@@ -1,0 +1,689 @@
+// address_import.cpp - contacts to records, the CSV column names of the
+// usual exports, and the one-pass import into a list through BRX.TMP.
+#include "maillist/address_import.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "maillist/csv_reader.h"
+#include "maillist/mail_list.h"
+#include "maillist/mail_list_internal.h"
+#include "maillist/text_cp437.h"
+#include "maillist/vcard_reader.h"
+
+using namespace maillist_detail;
+
+namespace addr {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string trimmed(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && isBlank(s[a])) ++a;
+  while (b > a && isBlank(s[b - 1])) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// Splits text at its line breaks, trimming each piece and dropping empty ones.
+void appendLinesOf(std::string_view text, std::vector<std::string>& out) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
+      std::string piece = trimmed(text.substr(start, i - start));
+      if (!piece.empty()) out.push_back(std::move(piece));
+      start = i + 1;
+    }
+  }
+}
+
+}  // namespace
+
+// [SECTION] contacts ---------------------------------------------------------------
+
+bool isHomeCountry(std::string_view country) {
+  std::string letters;
+  for (char c : country)
+    if (c != '.' && !isBlank(c)) letters += lower(c);
+  return letters.empty() || letters == "us" || letters == "usa" || letters == "unitedstates" ||
+         letters == "unitedstatesofamerica";
+}
+
+std::string cityLine(const std::string& city, const std::string& state, const std::string& zip) {
+  std::string s = city;
+  if (!state.empty()) s += (s.empty() ? "" : ", ") + state;
+  if (!zip.empty()) s += (s.empty() ? "" : " ") + zip;
+  return s;
+}
+
+// [SECTION] records ----------------------------------------------------------------
+
+namespace {
+
+// A line of the address and how much it matters when only six fit.
+struct Candidate {
+  std::string text;
+  bool essential;  // name, company, last street line, city line, country
+};
+
+// Which lines of an address of more than six survive: the essential ones,
+// then the others nearest the end, all in their order.
+void keepSix(std::vector<Candidate>& lines) {
+  int room = kRecordLines;
+  for (const Candidate& c : lines) room -= c.essential ? 1 : 0;
+  std::vector<bool> keep(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) keep[i] = lines[i].essential;
+  for (std::size_t i = lines.size(); i-- > 0 && room > 0;)
+    if (!keep[i]) keep[i] = true, --room;
+  std::vector<Candidate> kept;
+  for (std::size_t i = 0; i < lines.size() && kept.size() < kRecordLines; ++i)
+    if (keep[i]) kept.push_back(std::move(lines[i]));
+  lines = std::move(kept);
+}
+
+}  // namespace
+
+std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts) {
+  // A line in code page 437, trimmed. One that began with the separator
+  // character would read as a separator line and split the record.
+  auto convert = [&](const std::string& utf8) {
+    std::string text = trimmed(utf8ToCp437(utf8, counts.changed));
+    std::size_t lead = 0;
+    while (lead < text.size() && (text[lead] == separator || isBlank(text[lead]))) ++lead;
+    if (lead > 0 && text.find(separator) < lead) {
+      counts.changed += static_cast<int>(std::count(text.begin(), text.begin() + lead, separator));
+      text.erase(0, lead);
+    }
+    return text;
+  };
+
+  std::vector<Candidate> lines;
+  if (!c.lines.empty()) {
+    // The address as given: keep inner empty lines, drop trailing ones;
+    // beyond six, the first line and the last five.
+    for (const std::string& l : c.lines) lines.push_back({convert(l), false});
+    while (!lines.empty() && lines.back().text.empty()) lines.pop_back();
+    if (!lines.empty()) lines.front().essential = true;
+    for (std::size_t i = lines.size(), n = 0; i-- > 1 && n < kRecordLines - 1; ++n)
+      lines[i].essential = true;
+  } else {
+    // Lines that hold nothing printable are left out.
+    auto add = [&](const std::string& utf8, bool essential) {
+      std::string text = convert(utf8);
+      if (!text.empty()) lines.push_back({std::move(text), essential});
+    };
+    const std::string name = trimmed(c.name), company = trimmed(c.company);
+    add(name, true);
+    if (!sameText(company, name)) add(company, true);
+    std::vector<std::string> street;
+    for (const std::string& s : c.street) appendLinesOf(s, street);
+    std::vector<std::string> converted;
+    for (const std::string& s : street) {
+      std::string text = convert(s);
+      if (!text.empty()) converted.push_back(std::move(text));
+    }
+    for (std::size_t i = 0; i < converted.size(); ++i)
+      lines.push_back({converted[i], i + 1 == converted.size()});
+    add(cityLine(trimmed(c.city), trimmed(c.state), trimmed(c.zip)), true);
+    const std::string country = trimmed(c.country);
+    if (!isHomeCountry(country)) add(country, true);
+  }
+  if (lines.size() > kRecordLines) {
+    ++counts.shortened;
+    keepSix(lines);
+  }
+
+  std::vector<std::string> record;
+  bool any = false;
+  for (Candidate& line : lines) {
+    std::string& text = line.text;
+    if (text.size() > kLineChars) {
+      ++counts.cut;
+      text.resize(kLineChars);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+    }
+    any = any || !text.empty();
+    record.push_back(std::move(text));
+  }
+  if (!any) record.clear();
+  return record;
+}
+
+// [SECTION] CSV mapping ------------------------------------------------------------
+
+namespace {
+
+enum Field {
+  kNone,
+  kName,     // the whole name
+  kFirst,
+  kMiddle,
+  kLast,
+  kSuffix,
+  kCompany,
+  kStreet,   // street lines, one field (may hold line breaks)
+  kStreet2,
+  kStreet3,
+  kPoBox,
+  kCity,
+  kState,
+  kZip,
+  kCountry,
+  kLabel,    // a whole formatted address
+  kLine1,    // kLine1 + n: line n + 1 of our own export
+};
+
+enum Group { kPlain, kBusiness, kHome, kOther, kGroups };
+
+// Column names, as letters and digits only in lower case ("Country/Region"
+// is "countryregion"), with what they hold.
+struct ColumnName {
+  const char* name;
+  int field;
+};
+static constexpr ColumnName kColumnNames[] = {
+    {"name", kName},                   // Name
+    {"fullname", kName},               // Full Name
+    {"displayname", kName},            // Display Name (mail programs)
+    {"contactname", kName},            // Contact Name
+    {"recipient", kName},              // Recipient
+    {"recipientname", kName},          // Recipient Name
+    {"firstname", kFirst},             // First Name
+    {"givenname", kFirst},             // Given Name
+    {"forename", kFirst},              // Forename
+    {"first", kFirst},                 // First
+    {"middlename", kMiddle},           // Middle Name
+    {"additionalname", kMiddle},       // Additional Name (phone exports)
+    {"lastname", kLast},               // Last Name
+    {"surname", kLast},                // Surname
+    {"familyname", kLast},             // Family Name
+    {"last", kLast},                   // Last
+    {"suffix", kSuffix},               // Suffix
+    {"namesuffix", kSuffix},           // Name Suffix
+    {"company", kCompany},             // Company
+    {"companyname", kCompany},         // Company Name
+    {"organization", kCompany},        // Organization
+    {"organisation", kCompany},        // Organisation
+    {"organizationname", kCompany},    // Organization Name
+    {"organisationname", kCompany},    // Organisation Name
+    {"organization1name", kCompany},   // Organization 1 - Name
+    {"firm", kCompany},                // Firm
+    {"street", kStreet},               // Street, Business Street, Home Street
+    {"streetaddress", kStreet},        // Street Address
+    {"address", kStreet},              // Address, Home Address
+    {"street1", kStreet},              // Street 1
+    {"address1", kStreet},             // Address 1
+    {"addressline1", kStreet},         // Address Line 1
+    {"addr1", kStreet},                // Addr1
+    {"street2", kStreet2},             // Street 2, Business Street 2
+    {"address2", kStreet2},            // Address 2, Home Address 2
+    {"addressline2", kStreet2},        // Address Line 2
+    {"addr2", kStreet2},               // Addr2
+    {"extendedaddress", kStreet2},     // Extended Address
+    {"street3", kStreet3},             // Street 3
+    {"address3", kStreet3},            // Address 3
+    {"addressline3", kStreet3},        // Address Line 3
+    {"pobox", kPoBox},                 // PO Box, Business PO Box
+    {"postofficebox", kPoBox},         // Post Office Box
+    {"city", kCity},                   // City, Business City
+    {"town", kCity},                   // Town
+    {"citytown", kCity},               // City/Town
+    {"locality", kCity},               // Locality
+    {"state", kState},                 // State
+    {"region", kState},                // Region
+    {"province", kState},              // Province
+    {"stateprovince", kState},         // State/Province
+    {"stateorprovince", kState},       // State or Province
+    {"zip", kZip},                     // ZIP
+    {"zipcode", kZip},                 // Zip Code, Home ZipCode
+    {"postalcode", kZip},              // Postal Code
+    {"postcode", kZip},                // Postcode
+    {"zippostalcode", kZip},           // ZIP/Postal Code
+    {"country", kCountry},             // Country
+    {"countryregion", kCountry},       // Country/Region
+    {"countryname", kCountry},         // Country Name
+    {"formatted", kLabel},             // Address 1 - Formatted
+    {"formattedaddress", kLabel},      // Formatted Address
+    {"line1", kLine1 + 0},             // Line 1 (our own export)
+    {"line2", kLine1 + 1},             // Line 2
+    {"line3", kLine1 + 2},             // Line 3
+    {"line4", kLine1 + 3},             // Line 4
+    {"line5", kLine1 + 4},             // Line 5
+    {"line6", kLine1 + 5},             // Line 6
+};
+
+// Words in front of an address column that say whose address it is.
+struct GroupPrefix {
+  const char* prefix;
+  int group;
+};
+static constexpr GroupPrefix kGroupPrefixes[] = {
+    {"business", kBusiness},  // Business Street (address books)
+    {"work", kBusiness},      // Work City (mail programs)
+    {"office", kBusiness},    // Office Street
+    {"billing", kBusiness},   // Billing Street (shops, CRMs)
+    {"home", kHome},          // Home Street
+    {"personal", kHome},      // Personal Address
+    {"shipping", kHome},      // Shipping Street
+    {"other", kOther},        // Other Street
+    {"mailing", kPlain},      // Mailing Street
+    {"address1", kPlain},     // Address 1 - Street (phone exports)
+    {"address2", kOther},     // Address 2 - Street
+    {"address3", kOther},     // Address 3 - Street
+};
+
+bool isAddressField(int field) { return field >= kStreet && field <= kLabel; }
+
+int fieldNamed(const std::string& key) {
+  for (const ColumnName& c : kColumnNames)
+    if (key == c.name) return c.field;
+  return kNone;
+}
+
+std::string columnKey(std::string_view header) {
+  std::string key;
+  for (char c : header) {
+    const char l = lower(c);
+    if ((l >= 'a' && l <= 'z') || (l >= '0' && l <= '9')) key += l;
+  }
+  return key;
+}
+
+}  // namespace
+
+bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out) {
+  out.columns.assign(header.size(), {kNone, kPlain});
+  bool taken[kGroups][kLine1 + kRecordLines] = {};
+  bool usable = false;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string key = columnKey(header[i]);
+    int field = fieldNamed(key), group = kPlain;
+    if (field == kNone) {
+      for (const GroupPrefix& g : kGroupPrefixes) {
+        const std::size_t n = std::strlen(g.prefix);
+        if (key.size() > n && key.compare(0, n, g.prefix) == 0) {
+          const int f = fieldNamed(key.substr(n));
+          if (isAddressField(f)) {
+            field = f;
+            group = g.group;
+            break;
+          }
+        }
+      }
+    }
+    if (field == kNone || taken[group][field]) continue;  // the first of two wins
+    taken[group][field] = true;
+    out.columns[i] = {field, group};
+    usable = usable || field == kName || field == kFirst || field == kLast ||
+             field == kCompany || field == kStreet || field == kLabel || field >= kLine1;
+  }
+  return usable;
+}
+
+Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>& row) {
+  std::string value[kGroups][kLine1 + kRecordLines];
+  for (std::size_t i = 0; i < row.size() && i < map.columns.size(); ++i) {
+    const CsvColumns::Column& c = map.columns[i];
+    if (c.field != kNone) value[c.group][c.field] = trimmed(row[i]);
+  }
+  Contact contact;
+  std::string(&plain)[kLine1 + kRecordLines] = value[kPlain];
+  bool anyLine = false;
+  for (int n = 0; n < kRecordLines; ++n) anyLine = anyLine || !plain[kLine1 + n].empty();
+  if (anyLine) {
+    for (int n = 0; n < kRecordLines; ++n) contact.lines.push_back(plain[kLine1 + n]);
+    return contact;
+  }
+
+  contact.name = plain[kName];
+  if (contact.name.empty()) {
+    for (int f : {kFirst, kMiddle, kLast, kSuffix})
+      if (!plain[f].empty()) contact.name += (contact.name.empty() ? "" : " ") + plain[f];
+  }
+  contact.company = plain[kCompany];
+
+  // The first address (plain, business, home, other) that has a street,
+  // else the first that has anything.
+  auto hasStreet = [&](int g) {
+    for (int f : {kStreet, kStreet2, kStreet3, kPoBox, kLabel})
+      if (!value[g][f].empty()) return true;
+    return false;
+  };
+  auto hasAny = [&](int g) {
+    for (int f = kStreet; f <= kLabel; ++f)
+      if (!value[g][f].empty()) return true;
+    return false;
+  };
+  int chosen = -1;
+  for (int g = 0; g < kGroups && chosen < 0; ++g)
+    if (hasStreet(g)) chosen = g;
+  for (int g = 0; g < kGroups && chosen < 0; ++g)
+    if (hasAny(g)) chosen = g;
+  if (chosen < 0) return contact;
+  const std::string(&a)[kLine1 + kRecordLines] = value[chosen];
+  const bool structured = !a[kStreet].empty() || !a[kStreet2].empty() || !a[kStreet3].empty() ||
+                          !a[kPoBox].empty() || !a[kCity].empty() || !a[kZip].empty();
+  if (!structured && !a[kLabel].empty()) {
+    // Only a formatted address: its lines follow the name and company.
+    contact.street.push_back(a[kLabel]);
+    return contact;
+  }
+  for (int f : {kStreet, kStreet2, kStreet3, kPoBox})
+    if (!a[f].empty()) contact.street.push_back(a[f]);
+  contact.city = a[kCity];
+  contact.state = a[kState];
+  contact.zip = a[kZip];
+  contact.country = a[kCountry];
+  return contact;
+}
+
+// [SECTION] files ------------------------------------------------------------------
+
+namespace {
+
+bool startsWithVCard(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  if (text.size() - i < 11 || !sameText(text.substr(i, 11), "BEGIN:VCARD")) return false;
+  return text.size() - i == 11 || isBlank(text[i + 11]);
+}
+
+std::string foundColumns(const std::vector<std::string>& header) {
+  std::string list;
+  std::size_t shown = 0;
+  for (const std::string& h : header) {
+    if (shown == 8) {
+      list += ", ...";
+      break;
+    }
+    int ignored = 0;
+    std::string name = utf8ToCp437(trimmed(h), ignored);
+    if (name.size() > 30) name = name.substr(0, 30) + "...";
+    list += (shown++ == 0 ? "\"" : ", \"") + name + "\"";
+  }
+  return list.empty() ? "none" : list;
+}
+
+}  // namespace
+
+bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error) {
+  out.clear();
+  const std::string text = fileTextToUtf8(bytes);
+  if (trimmed(text).empty()) {
+    error = "the file is empty";
+    return false;
+  }
+  if (text.find('\0') != std::string::npos) {
+    error = "the file is neither CSV nor vCard (it is not text)";
+    return false;
+  }
+  if (startsWithVCard(text)) return readVCards(text, out, error);
+
+  CsvReader reader;
+  csvBegin(reader, text);
+  std::vector<std::string> row;
+  if (!csvNextRow(reader, row)) {
+    error = "the file is empty";
+    return false;
+  }
+  CsvColumns map;
+  if (!mapCsvHeader(row, map)) {
+    error = "the file is neither vCard nor CSV with a header of address columns (name, company, "
+            "street, city, ...); its first row holds " + foundColumns(row);
+    return false;
+  }
+  while (csvNextRow(reader, row)) out.push_back(contactFromCsvRow(map, row));
+  return true;
+}
+
+// [SECTION] lists ------------------------------------------------------------------
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Upper-cases a-z only, as the list's alphabetical insertion compares.
+int folded(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+
+// True when a record's first line as read from the file (a text-mode read,
+// so with "\n" after it when it has a line end) sorts after line.
+bool pieceSortsAfter(const Piece& p, const std::string& line) {
+  for (std::size_t i = 0;; ++i) {
+    const int a = folded(i < p.textLength ? static_cast<unsigned char>(p.text[i])
+                                          : (i == p.textLength && p.lineEnd ? '\n' : 0));
+    const int b = folded(i < line.size() ? static_cast<unsigned char>(line[i]) : 0);
+    if (a != b) return a > b;
+    if (a == 0) return false;
+  }
+}
+
+bool lineSortsBefore(const std::string& x, const std::string& y) {
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int a = folded(static_cast<unsigned char>(x[i]));
+    const int b = folded(static_cast<unsigned char>(y[i]));
+    if (a != b) return a < b;
+  }
+  return x.size() < y.size();
+}
+
+// A record as the list's append writes it: two separator lines, then its
+// lines with a line end between them and none after the last.
+void appendBlock(std::string& out, const std::vector<std::string>& record, char separator) {
+  for (int i = 0; i < 2; ++i) (out += separator) += kLineEnd;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    if (i > 0) out += kLineEnd;
+    out += record[i];
+  }
+}
+
+// ... and as the alphabetical insertion writes it in front of a record.
+void insertBlock(std::string& out, const std::vector<std::string>& record, char separator) {
+  for (const std::string& line : record) (out += line) += kLineEnd;
+  for (int i = 0; i < 2; ++i) (out += separator) += kLineEnd;
+}
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
+                    bool alphabetical, ImportCounts& counts, std::string& error) {
+  // A list reached through a link is changed where it lies.
+  std::string path = listPath;
+  if (char* real = realpath(listPath.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
+  if (strcasecmp(baseName(path).c_str(), kTempListName) == 0) {
+    error = "the list cannot be named " + std::string(kTempListName) + ", the file every rewrite uses";
+    return false;
+  }
+
+  struct stat before{};
+  const bool exists = stat(path.c_str(), &before) == 0;
+  if (exists && !S_ISREG(before.st_mode)) {
+    error = "the list is not a file";
+    return false;
+  }
+  Fd in(exists ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+  if (exists && in.fd < 0) {
+    error = std::string("the list cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  if (in.fd >= 0 && fstat(in.fd, &before) != 0) {
+    error = "the list cannot be read";
+    return false;
+  }
+  const uint64_t size = in.fd >= 0 ? static_cast<uint64_t>(before.st_size) : 0;
+
+  // The list's separator and its records so far.
+  char separator = kNewListSeparator;
+  unsigned char last = '\n';
+  uint32_t existing = 0;
+  LineReader reader;
+  if (size > 0) {
+    unsigned char first = 0;
+    if (pread(in.fd, &first, 1, 0) != 1 ||
+        pread(in.fd, &last, 1, static_cast<off_t>(size - 1)) != 1) {
+      error = "the list cannot be read";
+      return false;
+    }
+    if (!isSeparatorChar(first)) {
+      error = "the list is not a mail list (its first character is not a separator character)";
+      return false;
+    }
+    separator = static_cast<char>(first);
+    readerAttach(reader, in.fd, 256 * 1024);
+    GroupState state;
+    AddressBlock scratch;
+    RecordPlace place{};
+    while (existing < kMaxRecords && readGroup(reader, state, separator, scratch, place, 1))
+      ++existing;
+    if (reader.error) {
+      error = "the list cannot be read";
+      return false;
+    }
+  }
+
+  // The new records, as many as fit.
+  const uint32_t room = kMaxRecords - existing;
+  std::vector<std::vector<std::string>> records;
+  for (const Contact& c : contacts) {
+    std::vector<std::string> record = contactToRecord(c, separator, counts);
+    if (record.empty())
+      ++counts.skipped;
+    else if (records.size() < room)
+      records.push_back(std::move(record));
+    else
+      ++counts.leftOut;
+  }
+  if (records.empty()) return true;  // nothing to write
+
+  TempList t;
+  t.path = directoryOf(path) + "/" + kTempListName;
+  unlink(t.path.c_str());  // whatever an earlier run left
+  t.fd = open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (t.fd < 0) {
+    t.path.clear();  // not ours to remove
+    error = "cannot create " + std::string(kTempListName) + " beside the list: " + std::strerror(errno);
+    return false;
+  }
+
+  const int total = static_cast<int>(records.size());
+  std::size_t next = 0;  // records written so far
+  std::string block;
+  if (alphabetical && size > 0) {
+    std::vector<std::size_t> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      return lineSortsBefore(records[x][0], records[y][0]);
+    });
+    // Each goes in front of the first record (a line after a separator
+    // line) whose first line sorts after its own.
+    readerAttach(reader, in.fd, 256 * 1024);
+    Piece p;
+    bool afterSeparator = false, failed = false;
+    uint64_t copied = 0;
+    while (!failed && next < order.size() && readPiece(reader, kInsertPiece, p)) {
+      if (p.textLength > 0 && p.text[0] == separator) {
+        afterSeparator = true;
+        continue;
+      }
+      // Copying reads the file by itself, so p stays valid meanwhile.
+      if (afterSeparator && pieceSortsAfter(p, records[order[next]][0])) {
+        block.clear();
+        while (next < order.size() && pieceSortsAfter(p, records[order[next]][0]))
+          insertBlock(block, records[order[next++]], separator);
+        failed = !copyRange(t, in.fd, copied, p.offset) || !putBytes(t, block.data(), block.size());
+        copied = p.offset;
+      }
+      afterSeparator = false;
+    }
+    if (failed || reader.error || !copyRange(t, in.fd, copied, size)) {
+      error = "the list cannot be read, or " + std::string(kTempListName) + " written";
+      return false;
+    }
+    std::vector<std::vector<std::string>> rest;
+    for (std::size_t i = next; i < order.size(); ++i) rest.push_back(std::move(records[order[i]]));
+    records = std::move(rest);
+    next = 0;
+  } else if (size > 0 && !copyRange(t, in.fd, 0, size)) {
+    error = "the list cannot be copied into " + std::string(kTempListName);
+    return false;
+  }
+
+  // The rest at the end, as appending writes them.
+  block.clear();
+  bool atStart = size == 0;
+  for (; next < records.size(); ++next) {
+    if (!atStart && last != '\n') block += kLineEnd;
+    appendBlock(block, records[next], separator);
+    atStart = false;
+    last = 'x';  // an appended record ends without a line end
+    if (block.size() >= 64 * 1024) {
+      if (!putBytes(t, block.data(), block.size())) break;
+      block.clear();
+    }
+  }
+  if (next < records.size() || !putBytes(t, block.data(), block.size())) {
+    error = "cannot write " + std::string(kTempListName) + " (is the disk full?)";
+    return false;
+  }
+
+  // Another program may have changed the list meanwhile: keep its change.
+  struct stat now{};
+  const bool unchanged = exists ? stat(path.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
+                                      now.st_size == before.st_size &&
+                                      now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                                      now.st_mtim.tv_nsec == before.st_mtim.tv_nsec
+                                : lstat(path.c_str(), &now) != 0;
+  if (!unchanged) {
+    error = "the list was changed by another program during the import; it was left as it is";
+    return false;
+  }
+  const mode_t mode = exists ? (before.st_mode & 07777) : 0644;
+  if (replaceListFromTemp(t, path, mode) != ListResult::Ok) {
+    error = "cannot write " + std::string(kTempListName) + " or rename it over the list";
+    return false;
+  }
+  counts.imported = total;
+  return true;
+}
+
+}  // namespace addr

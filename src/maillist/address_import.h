@@ -1,0 +1,86 @@
+// address_import.h - addresses from outside files into mail lists: the
+// contact record the CSV and vCard readers fill, how a contact becomes the
+// six lines of a record, the CSV header mapping, reading a whole file, and
+// adding the records to a list in one rewrite.
+//
+// Sections: [SECTION] contacts, records, CSV mapping, files, lists.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace addr {
+
+// [SECTION] contacts --------------------------------------------------------------
+
+// One address as a file gives it, in UTF-8. When `lines` is not empty it is
+// the address itself (a label, or the Line 1 .. Line 6 columns of our own
+// export) and the fields are not used.
+struct Contact {
+  std::string name, company;
+  std::vector<std::string> street;  // top to bottom; the delivery line last
+  std::string city, state, zip, country;
+  std::vector<std::string> lines;
+};
+
+// US, USA, United States (of America), with or without dots, any case; and
+// an empty country. Such a country is not printed.
+bool isHomeCountry(std::string_view country);
+// "CITY, ST ZIP" from its parts, leaving out what is empty.
+std::string cityLine(const std::string& city, const std::string& state, const std::string& zip);
+
+// [SECTION] records ---------------------------------------------------------------
+
+// What an import did, for its summary.
+struct ImportCounts {
+  int imported = 0;   // records added to the list
+  int skipped = 0;    // empty rows and cards
+  int cut = 0;        // lines cut to 39 characters
+  int shortened = 0;  // addresses of more than six lines cut to six
+  int changed = 0;    // characters written as stand-ins or '?'
+  int leftOut = 0;    // addresses not added because the list was full
+};
+
+// The lines of the record a contact makes, in code page 437: name,
+// company, street lines, city line, the country when it is not the home
+// country; at most six (name, company, last street line, city line and
+// country come first), each at most 39 characters, none beginning with the
+// list's separator character. Empty when the contact has no text.
+std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts);
+
+// [SECTION] CSV mapping -----------------------------------------------------------
+
+// The columns of a CSV header that hold address parts; see the table of
+// names in address_import.cpp.
+struct CsvColumns {
+  struct Column {
+    int field;  // what the column holds
+    int group;  // plain, business, home or other address
+  };
+  std::vector<Column> columns;  // one per header field
+};
+// False when no column holds a name, company, street or address line.
+bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out);
+Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>& row);
+
+// [SECTION] files -----------------------------------------------------------------
+
+// The contacts of a CSV or vCard file (told apart by content), one per row
+// or card, empty ones included. False with a message when the file is
+// neither, or its CSV header names no address column.
+bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error);
+
+// [SECTION] lists -----------------------------------------------------------------
+
+// Adds the contacts to the mail list at listPath (created when missing) in
+// one rewrite: the new list is built in BRX.TMP beside it and renamed over
+// it. At the end of the list, or, when alphabetical, each in front of the
+// first record whose first line sorts after its own, as the list's
+// alphabetical insertion places them. Stops at 65,534 records. False with a
+// message, and the list unchanged, when it cannot be done.
+bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
+                    bool alphabetical, ImportCounts& counts, std::string& error);
+
+}  // namespace addr

@@ -1,0 +1,23 @@
+// vcard_reader.h - contacts from vCard files (3.0 and 4.0, and the 2.1 forms
+// older phones write): folded lines, QUOTED-PRINTABLE values with soft line
+// breaks and CHARSET=, the FN, N, ORG and ADR properties, several addresses
+// per card with the preferred one taken.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "maillist/address_import.h"
+
+namespace addr {
+
+// The cards of text (UTF-8), one contact each, empty cards included. False
+// with a message when there is no card.
+bool readVCards(std::string_view text, std::vector<Contact>& out, std::string& error);
+
+// Quoted-printable decoding (=XX, and a '=' that is not followed by two hex
+// digits kept as it is).
+std::string decodeQuotedPrintable(std::string_view s);
+
+}  // namespace addr
