@@ -87,6 +87,7 @@ static constexpr MenuAction kMenuActions[] = {
     createMailList,   // 5 a new list
     byDate,           // 6 new addresses at the end
     alphabetically,   // 7 new addresses in alphabetical order
+    importAddresses,  // 8 addresses from a CSV or vCard file
 };
 constexpr int kMenuItems = sizeof kMenuActions / sizeof kMenuActions[0];
 
@@ -106,7 +107,7 @@ void mailListMenu(int item) {
   if (choice < 1 || choice > kMenuItems) return;
   const std::string before = currentName();
   kMenuActions[choice - 1]();
-  if (choice == 1) return;  // adding never changes the list
+  if (choice == 1 || choice == 8) return;  // adding never changes which list is current
   if (strcasecmp(before.c_str(), currentName().c_str()) != 0) clearTags();
 }
 

@@ -27,6 +27,9 @@ extern MailListMenuScreens mailListMenuScreens;
 bool chooseMailList();
 // Item 5: asks for a new list's name and creates it, or says why not.
 void createMailList();
+// Item 8: a CSV or vCard file's addresses into the current list, by the
+// insert order, in one rewrite; a summary of what was done, or why not.
+void importAddresses();
 
 // The destination address into the current list by the setup's insert
 // order (the menu's item 1 and the print menu's A and D); failures have

@@ -1,0 +1,134 @@
+// import_dialogue.cpp - the mail list menu's import item: a CSV or vCard
+// file picked with the file selector, its addresses added to the current
+// list in one rewrite, and what happened shown in a few lines.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "maillist/address_import.h"
+#include "maillist/mail_list_menu.h"
+#include "model/job_values.h"
+#include "model/program_dir.h"
+#include "model/setup.h"
+#include "ui/file_selector.h"
+#include "ui/message_box.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+#include "ui/tables.h"
+
+namespace {
+
+constexpr int kSelectorWindow = 1;
+constexpr int kImportHelpTopic = 35;
+constexpr size_t kBoxText = 76;  // what a box centred on the screen can hold
+
+// F1 in the selector explains the import while it is open.
+struct ImportHelp {
+  int16_t saved = window_table[kSelectorWindow].help_topic;
+  ImportHelp() { window_table[kSelectorWindow].help_topic = kImportHelpTopic; }
+  ~ImportHelp() { window_table[kSelectorWindow].help_topic = saved; }
+  ImportHelp(const ImportHelp&) = delete;
+  ImportHelp& operator=(const ImportHelp&) = delete;
+};
+
+// The boxes opened, closed again however the dialogue ends.
+struct Boxes {
+  int open = 0;
+  void add(int row, std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (text.size() > kBoxText) text.resize(kBoxText);
+    msg_box(0, row, 0, (" " + text + " ").c_str(), 1);
+    ++open;
+  }
+  ~Boxes() {
+    while (open-- > 0) msg_box_close();
+  }
+};
+
+void show(const std::vector<std::string>& lines, int text, int back) {
+  screen_style.text_color = static_cast<int16_t>(text);
+  screen_style.back_color = static_cast<int16_t>(back);
+  Boxes boxes;
+  int row = 9;
+  for (const std::string& line : lines) {
+    boxes.add(row, line);
+    row += 2;
+  }
+  screen_style.text_color = 14;
+  screen_style.back_color = 0;
+  boxes.add(row, "PRESS ANY KEY TO CONTINUE");
+  screen_style.text_color = setup.textColor;
+  screen_style.back_color = setup.backColor;
+  wait_key_or_click();
+  wait_buttons_up();
+}
+
+void showError(const std::string& what) { show({what, "THE MAIL LIST WAS NOT CHANGED"}, 15, 4); }
+
+bool readWhole(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::string count(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Where the selector starts: the directory the program was started in.
+std::string startMask() {
+  char here[4096];
+  const std::string dir = getcwd(here, sizeof here) ? here : programDir();
+  return (dir.empty() || dir.back() != '/' ? dir + "/" : dir) + "*.*";
+}
+
+}  // namespace
+
+void importAddresses() {
+  const char* chosen = nullptr;
+  {
+    ImportHelp help;
+    chosen = select_file(" IMPORT WHICH CSV OR VCARD FILE? ", startMask().c_str(), 1);
+  }
+  if (chosen == nullptr) return;
+  const std::string file = chosen;
+
+  std::string bytes, error;
+  if (!readWhole(file, bytes)) {
+    showError("I CANNOT READ THAT FILE");
+    return;
+  }
+  std::vector<addr::Contact> contacts;
+  if (!addr::readAddressFile(bytes, contacts, error)) {
+    showError(error);
+    return;
+  }
+  const std::string list = programPath(setup.mailListName);
+  addr::ImportCounts counts;
+  if (!addr::importIntoList(list, contacts, setup.insertOrder == 1, counts, error)) {
+    showError(error);
+    return;
+  }
+  // Alphabetical places move the records after them: the tags would point
+  // at other addresses.
+  if (setup.insertOrder == 1 && counts.imported > 0) clearTags();
+
+  std::vector<std::string> lines = {
+      "IMPORTED " + count(counts.imported, "ADDRESS", "ADDRESSES") + " INTO " +
+          std::string(setup.mailListName),
+      count(counts.skipped, "EMPTY ENTRY", "EMPTY ENTRIES") + " SKIPPED - " +
+          count(counts.cut, "LONG LINE", "LONG LINES") + " CUT",
+      count(counts.changed, "CHARACTER", "CHARACTERS") + " WRITTEN AS PLAIN LETTERS",
+  };
+  if (counts.shortened > 0)
+    lines.push_back(count(counts.shortened, "ADDRESS", "ADDRESSES") + " CUT TO SIX LINES");
+  if (counts.leftOut > 0)
+    lines.push_back("THE LIST IS FULL: " + count(counts.leftOut, "ADDRESS", "ADDRESSES") + " LEFT OUT");
+  show(lines, 15, 1);
+}
