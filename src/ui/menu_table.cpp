@@ -193,7 +193,7 @@ const char* menu11_strings[] = {
     " 5 - CREATE a NEW MAIL LIST name                             ",
     " 6 - FORCE MAIL LIST to add new addresses BY DATE            ",
     " 7 - FORCE MAIL LIST to add new addresses ALPHABETICALLY     ",
-    " I - IMPORT addresses from a CSV or vCard file ",
+    " I - IMPORT addresses from a CSV or vCard file               ",  // padded like its neighbours
 };
 // 12: font spacing
 const char* menu12_strings[] = {
