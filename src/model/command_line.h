@@ -13,4 +13,9 @@ struct CommandLine {
   std::string script;
   bool noMouse = false;
   std::string lpt[3];         // --lpt1= .. --lpt3=
+  bool imbEncode = false;     // --imb-encode TRACKING [ROUTING]: the bars as letters
+  std::string imbTracking, imbRouting;
+  bool imb = false;           // --imb MAILERID,SERVICETYPE[,BARCODEID] for this run's jobs
+  std::string imbMailerId, imbServiceType, imbBarcodeId = "00";
+  long long imbSerial = -1;   // --imb-serial N: the first envelope's serial
 };
