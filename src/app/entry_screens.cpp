@@ -13,12 +13,15 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "app/main_loop.h"
 #include "app/status_panel.h"
 #include "model/job_values.h"
 #include "model/setup.h"
+#include "model/imb_settings.h"
 #include "platform/platform.h"
+#include "print/imb.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
@@ -514,7 +517,125 @@ static constexpr BarcodeItem kBarcodeItems[] = {
     {0, 0},   // 6 neither
 };
 
+constexpr int kImbHelpTopic = 34;
+constexpr int kImbEntryWindow = 9;  // the one-line prompt, its help topic lent to IMb
+
+enum BarcodeKindItem { kPostnetItem = 7, kImbItem = 8, kImbIdsItem = 9 };
+
+// The prompt window's F1 shows the IMb topic while an ID is typed.
+struct ImbHelpTopic {
+  int16_t saved = window_table[kImbEntryWindow].help_topic;
+  ImbHelpTopic() { window_table[kImbEntryWindow].help_topic = kImbHelpTopic; }
+  ~ImbHelpTopic() { window_table[kImbEntryWindow].help_topic = saved; }
+  ImbHelpTopic(const ImbHelpTopic&) = delete;
+  ImbHelpTopic& operator=(const ImbHelpTopic&) = delete;
+};
+
+void imb_error(const std::string& text) {
+  ShownBox error(10, text.c_str(), 15, 4);
+  plat::present();
+  wait_key_or_click();
+  wait_buttons_up();
+}
+
+int imb_slot() { return currentSetup >= 0 && currentSetup < kImbSlotCount ? currentSetup : 0; }
+
+// Field checks as the tracking code makes them; "" when the slot is usable.
+std::string imb_ids_problem(const ImbSlot& s) {
+  std::string tracking, error;
+  if (s.nextSerial >= kImbSerialLimit) return "serial number: more than 9 digits";
+  if (!imbTrackingCode(s.barcodeId, s.serviceType, s.mailerId, static_cast<uint32_t>(s.nextSerial), tracking, error))
+    return error;
+  return "";
+}
+
+std::string upper_text(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The settings file, read for a change of the current slot. A damaged file
+// is said so; the next write keeps it as BRX.IMB.BAK.
+void load_imb(ImbSettings& settings) {
+  if (readImbSettings(imbSettingsPath(), settings) == ImbFileStatus::Damaged)
+    imb_error(" BRX.IMB IS DAMAGED: IT IS KEPT AS BRX.IMB.BAK ");
+}
+
+bool save_imb(const ImbSettings& settings) {
+  if (writeImbSettings(imbSettingsPath(), settings)) return true;
+  imb_error(" ERROR: CANNOT SAVE BRX.IMB - NOTHING CHANGED ");
+  return false;
+}
+
+// One field typed over its current value; false on ESC.
+bool enter_field(const char* title, std::string& value, int max_len) {
+  char text[16] = {};
+  std::snprintf(text, sizeof text, "%s", value.c_str());
+  if (prompt_entry(kImbEntryWindow, title, text, max_len) == -1) return false;
+  std::string typed;
+  for (const char* p = text; *p; ++p)
+    if (*p != ' ') typed += *p;
+  value = typed;
+  return true;
+}
+
+// The four IDs of the current slot; true when they were entered whole and
+// are valid (and then stored), false on ESC or a bad field (named).
+bool enter_imb_ids(ImbSettings& settings) {
+  ImbHelpTopic topic;
+  ImbSlot s = settings.slot[imb_slot()];
+  if (s.barcodeId.empty()) s.barcodeId = "00";
+  std::string serial = std::to_string(s.nextSerial);
+  if (!enter_field(" ENTER YOUR IMB MAILER ID (6 OR 9 DIGITS) ", s.mailerId, 9)) return false;
+  if (!enter_field(" ENTER THE IMB SERVICE TYPE ID (3 DIGITS) ", s.serviceType, 3)) return false;
+  if (!enter_field(" ENTER THE IMB BARCODE ID (2 DIGITS, NORMALLY 00) ", s.barcodeId, 2)) return false;
+  if (!enter_field(" ENTER THE NEXT IMB SERIAL NUMBER (DIGITS ONLY) ", serial, 9)) return false;
+  bool digits = !serial.empty();
+  for (const char c : serial) digits = digits && c >= '0' && c <= '9';
+  if (!digits) {
+    imb_error(" ERROR: IMB SERIAL NUMBER: DIGITS ONLY ");
+    return false;
+  }
+  s.nextSerial = std::strtoull(serial.c_str(), nullptr, 10);
+  const std::string problem = imb_ids_problem(s);
+  if (!problem.empty()) {
+    imb_error(" ERROR: IMB " + upper_text(problem) + " ");
+    return false;
+  }
+  ImbSettings changed = settings;
+  changed.slot[imb_slot()] = s;
+  if (!save_imb(changed)) return false;
+  settings = changed;
+  return true;
+}
+
+// Items 7 to 9: which barcode the current setup prints, and its IMb IDs.
+void apply_barcode_kind(int choice) {
+  ImbSettings settings;
+  load_imb(settings);
+  ImbSlot& slot = settings.slot[imb_slot()];
+  if (choice == kPostnetItem) {
+    if (!slot.useImb) return;
+    slot.useImb = false;
+    save_imb(settings);
+    return;
+  }
+  // IMb needs valid IDs first; asking for them is the natural next step.
+  if (choice == kImbIdsItem || !imb_ids_problem(slot).empty()) {
+    const bool wanted = choice == kImbItem || slot.useImb;
+    if (!enter_imb_ids(settings) || !wanted) return;
+  }
+  if (slot.useImb) return;
+  slot.useImb = true;
+  save_imb(settings);
+}
+
 void apply_barcode_item(int choice) {
+  if (choice >= kPostnetItem) {
+    apply_barcode_kind(choice);
+    return;
+  }
   const BarcodeItem& item = kBarcodeItems[choice - 1];
   const bool was_off = effectiveBarcodePlacement() == 0;
   if (item.placement > 0 && was_off) fontsLoaded = 0;  // the barcode font must be downloaded

@@ -3,12 +3,14 @@
 #include "app/main_program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 #include "model/job_values.h"
 #include "app/main_loop.h"
 #include "maillist/address_command.h"
+#include "print/imb.h"
 #include "print/font_samples.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
@@ -22,6 +24,7 @@ namespace {
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
   "       brevix [USER] --import FILE --into LIST\n"                   \
   "       brevix [USER] --export LIST --to FILE\n"                     \
+  "       brevix --imb-encode TRACKING [ROUTING]\n"                     \
   "       brevix --help\n"
 
 const char kShortUsage[] = BREVIX_SYNOPSIS "Try 'brevix --help' for more.\n";
@@ -45,6 +48,16 @@ const char kUsage[] =
     "                 envelope of the current setup, without a window and without\n"
     "                 pauses; Ctrl-C stops after the envelope being sent\n"
     "  --labels FILE  print the mail list FILE on sheets of 30 labels, likewise\n"
+    "  --imb MAILERID,SERVICETYPE[,BARCODEID]\n"
+    "                 with --print or --print-list: print Intelligent Mail\n"
+    "                 barcodes with these IDs for this run (barcode ID 00 unless\n"
+    "                 given); nothing is saved; needs --imb-serial\n"
+    "  --imb-serial N the serial number of the run's first envelope; the others\n"
+    "                 count up from it\n"
+    "  --imb-encode TRACKING [ROUTING]\n"
+    "                 print the 65 bars of an Intelligent Mail barcode as the\n"
+    "                 letters F (full), A (ascender), D (descender), T (tracker)\n"
+    "                 and exit; TRACKING has 20 digits, ROUTING 0, 5, 9 or 11\n"
     "  --print-samples\n"
     "                 print a sample sheet of every soft font (.SFL, .USL) in the\n"
     "                 program's directory without a window and exit\n"
@@ -72,7 +85,7 @@ const char kUsage[] =
     "     stopped a list job between two envelopes or labels)\n"
     "  1  the job failed (the reason is on standard error: the printer is not\n"
     "     ready, or the mail list is missing, not a mail list or has no\n"
-    "     records), or no display\n"
+    "     records), --imb-encode was given a bad field, or no display\n"
     "  2  the command line was wrong, or the script could not be read\n"
     "  3  the --headless script ended while the program waited for input\n";
 
@@ -87,6 +100,32 @@ int lptOption(const char* a, const char*& destination) {
   if (std::strncmp(a, "--lpt", 5) != 0 || a[5] < '1' || a[5] > '3' || a[6] != '=') return -1;
   destination = a + 7;
   return a[5] - '1';
+}
+
+// "MAILERID,SERVICETYPE[,BARCODEID]"; the fields are checked later.
+bool parseImbIds(const std::string& text, CommandLine& out, std::string& error) {
+  std::string field[3];
+  int n = 0;
+  for (const char c : text) {
+    if (c == ',') {
+      if (++n > 2) break;
+    } else {
+      field[n] += c;
+    }
+  }
+  if (n > 2 || field[0].empty()) {
+    error = "--imb needs MAILERID,SERVICETYPE[,BARCODEID]";
+    return false;
+  }
+  if (field[1].empty()) {
+    error = "--imb needs the service type ID after the mailer ID (MAILERID,SERVICETYPE)";
+    return false;
+  }
+  out.imb = true;
+  out.imbMailerId = field[0];
+  out.imbServiceType = field[1];
+  if (n == 2) out.imbBarcodeId = field[2];
+  return true;
 }
 
 }  // namespace
@@ -125,6 +164,27 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         return false;
       }
       out.script = argv[++i];
+    } else if (std::strcmp(a, "--imb-encode") == 0) {
+      if (i + 1 >= argc) {
+        error = "--imb-encode needs a TRACKING code";
+        return false;
+      }
+      out.imbEncode = true;
+      out.imbTracking = argv[++i];
+      if (i + 1 < argc && argv[i + 1][0] != '-') out.imbRouting = argv[++i];
+    } else if (std::strcmp(a, "--imb") == 0) {
+      if (i + 1 >= argc || !parseImbIds(argv[++i], out, error)) {
+        if (error.empty()) error = "--imb needs MAILERID,SERVICETYPE[,BARCODEID]";
+        return false;
+      }
+    } else if (std::strcmp(a, "--imb-serial") == 0) {
+      char* end = nullptr;
+      if (i + 1 >= argc || argv[i + 1][0] < '0' || argv[i + 1][0] > '9' ||
+          (out.imbSerial = std::strtoll(argv[i + 1], &end, 10), *end != '\0') || out.imbSerial > 999999999) {
+        error = "--imb-serial needs the serial number N (digits, at most 9)";
+        return false;
+      }
+      ++i;
     } else if (std::strcmp(a, "--no-mouse") == 0) {
       out.noMouse = true;
     } else if (std::strcmp(a, "--import") == 0 || std::strcmp(a, "--into") == 0 ||
@@ -150,6 +210,27 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = "--print, --print-list, --labels, --print-samples, --import, --export and --headless "
             "cannot be used together";
     return false;
+  }
+  if (out.imbEncode && (jobs > 0 || out.imb)) {
+    error = "--imb-encode is used on its own";
+    return false;
+  }
+  if ((out.imb || out.imbSerial >= 0) && !out.print && out.printList.empty()) {
+    error = "--imb and --imb-serial are for --print and --print-list";
+    return false;
+  }
+  if (out.imb != (out.imbSerial >= 0)) {
+    error = out.imb ? "--imb needs --imb-serial N, the serial number of the first envelope"
+                    : "--imb-serial needs --imb";
+    return false;
+  }
+  if (out.imb) {
+    std::string tracking, why;
+    if (!imbTrackingCode(out.imbBarcodeId, out.imbServiceType, out.imbMailerId,
+                         static_cast<uint32_t>(out.imbSerial), tracking, why)) {
+      error = "--imb: " + why;
+      return false;
+    }
   }
   if (out.headless && out.script.empty()) {
     error = "--headless needs --script FILE";
@@ -184,6 +265,7 @@ int brevixMain(int argc, char** argv) {
   userMode = cmd.userMode;
   for (int port = 0; port < 3; ++port)
     if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
+  if (cmd.imbEncode) return runImbEncodeCommand(cmd);
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);

@@ -9,6 +9,7 @@
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "print/imb_print.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -181,7 +182,9 @@ void font_line(char* line, int slot) {
 }
 
 void barcode_line(char* line) {
-  std::snprintf(line, kLineSize, " BARCODES: %s  - FIMCODES: %s",
+  // The Intelligent Mail barcode keeps the line's shape: IMBCODES for BARCODES.
+  const bool imb = effectiveBarcodePlacement() != 0 && imbChosen();
+  std::snprintf(line, kLineSize, " %s: %s  - FIMCODES: %s", imb ? "IMBCODES" : "BARCODES",
                 kPlacementText[effectiveBarcodePlacement()],
                 setup.fimEnabled == 0 ? "NONE " : "YES");
 }

@@ -17,4 +17,9 @@ struct CommandLine {
   std::string intoList;
   std::string exportList;     // --export LIST (with --to FILE)
   std::string exportTo;
+  bool imbEncode = false;     // --imb-encode TRACKING [ROUTING]: the bars as letters
+  std::string imbTracking, imbRouting;
+  bool imb = false;           // --imb MAILERID,SERVICETYPE[,BARCODEID] for this run's jobs
+  std::string imbMailerId, imbServiceType, imbBarcodeId = "00";
+  long long imbSerial = -1;   // --imb-serial N: the first envelope's serial
 };

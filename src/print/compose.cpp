@@ -10,6 +10,7 @@
 #include "model/setup.h"
 #include "print/barcode_font.h"
 #include "print/channel.h"
+#include "print/imb_print.h"
 #include "print/pcx.h"
 #include "print/postnet.h"
 #include "print/soft_font.h"
@@ -154,7 +155,7 @@ void composeEnvelope(bool testSheet) {
     int y = (recipientBlock() == Recipient::Return ? returnEnd : destEnd) + 12;
     geometry.barcodePos.y = static_cast<int16_t>(y > geometry.barcodeMaxY ? geometry.barcodeMaxY : y);
   }
-  printBarcode();
+  printEnvelopeBarcode();
 
   char command[32];
   for (int pic = 0; pic < kPictureCount; ++pic) {

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/compose.h"
+#include "print/imb_print.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/windows.h"
@@ -123,6 +124,7 @@ void printEnvelopeRecord() {
 }
 
 ListJobGuard::~ListJobGuard() {
+  imbEndJob();  // the numbers a stopped job did not use are skipped
   if (boxOpen) msg_box_close();
   if (windowSaved) restore_under(kProgressWindow, 0);
   closeMailList();
@@ -134,6 +136,7 @@ bool ListJobGuard::finish() {
   if (windowSaved) restore_under(kProgressWindow, 0);
   boxOpen = windowSaved = false;
   closeMailList();
+  imbEndJob();
   finished = true;
   const bool ok = finishPrinterJob();
   // Whatever the printer holds after a failed job is unknown.
@@ -167,7 +170,10 @@ std::string listJobSummary(uint16_t count) {
   const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
   std::snprintf(line, sizeof line, "PRINTER  PORT: LPT%d\n", port + 1);
   s += line;
-  s += setup.barcodePlacement != 0 ? "BARCODES ENABLED - " : "BARCODES DISABLED - ";
+  if (setup.barcodePlacement == 0)
+    s += "BARCODES DISABLED - ";
+  else
+    s += imbChosen() ? "IMB BARCODES ENABLED - " : "BARCODES ENABLED - ";
   s += setup.fimEnabled != 0 ? "FIMCODES ENABLED\n" : "FIMCODES DISABLED\n";
   s += "\n ARE YOU READY TO GO? [Y]es [N]o ";
   return s;
@@ -205,6 +211,8 @@ bool printMailListJob(bool taggedOnly) {
   save_under(kProgressWindow, 0);
   guard.windowSaved = true;
   window_open(kProgressWindow);
+  // Every envelope's serial is stored before the first one goes out.
+  if (setup.barcodePlacement != 0) imbReserveSerials(taggedOnly ? tagList.count : count);
   startEnvelopeRun();
   for (uint16_t n = 1; n <= count && readNextRecord() == 1; ++n) {
     if (taggedOnly && !isTagged(n)) continue;

@@ -19,7 +19,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string barcodeText(const AddressBlock& block) {
+std::string zipDigits(const AddressBlock& block) {
   // The ZIP code sits on the lowest line holding a digit; line 1 (the name)
   // and each line's first character are never looked at.
   const char* zipLine = nullptr;
@@ -43,6 +43,16 @@ std::string barcodeText(const AddressBlock& block) {
   for (int i = fieldStart; i <= p; ++i)
     if (isDigit(zipLine[i])) digits += zipLine[i];
   if (digits.size() != 5 && digits.size() != 9) return "";
+  return digits;
+}
+
+const AddressBlock& barcodeBlock() {
+  return recipientBlock() == Recipient::Return ? returnAddressInUse() : setup.destAddress;
+}
+
+std::string barcodeText(const AddressBlock& block) {
+  const std::string digits = zipDigits(block);
+  if (digits.empty()) return "";
 
   int sum = 0;
   for (char d : digits) sum += d - '0';
@@ -54,9 +64,7 @@ std::string barcodeText(const AddressBlock& block) {
 
 void printBarcode() {
   if (effectiveBarcodePlacement() == 0) return;
-  const AddressBlock& block =
-      recipientBlock() == Recipient::Return ? returnAddressInUse() : setup.destAddress;
-  const std::string text = barcodeText(block);
+  const std::string text = barcodeText(barcodeBlock());
   if (text.empty()) return;  // and no FIM mark without a barcode
 
   selectFontId(kBarcodeFontId);

@@ -29,6 +29,7 @@
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/compose.h"
+#include "print/imb_print.h"
 #include "print/label_sheets.h"
 #include "print/list_jobs.h"
 #include "ui/message_box.h"
@@ -188,6 +189,8 @@ constexpr auto kProgressEvery = std::chrono::seconds(2);
 // The records as envelopes: one reset, set-up and download, then one page
 // per record. The number of records sent.
 uint64_t printListEnvelopes(PathList& list) {
+  // Every envelope's serial is stored before the first one goes out.
+  if (setup.barcodePlacement != 0) imbReserveSerials(list.count);
   startEnvelopeRun();
   uint64_t sent = 0;
   auto nextReport = Clock::now() + kProgressEvery;
@@ -204,6 +207,7 @@ uint64_t printListEnvelopes(PathList& list) {
     }
   }
   if (!setup.lanShared) sendCommand("E");  // the reset the program leaves behind
+  imbEndJob();
   return sent;
 }
 
@@ -227,11 +231,34 @@ uint64_t printListLabels(PathList& list) {
 
 }  // namespace
 
+// --imb and --imb-serial: this run's envelopes carry these IDs, nothing saved.
+void applyImbOptions(const CommandLine& cmd) {
+  clearImbCommandLine();
+  if (!cmd.imb) return;
+  ImbSlot ids;
+  ids.barcodeId = cmd.imbBarcodeId;
+  ids.serviceType = cmd.imbServiceType;
+  ids.mailerId = cmd.imbMailerId;
+  setImbCommandLine(ids, static_cast<uint64_t>(cmd.imbSerial));
+}
+
+int runImbEncodeCommand(const CommandLine& cmd) {
+  ImbBars bars;
+  std::string error;
+  if (!imbEncode(cmd.imbTracking, cmd.imbRouting, bars, error)) {
+    std::fprintf(stderr, "brevix: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%s\n", bars.bar);
+  return 0;
+}
+
 int runListCommand(const CommandLine& cmd) {
   const bool labels = cmd.printList.empty();
   const std::string& path = labels ? cmd.labels : cmd.printList;
   if (!startBatch()) return 1;
   loadCurrentSetup();
+  applyImbOptions(cmd);
   const int port = setup.printerPort;
   int code = 1;
   {
@@ -276,9 +303,10 @@ int runListCommand(const CommandLine& cmd) {
   return code;
 }
 
-int runPrintCommand(const CommandLine&) {
+int runPrintCommand(const CommandLine& cmd) {
   if (!startBatch()) return 1;
   loadCurrentSetup();
+  applyImbOptions(cmd);
   const int port = setup.printerPort;
   const bool printed = printOneEnvelope();
   plat::printer_close_all();

@@ -12,3 +12,6 @@ int runPrintCommand(const CommandLine& cmd);
 // under way sent whole. Progress on stderr; returns 0, or 1 with the reason
 // and nothing sent.
 int runListCommand(const CommandLine& cmd);
+// brevix --imb-encode TRACKING [ROUTING]: the 65 bars as the letters A, D,
+// F and T on standard output; 0, or 1 with the bad field named on stderr.
+int runImbEncodeCommand(const CommandLine& cmd);

@@ -223,13 +223,16 @@ const char* menu13_strings[] = {
 // 14: barcode option
 const char* menu14_strings[] = {
     " SELECT BARCODE PRINTING OPTION ",
-    "123456",
+    "123456789",
     " 1 - Print BARCODE and FIM codes on each envelope.   ",
     " 2 - Print only the BARCODE - NO FIM code.           ",
     " 3 - Print BARCODE in the LOWER RIGHT.      [NORMAL] ",
     " 4 - Print BARCODE ABOVE the destination address.    ",
     " 5 - Print BARCODE BELOW the destination address.    ",
     " 6 - Don't print BARCODES or FIM codes on envelopes. ",
+    " 7 - Print the POSTNET barcode.             [NORMAL] ",
+    " 8 - Print the INTELLIGENT MAIL barcode (IMb).       ",
+    " 9 - Enter the IMb IDs and the next serial number.   ",
 };
 // 15: LAN option
 const char* menu15_strings[] = {
@@ -336,7 +339,7 @@ MenuDef menu_table[kMenuCount] = {
     {9, 8, 0, 0, 8, 0, 9, {}, menu11_strings},     // 11 mail list operations
     {15, 8, 0, 0, 5, 0, 10, {}, menu12_strings},   // 12 font spacing
     {13, 9, 0, 0, 10, 0, 11, {}, menu13_strings},  // 13 envelope fonts
-    {13, 5, 0, 0, 6, 0, 12, {}, menu14_strings},   // 14 barcode option
+    {13, 5, 0, 0, 9, 0, 12, {}, menu14_strings},   // 14 barcode option
     {13, 9, 0, 0, 2, 0, 13, {}, menu15_strings},   // 15 LAN option
     {13, 9, 0, 0, 3, 0, 14, {}, menu16_strings},   // 16 setup load/save
     {10, 2, 0, 0, 20, 0, 15, {}, menu17_strings},  // 17 setup list

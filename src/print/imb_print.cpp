@@ -1,0 +1,190 @@
+// imb_print.cpp - the Intelligent Mail barcode on the envelope. The bars are
+// rules along x (the envelope's width) on the landscape page; y grows
+// towards the envelope's lower edge, so an ascender starts at the top of the
+// full bar and a descender ends at its foot. The bars hang from the barcode
+// position as the POSTNET font's bars do (their top one dot above it), so
+// the three placements keep their clear space.
+//
+// Serials: the number an envelope carries is stored in BRX.IMB before its
+// bars are sent, so that no two envelopes ever carry the same code, even
+// when the program dies half-way.
+#include "print/imb_print.h"
+
+#include <cstdio>
+
+#include "model/job_values.h"
+#include "model/setup.h"
+#include "platform/platform.h"
+#include "print/channel.h"
+#include "print/postnet.h"
+#include "print/print_notice.h"
+
+namespace {
+
+// The run's IDs from the command line.
+struct CommandLineImb {
+  bool active = false;
+  ImbSlot ids;
+  uint64_t next = 0;
+};
+CommandLineImb commandLineImb;
+
+// Serials stored for the job under way: next up to (not including) end.
+struct Reservation {
+  bool held = false;
+  ImbSlot ids;
+  uint64_t next = 0, end = 0;
+};
+Reservation reservation;
+// A list job whose numbers could not be stored prints POSTNET throughout,
+// with one message rather than one per envelope.
+bool jobPrintsPostnet = false;
+
+// The print side's messages: on the screen, and on standard error for the
+// command-line jobs, which have none.
+void tell(const char* text) {
+  if (plat::backend() == plat::Backend::Batch) std::fprintf(stderr, "brevix: %s\n", text);
+  printNotice(10, text, 3000);
+}
+
+int slotIndex() { return currentSetup >= 0 && currentSetup < kImbSlotCount ? currentSetup : 0; }
+
+// Which bar kind reaches from where: the offset of its top below the full
+// bar's top and its height.
+struct BarShape {
+  char kind;
+  int offset, height;
+};
+static constexpr BarShape kBarShapes[] = {
+    {'F', 0, kImbFullBar},                              // full: ascender, tracker, descender
+    {'A', 0, kImbExtension + kImbTracker},              // ascender and tracker
+    {'D', kImbExtension, kImbTracker + kImbExtension},  // tracker and descender
+    {'T', kImbExtension, kImbTracker},                  // tracker only
+};
+
+bool reservationLeft() { return reservation.held && reservation.next < reservation.end; }
+
+// Stores next = first + count for the current slot (and every slot sharing
+// its mailer ID); false, the user told, when IMb is chosen but the numbers
+// cannot be stored. Nothing is held when POSTNET is chosen.
+bool reserveRange(uint64_t count) {
+  reservation = {};
+  if (count == 0) return true;
+  if (commandLineImb.active) {
+    // Given by the user for this run: counted here, stored nowhere.
+    reservation = {true, commandLineImb.ids, commandLineImb.next, commandLineImb.next + count};
+    commandLineImb.next += count;
+    return true;
+  }
+  const std::string path = imbSettingsPath();
+  ImbSettings settings;
+  const ImbFileStatus status = readImbSettings(path, settings);
+  if (status == ImbFileStatus::Missing) return true;  // POSTNET, as always
+  if (status == ImbFileStatus::Damaged) {
+    tell(" ERROR: BRX.IMB IS DAMAGED - POSTNET BARCODES ARE PRINTED ");
+    return false;
+  }
+  ImbSlot& slot = settings.slot[slotIndex()];
+  if (!slot.useImb) return true;
+  // Slots that share a mailer ID share its numbers: the job starts above
+  // the highest of them and every such slot moves past the job.
+  uint64_t first = slot.nextSerial;
+  for (const ImbSlot& other : settings.slot)
+    if (other.mailerId == slot.mailerId && other.nextSerial > first) first = other.nextSerial;
+  std::string tracking, error;
+  if (!imbTrackingFor(slot, first, tracking, error) || !imbTrackingFor(slot, first + count - 1, tracking, error)) {
+    const std::string text = " IMB " + error + " - POSTNET BARCODES ARE PRINTED ";
+    tell(text.c_str());
+    return false;
+  }
+  for (ImbSlot& other : settings.slot)
+    if (other.mailerId == slot.mailerId) other.nextSerial = first + count;
+  if (!writeImbSettings(path, settings)) {
+    tell(" ERROR: CANNOT SAVE BRX.IMB - POSTNET BARCODES ARE PRINTED ");
+    return false;
+  }
+  reservation = {true, slot, first, first + count};
+  return true;
+}
+
+}  // namespace
+
+void setImbCommandLine(const ImbSlot& ids, uint64_t firstSerial) {
+  commandLineImb = {true, ids, firstSerial};
+  commandLineImb.ids.useImb = true;
+}
+
+void clearImbCommandLine() {
+  commandLineImb = {};
+  imbEndJob();
+}
+
+bool imbChosen() {
+  if (commandLineImb.active) return true;
+  ImbSettings settings;
+  const ImbFileStatus status = readImbSettings(imbSettingsPath(), settings);
+  return status == ImbFileStatus::Loaded && settings.slot[slotIndex()].useImb;
+}
+
+bool imbTrackingFor(const ImbSlot& ids, uint64_t serial, std::string& tracking, std::string& error) {
+  if (serial >= kImbSerialLimit) {
+    error = "serial number: more than 9 digits";
+    return false;
+  }
+  return imbTrackingCode(ids.barcodeId, ids.serviceType, ids.mailerId, static_cast<uint32_t>(serial), tracking,
+                         error);
+}
+
+bool imbReserveSerials(uint64_t count) {
+  const bool ok = reserveRange(count);
+  jobPrintsPostnet = !ok;
+  return ok;
+}
+
+void imbEndJob() {
+  reservation = {};
+  jobPrintsPostnet = false;
+}
+
+void printImbBars(const ImbBars& bars, int x, int top) {
+  char command[40];
+  std::snprintf(command, sizeof command, "*c%dA", kImbBarWidth);
+  sendCommand(command);
+  for (int i = 0; i < kImbBarCount; ++i) {
+    const BarShape* shape = &kBarShapes[3];
+    for (const BarShape& s : kBarShapes)
+      if (s.kind == bars.bar[i]) shape = &s;
+    std::snprintf(command, sizeof command, "*p%dx%dY", x + i * kImbBarPitch, top + shape->offset);
+    sendCommand(command);
+    std::snprintf(command, sizeof command, "*c%db0P", shape->height);
+    sendCommand(command);
+  }
+}
+
+void printEnvelopeBarcode() {
+  if (effectiveBarcodePlacement() == 0) return;
+  // A lone envelope (no numbers held for it) finds out here.
+  if (jobPrintsPostnet || (!reservationLeft() && !imbChosen())) {
+    printBarcode();
+    return;
+  }
+  const std::string zip = zipDigits(barcodeBlock());
+  if (zip.empty()) return;  // as POSTNET: no barcode and no FIM without a ZIP code
+
+  if (!reservationLeft() && (!reserveRange(1) || !reservationLeft())) {
+    printBarcode();
+    return;
+  }
+  const ImbSlot ids = reservation.ids;
+  const uint64_t serial = reservation.next++;
+  std::string tracking, error;
+  ImbBars bars;
+  if (!imbTrackingFor(ids, serial, tracking, error) || !imbEncode(tracking, zip, bars, error)) {
+    const std::string text = " IMB " + error + " - POSTNET BARCODE PRINTED ";
+    tell(text.c_str());
+    printBarcode();
+    return;
+  }
+  printImbBars(bars, geometry.barcodePos.x, geometry.barcodePos.y - 1);
+  if (setup.fimEnabled) printFim();
+}
