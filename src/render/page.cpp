@@ -2,6 +2,7 @@
 // either orientation, the end of a page, rules with their fills, and the
 // bounded list of drawn items.
 #include <algorithm>
+#include <bit>
 
 #include "render/render_internal.h"
 
@@ -114,9 +115,19 @@ bool dotSet(const Page& page, int x, int y) {
 long inkCount(const Page& page, int x, int y, int w, int h) {
   long n = 0;
   const int x0 = std::max(0, x), y0 = std::max(0, y);
-  const int x1 = std::min(page.width, x + w), y1 = std::min(page.height, y + h);
-  for (int yy = y0; yy < y1; ++yy)
-    for (int xx = x0; xx < x1; ++xx) n += dotSet(page, xx, yy) ? 1 : 0;
+  const int x1 = static_cast<int>(std::min<long>(page.width, static_cast<long>(x) + w));
+  const int y1 = static_cast<int>(std::min<long>(page.height, static_cast<long>(y) + h));
+  if (x0 >= x1 || y0 >= y1) return 0;
+  for (int yy = y0; yy < y1; ++yy) {
+    const uint8_t* row = page.bits.data() + static_cast<size_t>(yy) * page.stride;
+    for (int byte = x0 >> 3; byte <= (x1 - 1) >> 3; ++byte) {
+      uint8_t bits = row[byte];
+      if (bits == 0) continue;
+      if (byte == x0 >> 3) bits &= static_cast<uint8_t>(0xFF >> (x0 & 7));
+      if (byte == (x1 - 1) >> 3) bits &= static_cast<uint8_t>(0xFF << (7 - ((x1 - 1) & 7)));
+      n += std::popcount(bits);
+    }
+  }
   return n;
 }
 

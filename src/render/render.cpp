@@ -88,8 +88,11 @@ void runMacro(RenderState& state, int id, bool call) {
   if (found == state.macros.end() || !found->second.bytes) return;
   // Held here: the macro may delete itself while it runs.
   const std::shared_ptr<std::vector<uint8_t>> bytes = found->second.bytes;
-  if (state.macroDepth >= kMaxMacroDepth || bytes->size() > state.macroAllowance) return;
-  state.macroAllowance -= bytes->size();
+  if (state.macroDepth >= kMaxMacroDepth) return;
+  if (state.macroDepth > 0) {
+    if (bytes->size() > state.macroAllowance) return;
+    state.macroAllowance -= bytes->size();
+  }
   ParseState outer = std::move(state.parse);
   const Environment saved = state.env;
   state.parse = ParseState{};

@@ -75,7 +75,10 @@ constexpr int kMaxMacros = 64;                       // macros held at once
 constexpr size_t kMaxMacroBytes = 8u << 20;          // one macro's bytes
 constexpr size_t kMaxAllMacroBytes = 32u << 20;      // all macros' bytes
 constexpr int kMaxMacroDepth = 3;                    // macros run from macros
-constexpr uint64_t kMaxMacroAllowance = 64u << 20;  // macro bytes that may be replayed at once
+// Macros run from macros could replay without end (nine calls at each of
+// three levels is 729 runs); such nested runs draw on an allowance that each
+// byte of input tops up. Runs straight from the input cost nothing.
+constexpr uint64_t kMaxMacroAllowance = 16u << 20;  // nested macro bytes replayed at most at once
 constexpr uint64_t kMacroAllowancePerByte = 4096;   // earned by each byte of input
 constexpr uint64_t kMacroPageCost = 1u << 20;       // a page ended inside a macro
 constexpr size_t kMaxPageItems = 20000;              // vector items per page
@@ -220,7 +223,8 @@ void renderBytes(RenderState& state, const uint8_t* data, size_t size);
 // The end of the input: a page with anything on it is finished and sent.
 void renderFinish(RenderState& state);
 
-// Everything rendered from one byte string, pages in order.
+// Everything rendered from one byte string, pages in order. Each page keeps
+// its bits (about 1 MB): long jobs go through renderInit's sink instead.
 std::vector<Page> renderAll(const std::string& pcl);
 
 }  // namespace render

@@ -439,14 +439,14 @@ TEST(RenderSyntax, HostileInputEndsEveryPageWithinItsBounds) {
 }
 
 TEST(RenderSyntax, ManyMacroRunsAreBoundedByTheInput) {
-  // A macro that runs itself nine times at every level would replay 9^3
-  // times its size; the replay allowance stops it early without a hang, and
-  // the bytes after it still render.
-  // Padding of skipped data blocks makes each run about 1 MB.
+  // A macro that runs itself nine times at each level would replay 91 times
+  // its size within the nesting bound; the allowance for nested runs stops
+  // it early, and the bytes after it still render.
+  // Padding of skipped data blocks makes each run about 512 KB.
   std::string body = "\\e*c1a1b0P\\e*p+1X";
   for (int i = 0; i < 9; ++i) body += "\\e&f2y3X";
   std::string input = pcl("\\e*p0x1000Y\\e&f2y0X" + body);
-  for (int i = 0; i < 32; ++i) input += pcl("\\e*v32767W") + std::string(32767, 'A');
+  for (int i = 0; i < 16; ++i) input += pcl("\\e*v32767W") + std::string(32767, 'A');
   input += pcl("\\e&f1X\\e&f2y3X\\e*p10x2000Y\\e*c7a7b0P");
   const render::Page page = onePage(input);
   EXPECT_EQ(render::inkCount(page, 10, 2000, 7, 7), 49);

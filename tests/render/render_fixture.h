@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,8 +81,13 @@ struct Box {
 // The smallest rectangle holding all ink inside the given area.
 inline Box inkBox(const render::Page& page, int x, int y, int w, int h) {
   Box b;
-  for (int yy = y; yy < y + h; ++yy) {
-    for (int xx = x; xx < x + w; ++xx) {
+  for (int yy = std::max(0, y); yy < std::min(page.height, y + h); ++yy) {
+    const uint8_t* row = page.bits.data() + static_cast<size_t>(yy) * page.stride;
+    for (int xx = std::max(0, x); xx < std::min(page.width, x + w); ++xx) {
+      if (row[xx >> 3] == 0) {
+        xx |= 7;  // a blank byte: on to the next
+        continue;
+      }
       if (!render::dotSet(page, xx, yy)) continue;
       if (b.empty()) {
         b = {xx, yy, xx, yy};
