@@ -25,14 +25,19 @@ void checkPage(const render::Page& page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  // The FreeType faces and glyph cache outlive one input, as they would in a
+  // long-running program; opening the faces anew would dominate each run.
+  static std::shared_ptr<render::InternalFonts> fonts;
   auto state = std::make_unique<render::RenderState>();
   int pages = 0;
   render::renderInit(*state, [&pages](const render::Page& page) {
     checkPage(page);
     ++pages;
   });
+  state->internal = fonts;
   render::renderBytes(*state, data, size);
   render::renderFinish(*state);
+  if (!fonts) fonts = state->internal;
   if (state->fonts.size() > static_cast<size_t>(render::kMaxFonts)) std::abort();
   if (state->fontBytes > render::kMaxAllFontBytes || state->macroBytes > render::kMaxAllMacroBytes) std::abort();
   if (state->macros.size() > static_cast<size_t>(render::kMaxMacros)) std::abort();

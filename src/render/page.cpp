@@ -75,10 +75,6 @@ bool hatchDot(int pattern, int x, int y) {
   }
 }
 
-void clearDot(Page& page, int x, int y) {
-  page.bits[static_cast<size_t>(y) * page.stride + (x >> 3)] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
-}
-
 // Dots x0 to x1 - 1 of a row, set or cleared a byte at a time.
 void fillSpan(Page& page, int y, int x0, int x1, bool black) {
   uint8_t* row = page.bits.data() + static_cast<size_t>(y) * page.stride;
@@ -213,18 +209,47 @@ void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pat
     return;
   }
   const int threshold = level * 64 / 100;
+  // Both the dither and the hatches repeat every 16 dots across: one pair of
+  // pattern bytes serves a whole row.
   for (int yy = y0; yy < y1; ++yy) {
-    for (int xx = x0; xx < x1; ++xx) {
-      bool on = false;
-      switch (fill) {
-        case Fill::black:
-        case Fill::user:
-        case Fill::current: on = true; break;
-        case Fill::white: clearDot(page, xx, yy); continue;
-        case Fill::shade: on = level >= 100 || kBayer[yy & 7][xx & 7] < threshold; break;
-        case Fill::hatch: on = hatchDot(pattern, xx, yy); break;
+    uint8_t rowPattern[2] = {0, 0};
+    for (int dx = 0; dx < 16; ++dx) {
+      const bool on = fill == Fill::shade ? kBayer[yy & 7][dx & 7] < threshold : hatchDot(pattern, dx, yy);
+      if (on) rowPattern[dx >> 3] |= static_cast<uint8_t>(0x80 >> (dx & 7));
+    }
+    uint8_t* row = page.bits.data() + static_cast<size_t>(yy) * page.stride;
+    for (int byte = x0 >> 3; byte <= (x1 - 1) >> 3; ++byte) {
+      uint8_t mask = 0xFF;
+      if (byte == x0 >> 3) mask &= static_cast<uint8_t>(0xFF >> (x0 & 7));
+      if (byte == (x1 - 1) >> 3) mask &= static_cast<uint8_t>(0xFF << (7 - ((x1 - 1) & 7)));
+      row[byte] |= rowPattern[byte & 1] & mask;
+    }
+  }
+}
+
+void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows) {
+  const int rowBytes = (width + 7) / 8;
+  if (x >= page.width || y >= page.height || static_cast<long>(x) + width <= 0 ||
+      static_cast<long>(y) + rows <= 0)
+    return;
+  for (int r = 0; r < rows; ++r) {
+    const int dy = y + r;
+    if (dy < 0 || dy >= page.height) continue;
+    uint8_t* row = page.bits.data() + static_cast<size_t>(dy) * page.stride;
+    const uint8_t* src = bits + static_cast<size_t>(r) * rowBytes;
+    for (int i = 0; i < rowBytes; ++i) {
+      uint8_t b = src[i];
+      if (8 * i + 8 > width) b &= static_cast<uint8_t>(0xFF << (8 * i + 8 - width));  // bits past the width
+      if (b == 0) continue;
+      const int dx = x + 8 * i;
+      if (dx >= 0 && dx + 8 <= page.width) {
+        const int shift = dx & 7;
+        row[dx >> 3] |= static_cast<uint8_t>(b >> shift);
+        if (shift) row[(dx >> 3) + 1] |= static_cast<uint8_t>(b << (8 - shift));
+      } else {
+        for (int bit = 0; bit < 8; ++bit)
+          if (b & (0x80 >> bit)) setDot(page, dx + bit, dy);
       }
-      if (on) setDot(page, xx, yy);
     }
   }
 }

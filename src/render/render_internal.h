@@ -30,6 +30,10 @@ inline void setDot(Page& page, int x, int y) {
   page.bits[static_cast<size_t>(y) * page.stride + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
 }
 
+// ORs rows of bits (most significant first) onto the page with their
+// top-left dot at (x, y); clipped to the page.
+void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows);
+
 // A rectangle at (x, y) filled as ESC *c#P asks; clipped to the page.
 void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pattern);
 

@@ -172,21 +172,28 @@ bool drawSoftCharacter(RenderState& state, const SoftFont& font, int, uint8_t co
   if (g == nullptr) return false;
   const int cx = static_cast<int>(std::lround(std::clamp(state.x, -1e7, 1e7)));
   const int cy = static_cast<int>(std::lround(std::clamp(state.y, -1e7, 1e7)));
-  const int rowBytes = (g->width + 7) / 8;
   Page& page = state.page;
+  if (g->orientation == 0) {
+    // Rows run down from the top offset above the baseline.
+    blitBits(page, cx + g->leftOffset, cy - g->topOffset, g->bitmap.data(), g->width, g->height);
+    return true;
+  }
+  // Stored turned for the sheet: the pattern's top edge lies topOffset dots
+  // to the right of the cursor (right is up on the sheet), each further row
+  // one dot to the left; a row's bits run down the page.
+  const int rowBytes = (g->width + 7) / 8;
+  const int firstColumn = cx + g->topOffset - 1;
+  if (firstColumn - g->height >= page.width || firstColumn < 0) return true;
   for (int k = 0; k < g->height; ++k) {
+    const int x = firstColumn - k;
+    if (x < 0 || x >= page.width) continue;
     const uint8_t* row = g->bitmap.data() + static_cast<size_t>(k) * rowBytes;
     for (int j = 0; j < g->width; ++j) {
-      if (!(row[j >> 3] & (0x80 >> (j & 7)))) continue;
-      if (g->orientation == 0) {
-        // Rows run down from the top offset above the baseline.
-        setDot(page, cx + g->leftOffset + j, cy - g->topOffset + k);
-      } else {
-        // Stored turned for the sheet: the pattern's top edge lies topOffset
-        // dots to the right of the cursor (right is up on the sheet), each
-        // further row one dot to the left; a row's bits run down the page.
-        setDot(page, cx + g->topOffset - 1 - k, cy + g->leftOffset + j);
+      if (row[j >> 3] == 0) {
+        j |= 7;  // a blank byte
+        continue;
       }
+      if (row[j >> 3] & (0x80 >> (j & 7))) setDot(page, x, cy + g->leftOffset + j);
     }
   }
   return true;

@@ -69,13 +69,8 @@ void printInternal(RenderState& state, uint8_t code) {
   if (!face.fixed) advance = glyph ? glyph->advance : (code == ' ' ? state.env.hmi : 0.0);
   const double startX = state.x;
   if (glyph) {
-    const int bx = roundDot(state.x) + glyph->left, by = roundDot(state.y) - glyph->top;
-    const int rowBytes = (glyph->width + 7) / 8;
-    for (int r = 0; r < glyph->rows; ++r) {
-      const uint8_t* row = glyph->bits.data() + static_cast<size_t>(r) * rowBytes;
-      for (int c = 0; c < glyph->width; ++c)
-        if (row[c >> 3] & (0x80 >> (c & 7))) setDot(state.page, bx + c, by + r);
-    }
+    blitBits(state.page, roundDot(state.x) + glyph->left, roundDot(state.y) - glyph->top, glyph->bits.data(),
+             glyph->width, glyph->rows);
   }
   recordCharacter(state, ItemKind::text, -1, face.file, face.points, face.xScale, code, unicode, startX,
                   advance);
