@@ -193,6 +193,10 @@ TEST(RenderSoftFont, DeletedOrMissingFontsLeaveTheCurrentFont) {
   const render::Page after = onePage(font + pcl("\\e(9X\\eE\\e(9X\\e*p400x500YA"));
   ASSERT_EQ(after.items.size(), 1u);
   EXPECT_EQ(after.items[0].kind, render::ItemKind::text);
+  // Deleted by ID, the font no longer draws.
+  const render::Page deleted = onePage(font + pcl("\\e(9X\\e*c9d2F\\e*p400x500YA"));
+  ASSERT_EQ(deleted.items.size(), 1u);
+  EXPECT_EQ(deleted.items[0].kind, render::ItemKind::text);
   // A permanent font lives through the reset.
   const render::Page permanent = onePage(font + pcl("\\e*c5F\\eE\\e(9X\\e*p400x500YA"));
   EXPECT_EQ(totalInk(permanent), 2);
@@ -353,6 +357,17 @@ TEST(RenderMacro, SelfCallsEndAtTheNestingBoundAndDeletedMacrosDrawNothing) {
   const std::string square = "\\e&f3y0X\\e*c4a4b0P\\e&f1X";
   EXPECT_EQ(totalInk(onePage(pcl(square + "\\e&f3y8X\\e&f3y2X\\e*c1a1b0P"))), 1) << "deleted by ID";
   EXPECT_EQ(totalInk(onePage(pcl(square + "\\eE\\e&f3y2X\\e*c1a1b0P"))), 1) << "a reset deletes it";
+}
+
+TEST(RenderMacro, OverlayIsDrawnOnEveryPageUntilDisabled) {
+  // A corner mark as overlay: on both pages it is enabled for, not on the third.
+  const std::string mark = "\\e&f4y0X\\e*p0x0Y\\e*c3a3b0P\\e&f1X\\e&f4y4X";
+  const std::vector<render::Page> pages =
+      render::renderAll(pcl(mark + "\\e*p500x500Y\\e*c1a1b0P\f\f\\e&f5X\\e*p9x9Y\\e*c1a1b0P\f"));
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(totalInk(pages[0]), 9 + 1);
+  EXPECT_EQ(totalInk(pages[1]), 9);
+  EXPECT_EQ(totalInk(pages[2]), 1);
 }
 
 TEST(RenderMacro, BrevixPictureMacroPutsThePictureRightOfItsPosition) {
