@@ -42,10 +42,7 @@ struct Command {
   int whole() const { return clampInt(std::trunc(value), -32767, 32767); }
 };
 
-void resetEnvironment(RenderState& state) {
-  state.env = Environment{};
-  state.env.topMargin = static_cast<int>(std::lround(3 * state.env.vmi));
-}
+void resetEnvironment(RenderState& state) { state.env = Environment{}; }
 
 // A command that changes the sheet ends a page that has marks on it.
 void changeSheet(RenderState& state) {
@@ -187,7 +184,7 @@ void setOrientation(RenderState& state, int orientation) {
   changeSheet(state);
   state.env.orientation = orientation;
   state.env.leftMargin = 0;
-  state.env.topMargin = static_cast<int>(std::lround(std::min(3 * state.env.vmi, 150.0)));
+  state.env.topMargin = 150;  // half an inch
   startPage(state);
   homeCursor(state);
 }
@@ -232,6 +229,8 @@ void commandAmpersand(RenderState& state, const Command& c) {
   const int v = c.whole();
   switch (c.group) {
     case 'l':
+      // An overlay is drawn while its page ends: it cannot change the sheet.
+      if (state.inOverlay && (c.letter == 'A' || c.letter == 'O' || c.letter == 'H')) break;
       switch (c.letter) {
         case 'A': setPageSize(state, v); break;
         case 'O': setOrientation(state, v); break;
