@@ -1,0 +1,291 @@
+// internal_fonts.cpp - the printer's own fonts, chosen by their attributes
+// (symbol set, spacing, pitch or height, style, weight, typeface) and drawn
+// from the installed TrueType faces through FreeType at the asked size.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "render/render_internal.h"
+
+namespace render {
+
+namespace {
+
+enum class Family : uint8_t { mono, linePrinter, sans, serif };
+
+// PCL typeface numbers (without the vendor bits above 4095) and the faces
+// that stand in for them.
+struct TypefaceRow {
+  int number;
+  Family family;
+};
+static constexpr TypefaceRow kTypefaces[] = {
+    {0, Family::linePrinter},  // Line Printer: Liberation Mono, narrowed to its pitch
+    {3, Family::mono},         // Courier (4099)
+    {4, Family::sans},         // Helvetica (24580)
+    {5, Family::serif},        // CG Times, Times Roman (4101)
+    {6, Family::mono},         // Letter Gothic (4102)
+    {52, Family::sans},        // Univers (4148)
+    {218, Family::sans},       // Arial (16602)
+    {517, Family::serif},      // Times New Roman (16901)
+};
+
+// Font files by family and style: regular, bold, italic, bold italic; each
+// with a DejaVu stand-in for machines without Liberation.
+struct FaceFiles {
+  Family family;
+  const char* liberation[4];
+  const char* dejavu[4];
+};
+#define LIB2 "/usr/share/fonts/truetype/liberation2/"
+#define DJV "/usr/share/fonts/truetype/dejavu/"
+static constexpr FaceFiles kFaceFiles[] = {
+    {Family::mono,  // monospaced
+     {LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf",
+      LIB2 "LiberationMono-BoldItalic.ttf"},
+     {DJV "DejaVuSansMono.ttf", DJV "DejaVuSansMono-Bold.ttf", DJV "DejaVuSansMono-Oblique.ttf",
+      DJV "DejaVuSansMono-BoldOblique.ttf"}},
+    {Family::linePrinter,  // the same faces, narrowed
+     {LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf",
+      LIB2 "LiberationMono-BoldItalic.ttf"},
+     {DJV "DejaVuSansMono.ttf", DJV "DejaVuSansMono-Bold.ttf", DJV "DejaVuSansMono-Oblique.ttf",
+      DJV "DejaVuSansMono-BoldOblique.ttf"}},
+    {Family::sans,  // sans serif
+     {LIB2 "LiberationSans-Regular.ttf", LIB2 "LiberationSans-Bold.ttf", LIB2 "LiberationSans-Italic.ttf",
+      LIB2 "LiberationSans-BoldItalic.ttf"},
+     {DJV "DejaVuSans.ttf", DJV "DejaVuSans-Bold.ttf", DJV "DejaVuSans-Oblique.ttf",
+      DJV "DejaVuSans-BoldOblique.ttf"}},
+    {Family::serif,  // serif
+     {LIB2 "LiberationSerif-Regular.ttf", LIB2 "LiberationSerif-Bold.ttf", LIB2 "LiberationSerif-Italic.ttf",
+      LIB2 "LiberationSerif-BoldItalic.ttf"},
+     {DJV "DejaVuSerif.ttf", DJV "DejaVuSerif-Bold.ttf", DJV "DejaVuSerif-Italic.ttf",
+      DJV "DejaVuSerif-BoldItalic.ttf"}},
+};
+#undef LIB2
+#undef DJV
+
+// Characters a face lacks (box drawing in the serif faces) come from here.
+constexpr const char* kFallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// Liberation Mono's advance is 1229/2048 of its em.
+constexpr double kMonoAdvancePerEm = 1229.0 / 2048.0;
+constexpr double kMaxPoints = 250;          // larger sizes are drawn at this size
+constexpr size_t kMaxCacheBytes = 16u << 20;  // glyph bits kept
+
+// Code page 437 (PC-8), codes 128-255.
+static constexpr uint16_t kPc8[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+// HP Roman-8, codes 160-255.
+static constexpr uint16_t kRoman8[96] = {
+    0x00A0, 0x00C0, 0x00C2, 0x00C8, 0x00CA, 0x00CB, 0x00CE, 0x00CF,  // A0
+    0x00B4, 0x02CB, 0x02C6, 0x00A8, 0x02DC, 0x00D9, 0x00DB, 0x20A4,  // A8
+    0x00AF, 0x00DD, 0x00FD, 0x00B0, 0x00C7, 0x00E7, 0x00D1, 0x00F1,  // B0
+    0x00A1, 0x00BF, 0x00A4, 0x00A3, 0x00A5, 0x00A7, 0x0192, 0x00A2,  // B8
+    0x00E2, 0x00EA, 0x00F4, 0x00FB, 0x00E1, 0x00E9, 0x00F3, 0x00FA,  // C0
+    0x00E0, 0x00E8, 0x00F2, 0x00F9, 0x00E4, 0x00EB, 0x00F6, 0x00FC,  // C8
+    0x00C5, 0x00EE, 0x00D8, 0x00C6, 0x00E5, 0x00ED, 0x00F8, 0x00E6,  // D0
+    0x00C4, 0x00EC, 0x00D6, 0x00DC, 0x00C9, 0x00EF, 0x00DF, 0x00D4,  // D8
+    0x00C1, 0x00C3, 0x00E3, 0x00D0, 0x00F0, 0x00CD, 0x00CC, 0x00D3,  // E0
+    0x00D2, 0x00D5, 0x00F5, 0x0160, 0x0161, 0x00DA, 0x0178, 0x00FF,  // E8
+    0x00DE, 0x00FE, 0x00B7, 0x00B5, 0x00B6, 0x00BE, 0x2014, 0x00BC,  // F0
+    0x00BD, 0x00AA, 0x00BA, 0x00AB, 0x25A0, 0x00BB, 0x00B1, 0x0000,  // F8
+};
+
+// Symbol set values: number x 32 + letter - 64.
+constexpr int kAscii = 0 * 32 + ('U' - 64);     // 0U
+constexpr int kRoman8Set = 8 * 32 + ('U' - 64);  // 8U
+constexpr int kPc8Set = 10 * 32 + ('U' - 64);    // 10U
+
+bool fileExists(const char* path) { return ::access(path, R_OK) == 0; }
+
+bool sameRequest(const FontRequest& a, const FontRequest& b) {
+  return a.symbolSet == b.symbolSet && a.spacing == b.spacing && a.pitch == b.pitch && a.height == b.height &&
+         a.style == b.style && a.weight == b.weight && a.typeface == b.typeface;
+}
+
+}  // namespace
+
+// FreeType's library and faces, released with the renderer.
+struct InternalFonts {
+  FT_Library library = nullptr;
+  bool started = false;
+  std::map<std::string, FT_Face> faces;  // null: the file could not be read
+  std::map<std::string, std::map<uint32_t, std::unique_ptr<InternalGlyph>>> glyphs;
+  size_t cachedBytes = 0;
+  bool hasLast = false;
+  FontRequest lastRequest;
+  InternalFace lastFace;
+
+  InternalFonts() = default;
+  InternalFonts(const InternalFonts&) = delete;
+  InternalFonts& operator=(const InternalFonts&) = delete;
+  ~InternalFonts() {
+    for (auto& [file, face] : faces)
+      if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+
+  FT_Face face(const std::string& file) {
+    if (!started) {
+      started = true;
+      if (FT_Init_FreeType(&library) != 0) library = nullptr;
+    }
+    if (library == nullptr) return nullptr;
+    auto found = faces.find(file);
+    if (found != faces.end()) return found->second;
+    FT_Face f = nullptr;
+    if (FT_New_Face(library, file.c_str(), 0, &f) != 0) f = nullptr;
+    faces[file] = f;
+    return f;
+  }
+};
+
+InternalFace chooseInternalFace(const FontRequest& request) {
+  Family family = request.spacing == 0 ? Family::mono : Family::serif;
+  for (const TypefaceRow& row : kTypefaces)
+    if (row.number == request.typeface % 4096) family = row.family;
+  // Spacing ranks above typeface when the printer picks a font.
+  const bool fixedFamily = family == Family::mono || family == Family::linePrinter;
+  if (request.spacing == 1 && fixedFamily) family = Family::serif;
+  if (request.spacing == 0 && !fixedFamily) family = Family::mono;
+
+  InternalFace face;
+  face.fixed = family == Family::mono || family == Family::linePrinter;
+  const double pitch = request.pitch > 0 ? request.pitch : 10;
+  if (family == Family::mono) {
+    // A scalable fixed-pitch face takes its size from the pitch alone.
+    face.points = (300.0 / pitch) / kMonoAdvancePerEm * 72.0 / 300.0;
+  } else {
+    face.points = request.height;
+  }
+  face.points = std::clamp(face.points, 0.25, 999.75);
+  if (family == Family::linePrinter) {
+    const double natural = kMonoAdvancePerEm * face.points * 300.0 / 72.0;
+    face.xScale = std::clamp((300.0 / pitch) / natural, 0.1, 10.0);
+  }
+  const bool bold = request.weight > 0;
+  const bool italic = (request.style & 3) != 0;
+  const int variant = (bold ? 1 : 0) + (italic ? 2 : 0);
+  for (const FaceFiles& files : kFaceFiles) {
+    if (files.family != family) continue;
+    if (fileExists(files.liberation[variant])) {
+      face.file = files.liberation[variant];
+    } else if (fileExists(files.dejavu[variant])) {
+      face.file = files.dejavu[variant];
+    }
+  }
+  face.ok = !face.file.empty();
+  return face;
+}
+
+const InternalFace& faceFor(RenderState& state, const FontRequest& request) {
+  if (!state.internal) state.internal = std::make_shared<InternalFonts>();
+  InternalFonts& fonts = *state.internal;
+  if (!fonts.hasLast || !sameRequest(fonts.lastRequest, request)) {
+    fonts.lastFace = chooseInternalFace(request);
+    fonts.lastRequest = request;
+    fonts.hasLast = true;
+  }
+  return fonts.lastFace;
+}
+
+const InternalGlyph* internalGlyph(RenderState& state, const InternalFace& face, uint32_t unicode) {
+  if (!face.ok) return nullptr;
+  if (!state.internal) state.internal = std::make_shared<InternalFonts>();
+  InternalFonts& fonts = *state.internal;
+  const double points = std::min(face.points, kMaxPoints);
+  const std::string key = face.file + '@' + std::to_string(std::lround(points * 64)) + 'x' +
+                          std::to_string(std::lround(face.xScale * 4096));
+  auto& cache = fonts.glyphs[key];
+  auto found = cache.find(unicode);
+  if (found != cache.end()) return found->second.get();
+
+  if (fonts.cachedBytes > kMaxCacheBytes) {
+    fonts.glyphs.clear();
+    fonts.cachedBytes = 0;
+    return internalGlyph(state, face, unicode);
+  }
+  FT_Face ft = fonts.face(face.file);
+  if (ft && FT_Get_Char_Index(ft, unicode) == 0) {
+    FT_Face fallback = fonts.face(kFallbackFile);
+    if (fallback && FT_Get_Char_Index(fallback, unicode) != 0) ft = fallback;
+  }
+  std::unique_ptr<InternalGlyph> glyph;
+  FT_Matrix scale{static_cast<FT_Fixed>(std::lround(face.xScale * 65536)), 0, 0, 0x10000};
+  if (ft && FT_Get_Char_Index(ft, unicode) != 0 &&
+      FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(std::lround(points * 64)), 300, 300) == 0) {
+    FT_Set_Transform(ft, &scale, nullptr);
+    if (FT_Load_Char(ft, unicode, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
+      const FT_GlyphSlot slot = ft->glyph;
+      const FT_Bitmap& bm = slot->bitmap;
+      glyph = std::make_unique<InternalGlyph>();
+      glyph->left = slot->bitmap_left;
+      glyph->top = slot->bitmap_top;
+      glyph->width = static_cast<int>(bm.width);
+      glyph->rows = static_cast<int>(bm.rows);
+      glyph->advance = slot->linearHoriAdvance / 65536.0 * face.xScale * (face.points / points);
+      const int rowBytes = (glyph->width + 7) / 8;
+      glyph->bits.assign(static_cast<size_t>(rowBytes) * glyph->rows, 0);
+      for (int r = 0; r < glyph->rows; ++r) {
+        const uint8_t* line = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+        for (int c = 0; c < glyph->width; ++c) {
+          const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (line[c >> 3] & (0x80 >> (c & 7))) != 0
+                                                              : line[c] >= 128;
+          if (on) glyph->bits[static_cast<size_t>(r) * rowBytes + (c >> 3)] |= static_cast<uint8_t>(0x80 >> (c & 7));
+        }
+      }
+      fonts.cachedBytes += glyph->bits.size() + sizeof(InternalGlyph);
+    }
+    FT_Set_Transform(ft, nullptr, nullptr);
+  }
+  const InternalGlyph* result = glyph.get();
+  cache[unicode] = std::move(glyph);
+  return result;
+}
+
+uint32_t symbolSetToUnicode(int symbolSet, uint8_t code) {
+  if (code < 32 || code == 127) return 0;
+  if (code < 127) return code;
+  if (symbolSet == kAscii) return 0;
+  if (symbolSet == kPc8Set) return kPc8[code - 128];
+  if (symbolSet == kRoman8Set) return code >= 160 ? kRoman8[code - 160] : 0;
+  return code >= 160 ? code : 0;  // ISO 8859-1 and the Windows sets
+}
+
+void appendUtf8(std::string& out, uint32_t u) {
+  if (u == 0) u = 0xFFFD;
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+}  // namespace render

@@ -1,0 +1,269 @@
+// page.cpp - the page being drawn: sizes by page size code, blank pages in
+// either orientation, the end of a page, rules with their fills, and the
+// bounded list of drawn items.
+#include <algorithm>
+#include <bit>
+
+#include "render/render_internal.h"
+
+namespace render {
+
+namespace {
+
+// Physical sizes at 300 dots per inch, by ESC &l#A code.
+static constexpr PageSize kPageSizes[] = {
+    {1, 2175, 3150},    // Executive, 7.25 x 10.5 in
+    {2, 2550, 3300},    // Letter, 8.5 x 11 in
+    {3, 2550, 4200},    // Legal, 8.5 x 14 in
+    {25, 1748, 2480},   // A5, 148 x 210 mm
+    {26, 2480, 3507},   // A4, 210 x 297 mm
+    {80, 1162, 2250},   // Monarch envelope, 3.875 x 7.5 in
+    {81, 1237, 2850},   // COM-10 envelope, 4.125 x 9.5 in
+    {90, 1299, 2598},   // DL envelope, 110 x 220 mm
+    {91, 1913, 2704},   // C5 envelope, 162 x 229 mm
+    {100, 2078, 2952},  // B5 envelope, 176 x 250 mm
+};
+
+// 8 x 8 ordered dither thresholds (0-63) for the shading levels.
+static constexpr uint8_t kBayer[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},   // row 0
+    {48, 16, 56, 24, 50, 18, 58, 26},  // row 1
+    {12, 44, 4, 36, 14, 46, 6, 38},  // row 2
+    {60, 28, 52, 20, 62, 30, 54, 22},  // row 3
+    {3, 35, 11, 43, 1, 33, 9, 41},   // row 4
+    {51, 19, 59, 27, 49, 17, 57, 25},  // row 5
+    {15, 47, 7, 39, 13, 45, 5, 37},  // row 6
+    {63, 31, 55, 23, 61, 29, 53, 21},  // row 7
+};
+
+// The printer's shading levels: a requested percentage prints as the
+// level of its band.
+struct ShadeBand {
+  int upTo;     // highest percentage of the band
+  int percent;  // what prints
+};
+static constexpr ShadeBand kShadeBands[] = {
+    {0, 0},      // none
+    {2, 2},      // 1-2 %
+    {10, 10},    // 3-10 %
+    {20, 15},    // 11-20 %
+    {35, 30},    // 21-35 %
+    {55, 45},    // 36-55 %
+    {80, 70},    // 56-80 %
+    {99, 90},    // 81-99 %
+    {100, 100},  // solid
+};
+
+int shadeLevel(int percent) {
+  if (percent <= 0) return 0;
+  for (const ShadeBand& band : kShadeBands)
+    if (percent <= band.upTo) return band.percent;
+  return 100;
+}
+
+// Cross-hatch patterns 1-6, on a 16-dot grid anchored to the page.
+bool hatchDot(int pattern, int x, int y) {
+  const int u = x & 15, v = y & 15, d = (x + y) & 15, e = (x - y) & 15;
+  switch (pattern) {
+    case 1: return v < 2;              // horizontal lines
+    case 2: return u < 2;              // vertical lines
+    case 3: return e < 2;              // diagonal lines, falling to the right
+    case 4: return d < 2;              // diagonal lines, rising to the right
+    case 5: return u < 2 || v < 2;     // square grid
+    case 6: return d < 2 || e < 2;     // diagonal grid
+    default: return false;
+  }
+}
+
+// Dots x0 to x1 - 1 of a row, set or cleared a byte at a time.
+void fillSpan(Page& page, int y, int x0, int x1, bool black) {
+  uint8_t* row = page.bits.data() + static_cast<size_t>(y) * page.stride;
+  int x = x0;
+  while (x < x1 && (x & 7) != 0) {
+    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+    row[x >> 3] = black ? (row[x >> 3] | mask) : (row[x >> 3] & ~mask);
+    ++x;
+  }
+  while (x + 8 <= x1) {
+    row[x >> 3] = black ? 0xFF : 0x00;
+    x += 8;
+  }
+  while (x < x1) {
+    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+    row[x >> 3] = black ? (row[x >> 3] | mask) : (row[x >> 3] & ~mask);
+    ++x;
+  }
+}
+
+}  // namespace
+
+const PageSize* findPageSize(int code) {
+  for (const PageSize& size : kPageSizes)
+    if (size.code == code) return &size;
+  return nullptr;
+}
+
+bool dotSet(const Page& page, int x, int y) {
+  if (x < 0 || y < 0 || x >= page.width || y >= page.height) return false;
+  return (page.bits[static_cast<size_t>(y) * page.stride + (x >> 3)] & (0x80 >> (x & 7))) != 0;
+}
+
+long inkCount(const Page& page, int x, int y, int w, int h) {
+  long n = 0;
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = static_cast<int>(std::min<long>(page.width, static_cast<long>(x) + w));
+  const int y1 = static_cast<int>(std::min<long>(page.height, static_cast<long>(y) + h));
+  if (x0 >= x1 || y0 >= y1) return 0;
+  for (int yy = y0; yy < y1; ++yy) {
+    const uint8_t* row = page.bits.data() + static_cast<size_t>(yy) * page.stride;
+    for (int byte = x0 >> 3; byte <= (x1 - 1) >> 3; ++byte) {
+      uint8_t bits = row[byte];
+      if (bits == 0) continue;
+      if (byte == x0 >> 3) bits &= static_cast<uint8_t>(0xFF >> (x0 & 7));
+      if (byte == (x1 - 1) >> 3) bits &= static_cast<uint8_t>(0xFF << (7 - ((x1 - 1) & 7)));
+      n += std::popcount(bits);
+    }
+  }
+  return n;
+}
+
+void startPage(RenderState& state) {
+  const PageSize* size = findPageSize(state.env.pageSizeCode);
+  if (size == nullptr) size = findPageSize(2);
+  const bool landscape = (state.env.orientation & 1) != 0;
+  Page& page = state.page;
+  page = Page{};
+  page.number = state.pagesDone + 1;
+  page.width = landscape ? size->longSide : size->shortSide;
+  page.height = landscape ? size->shortSide : size->longSide;
+  page.stride = (page.width + 7) / 8;
+  page.bits.assign(static_cast<size_t>(page.stride) * page.height, 0);
+  page.pageSizeCode = size->code;
+  page.orientation = state.env.orientation;
+  page.paperSource = state.env.paperSource;
+  page.copies = state.env.copies;
+  state.pageMarked = false;
+  state.itemBytes = 0;
+}
+
+void endPage(RenderState& state, bool always) {
+  if (state.raster.active) rasterEnd(state);
+  if (state.pageMarked || always) {
+    // An overlay macro is drawn on every page as it ends.
+    if (state.overlayMacro >= 0 && state.macroDepth == 0) {
+      auto found = state.macros.find(state.overlayMacro);
+      if (found != state.macros.end() && found->second.bytes) {
+        const auto bytes = found->second.bytes;
+        const ParseState outer = std::move(state.parse);
+        const Environment saved = state.env;
+        const double sx = state.x, sy = state.y;
+        state.parse = ParseState{};
+        ++state.macroDepth;
+        state.inOverlay = true;
+        for (uint8_t b : *bytes) renderByte(state, b);
+        state.inOverlay = false;
+        --state.macroDepth;
+        state.parse = std::move(outer);
+        state.env = saved;
+        state.x = sx;
+        state.y = sy;
+      }
+    }
+    state.page.copies = state.env.copies;
+    ++state.pagesDone;
+    if (state.sink) state.sink(state.page);
+  }
+  if (state.macroDepth > 0)
+    state.macroAllowance = state.macroAllowance > kMacroPageCost ? state.macroAllowance - kMacroPageCost : 0;
+  startPage(state);
+  homeCursor(state);
+}
+
+void homeCursor(RenderState& state) {
+  state.x = state.env.leftMargin;
+  // The first line's baseline lies three quarters of a line below the top margin.
+  state.y = state.env.topMargin + 0.75 * state.env.vmi;
+}
+
+void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pattern) {
+  if (w <= 0 || h <= 0) return;
+  Page& page = state.page;
+  if (PageItem* item = addItem(state, ItemKind::rule, 0)) {
+    item->x = x;
+    item->y = y;
+    item->width = w;
+    item->height = h;
+    item->fill = fill;
+    item->pattern = pattern;
+  }
+  state.pageMarked = true;
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = static_cast<int>(std::min<long>(page.width, static_cast<long>(x) + w));
+  const int y1 = static_cast<int>(std::min<long>(page.height, static_cast<long>(y) + h));
+  if (x0 >= x1 || y0 >= y1) return;
+  const int level = fill == Fill::shade ? shadeLevel(pattern) : 0;
+  if (fill == Fill::black || fill == Fill::user || fill == Fill::current || level >= 100 ||
+      fill == Fill::white) {
+    const bool black = fill != Fill::white;
+    for (int yy = y0; yy < y1; ++yy) fillSpan(page, yy, x0, x1, black);
+    return;
+  }
+  const int threshold = level * 64 / 100;
+  // Both the dither and the hatches repeat every 16 dots across: one pair of
+  // pattern bytes serves a whole row.
+  for (int yy = y0; yy < y1; ++yy) {
+    uint8_t rowPattern[2] = {0, 0};
+    for (int dx = 0; dx < 16; ++dx) {
+      const bool on = fill == Fill::shade ? kBayer[yy & 7][dx & 7] < threshold : hatchDot(pattern, dx, yy);
+      if (on) rowPattern[dx >> 3] |= static_cast<uint8_t>(0x80 >> (dx & 7));
+    }
+    uint8_t* row = page.bits.data() + static_cast<size_t>(yy) * page.stride;
+    for (int byte = x0 >> 3; byte <= (x1 - 1) >> 3; ++byte) {
+      uint8_t mask = 0xFF;
+      if (byte == x0 >> 3) mask &= static_cast<uint8_t>(0xFF >> (x0 & 7));
+      if (byte == (x1 - 1) >> 3) mask &= static_cast<uint8_t>(0xFF << (7 - ((x1 - 1) & 7)));
+      row[byte] |= rowPattern[byte & 1] & mask;
+    }
+  }
+}
+
+void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows) {
+  const int rowBytes = (width + 7) / 8;
+  if (x >= page.width || y >= page.height || static_cast<long>(x) + width <= 0 ||
+      static_cast<long>(y) + rows <= 0)
+    return;
+  for (int r = 0; r < rows; ++r) {
+    const int dy = y + r;
+    if (dy < 0 || dy >= page.height) continue;
+    uint8_t* row = page.bits.data() + static_cast<size_t>(dy) * page.stride;
+    const uint8_t* src = bits + static_cast<size_t>(r) * rowBytes;
+    for (int i = 0; i < rowBytes; ++i) {
+      uint8_t b = src[i];
+      if (8 * i + 8 > width) b &= static_cast<uint8_t>(0xFF << (8 * i + 8 - width));  // bits past the width
+      if (b == 0) continue;
+      const int dx = x + 8 * i;
+      if (dx >= 0 && dx + 8 <= page.width) {
+        const int shift = dx & 7;
+        row[dx >> 3] |= static_cast<uint8_t>(b >> shift);
+        if (shift) row[(dx >> 3) + 1] |= static_cast<uint8_t>(b << (8 - shift));
+      } else {
+        for (int bit = 0; bit < 8; ++bit)
+          if (b & (0x80 >> bit)) setDot(page, dx + bit, dy);
+      }
+    }
+  }
+}
+
+PageItem* addItem(RenderState& state, ItemKind kind, size_t extraBytes) {
+  Page& page = state.page;
+  if (page.items.size() >= kMaxPageItems || state.itemBytes + extraBytes > kMaxItemBytes) {
+    page.itemsTruncated = true;
+    return nullptr;
+  }
+  state.itemBytes += extraBytes;
+  page.items.emplace_back();
+  page.items.back().kind = kind;
+  return &page.items.back();
+}
+
+}  // namespace render

@@ -1,0 +1,88 @@
+// render_internal.h - what the renderer's files share among themselves:
+// the page, the fonts, the text and the raster operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "render/render.h"
+
+namespace render {
+
+// [SECTION] page (page.cpp) ----------------------------------------------------
+
+struct PageSize {
+  int code;            // ESC &l#A
+  int shortSide;       // dots
+  int longSide;        // dots
+};
+const PageSize* findPageSize(int code);
+
+// A blank page of the environment's size and orientation.
+void startPage(RenderState& state);
+// Sends the page when anything is on it, then starts a blank one.
+void endPage(RenderState& state, bool always);
+// The cursor to the top of the page: the left margin, the first line.
+void homeCursor(RenderState& state);
+
+inline void setDot(Page& page, int x, int y) {
+  if (x < 0 || y < 0 || x >= page.width || y >= page.height) return;
+  page.bits[static_cast<size_t>(y) * page.stride + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+}
+
+// ORs rows of bits (most significant first) onto the page with their
+// top-left dot at (x, y); clipped to the page.
+void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows);
+
+// A rectangle at (x, y) filled as ESC *c#P asks; clipped to the page.
+void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pattern);
+
+// Adds an item to the page's list unless the list is full; extraBytes is
+// what it holds in text or bits. Null when it was not kept.
+PageItem* addItem(RenderState& state, ItemKind kind, size_t extraBytes);
+
+// [SECTION] downloaded fonts (soft_fonts.cpp) ---------------------------------
+
+void softFontHeader(RenderState& state, const std::vector<uint8_t>& block, long announced);
+void softFontCharacter(RenderState& state, const std::vector<uint8_t>& block);
+void softFontControl(RenderState& state, int operation);  // ESC *c#F
+void deleteTemporaryFonts(RenderState& state);
+// Draws the character at the cursor; false when the font lacks it.
+bool drawSoftCharacter(RenderState& state, const SoftFont& font, int fontId, uint8_t code);
+
+// [SECTION] internal fonts (internal_fonts.cpp) --------------------------------
+
+struct InternalGlyph {
+  int left = 0;          // pen to the first column, dots
+  int top = 0;           // baseline to the first row, dots (up is positive)
+  int width = 0, rows = 0;
+  double advance = 0;    // dots
+  std::vector<uint8_t> bits;  // (width + 7) / 8 bytes a row
+};
+
+// The face an internal font request comes to.
+struct InternalFace {
+  std::string file;
+  double points = 12;    // the em in points
+  double xScale = 1;     // horizontal scale
+  bool fixed = true;     // advances by the HMI
+  bool ok = false;
+};
+InternalFace chooseInternalFace(const FontRequest& request);
+// The same, kept from the last request.
+const InternalFace& faceFor(RenderState& state, const FontRequest& request);
+// The glyph of a Unicode character in the face, or null.
+const InternalGlyph* internalGlyph(RenderState& state, const InternalFace& face, uint32_t unicode);
+// The character of a byte in a symbol set, 0 for none.
+uint32_t symbolSetToUnicode(int symbolSet, uint8_t code);
+void appendUtf8(std::string& out, uint32_t unicode);
+
+// [SECTION] text and raster (text.cpp) ----------------------------------------
+
+void printCharacter(RenderState& state, uint8_t code);
+
+void rasterStart(RenderState& state, int mode);
+void rasterRow(RenderState& state, const std::vector<uint8_t>& data);
+void rasterEnd(RenderState& state);
+
+}  // namespace render
