@@ -58,10 +58,16 @@ foreach(entry IN LISTS brevix_compressed_files)
   list(GET fields 2 destination)
   set(gz ${brevix_package_out}/${gz})
   get_filename_component(gz_dir ${gz} DIRECTORY)
+  set(input ${brevix_desktop_dir}/${source})
+  if(source MATCHES "\\.1$")
+    # A manual page's title line names the version: @PROJECT_VERSION@.
+    configure_file(${input} ${gz_dir}/${source} @ONLY)
+    set(input ${gz_dir}/${source})
+  endif()
   add_custom_command(OUTPUT ${gz}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gz_dir}
-    COMMAND sh -c "\"$0\" -9nc \"$1\" > \"$2\"" ${BREVIX_GZIP} ${brevix_desktop_dir}/${source} ${gz}
-    DEPENDS ${brevix_desktop_dir}/${source}
+    COMMAND sh -c "\"$0\" -9nc \"$1\" > \"$2\"" ${BREVIX_GZIP} ${input} ${gz}
+    DEPENDS ${input}
     COMMENT "Compressing ${source}"
     VERBATIM)
   list(APPEND brevix_package_outputs ${gz})

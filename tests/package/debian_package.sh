@@ -60,6 +60,10 @@ for size in 48 256; do
   [ "$dims" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dims"
 done
 grep -q "Hershey" "$root/usr/share/doc/brevix/copyright" || fail "copyright lacks the Hershey notice"
+for page in brevix softfont_builder; do
+  zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH .* \"Brevix $version\"" ||
+    fail "the title of $page.1 does not name version $version"
+done
 zcat "$root/usr/share/doc/brevix/changelog.gz" | head -1 | grep -qF "brevix ($version)" ||
   fail "the changelog's latest entry is not $version"
 
