@@ -149,6 +149,7 @@ set_tests_properties(package_manual_options PROPERTIES LABELS package)
 # the normal build checks it.
 if(NOT BREVIX_SANITIZE AND NOT BREVIX_FUZZ)
   add_test(NAME package_debian
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/debian_package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/debian_package.sh
+            ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND})
   set_tests_properties(package_debian PROPERTIES LABELS package TIMEOUT 120 SKIP_RETURN_CODE 77)
 endif()

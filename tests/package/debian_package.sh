@@ -4,13 +4,14 @@
 # user's data directory from /usr/share/brevix and prints; the desktop entry
 # validates; lintian finds no errors; the manual pages format without
 # warnings; nothing in the package runs at install or removal time.
-#   debian_package.sh BUILD_DIR VERSION
+#   debian_package.sh BUILD_DIR VERSION [CPACK]
 # Exits 77 (skipped) when the Debian tools it needs are missing.
 set -euo pipefail
 build=$1
 version=$2
+cpack=${3:-cpack}
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate man; do
+for tool in "$cpack" dpkg-deb dpkg-shlibdeps lintian desktop-file-validate man; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
@@ -19,7 +20,7 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # -- build the package into the scratch directory, not the build tree
-cpack -G DEB -B "$scratch/pkg" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
+"$cpack" -G DEB -B "$scratch/pkg" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log"; fail "cpack failed"; }
 deb="$scratch/pkg/brevix_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { ls "$scratch/pkg"; fail "no package named $(basename "$deb")"; }
