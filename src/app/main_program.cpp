@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "brevix_version.h"
 #include "model/job_values.h"
 #include "app/main_loop.h"
 #include "maillist/address_command.h"
@@ -70,6 +71,7 @@ const char kUsage[] =
   "  --export LIST  write the mail list LIST to FILE as CSV, tab separated\n"
   "  --to FILE      text or vCard, by FILE's extension: .csv, .tsv or .vcf\n"
     "  --help         show this text and exit\n"
+    "  --version      show the program's version and exit\n"
     "\n"
     "printer destinations (DEST):\n"
     "  PATH           a file or device, e.g. out.pcl or /dev/usb/lp0\n"
@@ -92,6 +94,13 @@ const char kUsage[] =
 bool wantsHelp(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  return false;
+}
+
+// Like --help, --version anywhere answers before the rest is checked.
+bool wantsVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--version") == 0) return true;
   return false;
 }
 
@@ -254,6 +263,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
 int brevixMain(int argc, char** argv) {
   if (wantsHelp(argc, argv)) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (wantsVersion(argc, argv)) {
+    std::fputs("brevix " BREVIX_VERSION "\n", stdout);
     return 0;
   }
   CommandLine cmd;

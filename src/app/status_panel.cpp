@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "brevix_version.h"
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "platform/platform.h"
@@ -28,7 +29,7 @@ constexpr int kTitleRow = 1;
 constexpr int kStatusZone = 15;
 constexpr int kLineSize = 96;  // room for the longest line and its fields
 
-constexpr const char kTitleText[] = " BREVIX 2.02  -  Envelopes on your PCL laser printer ";
+constexpr const char kTitleText[] = " BREVIX " BREVIX_VERSION "  -  Envelopes on your PCL laser printer ";
 
 // Action codes of the lines (the main loop's status click handler runs them).
 enum ClickCode : int16_t {

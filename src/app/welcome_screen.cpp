@@ -2,6 +2,7 @@
 // support lines item.
 #include "app/welcome_screen.h"
 
+#include "brevix_version.h"
 #include "platform/platform.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -74,7 +75,7 @@ void drawWelcomeScreen() {
 
   plat::set_text_style(plat::DEFAULT_FONT, plat::HORIZ_DIR, 1);
   text_at(200, h + 65, 15, "  Envelope Printing Software ");
-  text_at(163, h + 110, 14, "====== VERSION 2.02 ======");
+  text_at(163, h + 110, 14, "====== VERSION " BREVIX_VERSION " ======");
   int y = h + 122;
   int line = 0;
   for (const char* support : kSupportLines) {
