@@ -321,18 +321,6 @@ void markLineEnds(const char* s, std::size_t n, uint64_t* masks) {
   }
 }
 
-// The first LF at or after pos and before stop, or stop.
-inline std::size_t nextLineEnd(const uint64_t* masks, std::size_t pos, std::size_t stop) {
-  std::size_t w = pos / kMaskBytes;
-  uint64_t m = masks[w] & (~uint64_t{0} << (pos % kMaskBytes));
-  while (m == 0) {
-    if ((++w) * kMaskBytes >= stop) return stop;
-    m = masks[w];
-  }
-  const std::size_t at = w * kMaskBytes + static_cast<std::size_t>(__builtin_ctzll(m));
-  return at < stop ? at : stop;
-}
-
 struct Counter {
   char separator;
   int keyMode;
@@ -371,9 +359,11 @@ struct Counter {
       // Line 1 as readGroup stores it: 39 characters, up to a CR.
       char first[kLineChars + 1];
       const std::size_t most = n < kLineChars ? n : kLineChars;
-      const void* cr = std::memchr(t, '\r', most);
-      const std::size_t len = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - t) : most;
-      std::memcpy(first, t, len);
+      std::size_t len = 0;
+      while (len < most && t[len] != '\r') {
+        first[len] = t[len];
+        ++len;
+      }
       first[len] = '\0';
       place.key = keyLetterOf(first, keyMode);
     }
@@ -385,13 +375,29 @@ struct Counter {
   }
 };
 
+// The pieces of one line that begins at pos and has its LF at e, as
+// readPiece cuts them: 81 characters at a time while the rest does not fit,
+// then the rest with its line end (CR LF after 80 characters still fits).
+inline void linePieces(Counter& c, uint64_t base, const char* b, std::size_t pos, std::size_t e) {
+  const std::size_t lim = static_cast<std::size_t>(kReadPiece);
+  while (e - pos > lim || (e - pos == lim && b[e - 1] != '\r')) {
+    if (c.full()) return;
+    c.piece(base + pos, b + pos, lim, lim);
+    pos += lim;
+  }
+  if (c.full()) return;
+  const std::size_t j = e - pos;
+  const std::size_t cr = (j > 0 && b[e - 1] == '\r') ? 1 : 0;
+  c.piece(base + pos, b + pos, j - cr, j + 1);
+}
+
 // Counts the records of fd from its start; false on a read error.
 bool scanList(int fd, char* buffer, std::size_t capacity, Counter& c) {
   std::unique_ptr<uint64_t[]> masks(new uint64_t[capacity / kMaskBytes + 1]);
-  std::size_t have = 0;       // bytes in buffer
-  uint64_t base = 0;          // file offset of buffer[0]
-  bool eof = false;
   const std::size_t lim = static_cast<std::size_t>(kReadPiece);
+  std::size_t have = 0;  // bytes in buffer
+  uint64_t base = 0;     // file offset of buffer[0]
+  bool eof = false;
   while (!c.full()) {
     while (!eof && have < capacity) {
       const ssize_t got = pread(fd, buffer + have, capacity - have, static_cast<off_t>(base + have));
@@ -402,29 +408,31 @@ bool scanList(int fd, char* buffer, std::size_t capacity, Counter& c) {
     }
     if (have == 0) break;
     markLineEnds(buffer, have, masks.get());
-    // Whole pieces while one cannot reach past the bytes read; all at the end.
-    const std::size_t safe = eof ? have : have - kLongestPiece;
+    // Every line that ends in the buffer, walking the set bits word by word.
     std::size_t pos = 0;
-    while (pos < have && (eof || pos <= safe) && !c.full()) {
-      const std::size_t avail = have - pos;
-      const std::size_t window = avail < lim + 1 ? avail : lim + 1;
-      const std::size_t j = nextLineEnd(masks.get(), pos, pos + window) - pos;
-      std::size_t raw, text;
-      if (j < window) {
-        const std::size_t cr = (j > 0 && buffer[pos + j - 1] == '\r') ? 1 : 0;
-        if (j + 1 - cr <= lim) {
-          raw = j + 1;
-          text = j - cr;
-        } else {
-          raw = text = lim;  // the line end starts the next piece
-        }
-      } else {
-        raw = text = avail < lim ? avail : lim;
+    const std::size_t words = (have + kMaskBytes - 1) / kMaskBytes;
+    for (std::size_t w = 0; w < words && !c.full(); ++w) {
+      for (uint64_t m = masks[w]; m != 0 && !c.full(); m &= m - 1) {
+        const std::size_t e = w * kMaskBytes + static_cast<std::size_t>(__builtin_ctzll(m));
+        linePieces(c, base, buffer, pos, e);
+        pos = e + 1;
       }
-      c.piece(base + pos, buffer + pos, text, raw);
-      pos += raw;
     }
-    if (eof && (pos >= have || c.full())) break;
+    if (c.full()) break;
+    if (eof) {  // the last line, without a line end
+      while (pos < have && !c.full()) {
+        const std::size_t n = have - pos < lim ? have - pos : lim;
+        c.piece(base + pos, buffer + pos, n, n);
+        pos += n;
+      }
+      break;
+    }
+    // A line longer than the buffer goes out in 81-character pieces while
+    // no line end can be near; the rest waits for the next block.
+    while (have - pos >= kLongestPiece && !c.full()) {
+      c.piece(base + pos, buffer + pos, lim, lim);
+      pos += lim;
+    }
     std::memmove(buffer, buffer + pos, have - pos);
     base += pos;
     have -= pos;
