@@ -105,6 +105,30 @@ void BM_JobThroughChannel(benchmark::State& state) {
 }
 BENCHMARK(BM_JobThroughChannel)->Unit(benchmark::kMillisecond);
 
+// The job's bytes as the writers hand them over: one run per command or
+// text, cut in front of every ESC.
+void BM_JobThroughChannelRuns(benchmark::State& state) {
+  const std::string& bytes = jobBytes();
+  const std::string out = scratchDir() + "/channel-runs.pcl";
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (auto _ : state) {
+    state.PauseTiming();
+    setup.printerPort = 0;
+    plat::printer_set_destination(0, out);
+    state.ResumeTiming();
+    size_t start = 0;
+    while (start < bytes.size()) {
+      size_t end = bytes.find('\x1b', start + 1);
+      if (end == std::string::npos) end = bytes.size();
+      sendBytes(data + start, end - start);
+      start = end;
+    }
+    if (!finishPrinterJob()) state.SkipWithError("printer fault");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_JobThroughChannelRuns)->Unit(benchmark::kMillisecond);
+
 // The same bytes in one write call: the floor for the channel.
 void BM_JobInOneWrite(benchmark::State& state) {
   const std::string& bytes = jobBytes();

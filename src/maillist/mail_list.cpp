@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "maillist/mail_list_internal.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -279,6 +283,164 @@ ListResult openAndCheck() {
   return ListResult::Ok;
 }
 
+// [SECTION] counting -------------------------------------------------------------------
+//
+// Opening counts every record of the file, so it gets a scanner of its own:
+// the file in large blocks, the line ends of each block found 64 bytes at a
+// time as a bit mask, and the pieces and groups taken from that, exactly as
+// readPiece and readGroup would give them (pieces of at most 81 characters,
+// CR LF as one line end, separator runs, six-line records).
+
+constexpr std::size_t kMaskBytes = 64;
+// A piece never spans more than this: 81 characters, CR and LF.
+constexpr std::size_t kLongestPiece = kReadPiece + 2;
+
+// Bit i of masks[w] is set when byte 64 w + i of s is LF.
+void markLineEnds(const char* s, std::size_t n, uint64_t* masks) {
+  std::size_t w = 0;
+  for (; (w + 1) * kMaskBytes <= n; ++w) {
+    const char* b = s + w * kMaskBytes;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    uint64_t m = 0;
+    for (int q = 0; q < 4; ++q) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * q));
+      m |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * q);
+    }
+    masks[w] = m;
+#else
+    uint64_t m = 0;
+    for (std::size_t i = 0; i < kMaskBytes; ++i) m |= static_cast<uint64_t>(b[i] == '\n') << i;
+    masks[w] = m;
+#endif
+  }
+  if (w * kMaskBytes < n) {  // the tail, with no bits beyond n
+    uint64_t m = 0;
+    for (std::size_t i = w * kMaskBytes; i < n; ++i) m |= static_cast<uint64_t>(s[i] == '\n') << (i - w * kMaskBytes);
+    masks[w] = m;
+  }
+}
+
+struct Counter {
+  char separator;
+  int keyMode;
+  std::vector<RecordPlace>& places;
+  uint32_t line = 0;     // pieces so far
+  bool inRun = false;    // a run of separator lines under way
+  uint64_t runStart = kNoRun;
+  uint32_t runLine = 0;
+  int k = 0;             // address lines of the record under way
+  RecordPlace place{};
+
+  bool full() const { return places.size() >= kMaxRecords; }
+  void finish() {
+    places.push_back(place);
+    const uint16_t number = static_cast<uint16_t>(places.size());
+    if (place.key != 0 && LetterIndex[place.key - 'A'] == 0) LetterIndex[place.key - 'A'] = number;
+    k = 0;
+  }
+  // One piece: text bytes t (n before its line end), raw bytes in the file.
+  void piece(uint64_t offset, const char* t, std::size_t n, std::size_t raw) {
+    ++line;
+    if (n > 0 && t[0] == separator) {
+      if (!inRun) {
+        inRun = true;
+        runStart = offset;
+        runLine = line;
+      }
+      if (k > 0) finish();
+      return;
+    }
+    if (k == 0) {
+      place.runStart = inRun ? runStart : kNoRun;
+      place.runLine = inRun ? runLine : 0;
+      place.start = offset;
+      place.firstLine = line;
+      // Line 1 as readGroup stores it: 39 characters, up to a CR.
+      char first[kLineChars + 1];
+      const std::size_t most = n < kLineChars ? n : kLineChars;
+      std::size_t len = 0;
+      while (len < most && t[len] != '\r') {
+        first[len] = t[len];
+        ++len;
+      }
+      first[len] = '\0';
+      place.key = keyLetterOf(first, keyMode);
+    }
+    inRun = false;
+    ++k;
+    place.end = offset + raw;
+    place.lastLine = line;
+    if (k == kRecordLines) finish();
+  }
+};
+
+// The pieces of one line that begins at pos and has its LF at e, as
+// readPiece cuts them: 81 characters at a time while the rest does not fit,
+// then the rest with its line end (CR LF after 80 characters still fits).
+inline void linePieces(Counter& c, uint64_t base, const char* b, std::size_t pos, std::size_t e) {
+  const std::size_t lim = static_cast<std::size_t>(kReadPiece);
+  while (e - pos > lim || (e - pos == lim && b[e - 1] != '\r')) {
+    if (c.full()) return;
+    c.piece(base + pos, b + pos, lim, lim);
+    pos += lim;
+  }
+  if (c.full()) return;
+  const std::size_t j = e - pos;
+  const std::size_t cr = (j > 0 && b[e - 1] == '\r') ? 1 : 0;
+  c.piece(base + pos, b + pos, j - cr, j + 1);
+}
+
+// Counts the records of fd from its start; false on a read error.
+bool scanList(int fd, char* buffer, std::size_t capacity, Counter& c) {
+  std::unique_ptr<uint64_t[]> masks(new uint64_t[capacity / kMaskBytes + 1]);
+  const std::size_t lim = static_cast<std::size_t>(kReadPiece);
+  std::size_t have = 0;  // bytes in buffer
+  uint64_t base = 0;     // file offset of buffer[0]
+  bool eof = false;
+  while (!c.full()) {
+    while (!eof && have < capacity) {
+      const ssize_t got = pread(fd, buffer + have, capacity - have, static_cast<off_t>(base + have));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) eof = true;
+      have += static_cast<std::size_t>(got);
+    }
+    if (have == 0) break;
+    markLineEnds(buffer, have, masks.get());
+    // Every line that ends in the buffer, walking the set bits word by word.
+    std::size_t pos = 0;
+    const std::size_t words = (have + kMaskBytes - 1) / kMaskBytes;
+    for (std::size_t w = 0; w < words && !c.full(); ++w) {
+      for (uint64_t m = masks[w]; m != 0 && !c.full(); m &= m - 1) {
+        const std::size_t e = w * kMaskBytes + static_cast<std::size_t>(__builtin_ctzll(m));
+        linePieces(c, base, buffer, pos, e);
+        pos = e + 1;
+      }
+    }
+    if (c.full()) break;
+    if (eof) {  // the last line, without a line end
+      while (pos < have && !c.full()) {
+        const std::size_t n = have - pos < lim ? have - pos : lim;
+        c.piece(base + pos, buffer + pos, n, n);
+        pos += n;
+      }
+      break;
+    }
+    // A line longer than the buffer goes out in 81-character pieces while
+    // no line end can be near; the rest waits for the next block.
+    while (have - pos >= kLongestPiece && !c.full()) {
+      c.piece(base + pos, buffer + pos, lim, lim);
+      pos += lim;
+    }
+    std::memmove(buffer, buffer + pos, have - pos);
+    base += pos;
+    have -= pos;
+  }
+  if (c.k > 0 && !c.full()) c.finish();
+  return true;
+}
+
 // Counts the open list, filling the table of places and the LetterIndex.
 ListResult countOpenList() {
   OpenList& o = openList;
@@ -286,16 +448,10 @@ ListResult countOpenList() {
   o.state = GroupState{};
   o.places.clear();
   o.keyMode = setup.searchMode;
-  AddressBlock scratch;
-  RecordPlace place{};
-  while (o.places.size() < kMaxRecords &&
-         readGroup(o.reader, o.state, mailList.separator, scratch, place, 1)) {
-    place.key = keyLetterOf(scratch.line[0], o.keyMode);
-    o.places.push_back(place);
-    const uint16_t number = static_cast<uint16_t>(o.places.size());
-    if (place.key != 0 && LetterIndex[place.key - 'A'] == 0) LetterIndex[place.key - 'A'] = number;
-  }
-  if (o.reader.error || !remember(o)) {
+  Counter counter{mailList.separator, o.keyMode, o.places};
+  const bool read = scanList(mailList.fd, o.reader.buffer.get(), o.reader.capacity, counter);
+  readerAttach(o.reader, mailList.fd, kReadBuffer);  // its buffer held the scan
+  if (!read || !remember(o)) {
     closeMailList();
     return ListResult::ReadError;
   }

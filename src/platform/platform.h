@@ -217,6 +217,19 @@ void printer_set_destination(int port, const std::string& destination);
 uint8_t printer_status(int port);
 // Queues one byte (buffered for speed). False when the port cannot take it.
 bool printer_send(int port, uint8_t byte);
+// Queues a run of bytes, in order; false when the port could not take them all.
+bool printer_send_run(int port, const uint8_t* bytes, size_t count);
+// The free part of the buffer of the port written last, for a writer that
+// fills it in place (the printer channel, one byte at a time). Every other
+// printer call takes over what was put there first. Open only while the port
+// takes bytes; port is -1 when there is none. char8_t, unlike uint8_t, never
+// aliases the pointers, so they stay in registers in a sending loop.
+struct PrinterWindow {
+  char8_t* next = nullptr;
+  char8_t* limit = nullptr;
+  int port = -1;
+};
+extern PrinterWindow printer_window;
 // Every queued byte reaches the destination, in order. False on failure.
 bool printer_flush(int port);
 void printer_flush_all();

@@ -5,10 +5,12 @@
 // started without a shell). Without a destination, port n writes LPTn.PCL in
 // the current directory, created at the run's first byte to it.
 //
-// The channel above polls the status before every byte, so the status of an
-// open port is a cached answer and costs no system call; bytes collect in a
-// buffer that goes out in large writes when it fills, on printer_flush and
-// before every delay. Writes never block for good: a destination that takes
+// Bytes collect in a buffer that goes out in large writes when it fills, on
+// printer_flush and before every delay. The channel above fills the free part
+// of that buffer in place (printer_window) and comes back here only when it
+// is full, so the status, the write and the stall check happen once per
+// buffer, not once per byte; every call here first takes over what the
+// window holds. Writes never block for good: a destination that takes
 // nothing for the stall timeout is given up, and the port reads as busy.
 //
 // A job has printed only when its bytes have left us: printer_end_job waits
@@ -59,11 +61,12 @@ struct Port {
   bool faulted = false;  // failed in mid-job: busy until the job's end
   bool inJob = false;    // bytes went out since the last job's end
   std::string error;
-  std::vector<uint8_t> buffer;
+  std::vector<char8_t> buffer;
   size_t used = 0;
 };
 
 Port ports[kPortCount];
+PrinterWindow& window = printer_window;
 unsigned stallTimeoutMs = 30000;
 bool exitHookSet = false;
 const std::string kNoError;
@@ -71,6 +74,24 @@ const std::string kNoError;
 using Clock = std::chrono::steady_clock;
 
 bool validPort(int port) { return port >= 0 && port < kPortCount; }
+
+// The bytes put through the window become the port's own; the window shuts.
+void takeWindow() {
+  if (window.port >= 0) {
+    Port& p = ports[window.port];
+    p.used = static_cast<size_t>(window.next - p.buffer.data());
+  }
+  window = PrinterWindow{};
+}
+
+// Only a port that takes bytes without a question opens its window: one that
+// must look for a closed peer first waits for the next status poll.
+void openWindow(Port& p, int port) {
+  if (p.state != State::Open || p.probe || p.faulted || p.used >= kBufferSize) return;
+  window.next = p.buffer.data() + p.used;
+  window.limit = p.buffer.data() + kBufferSize;
+  window.port = port;
+}
 
 Kind kindOf(const Port& p) {
   if (!p.destination.empty() && p.destination[0] == '|') return Kind::Program;
@@ -518,10 +539,31 @@ void probePeer(Port& p, int port) {
   return true;
 }
 
+bool sendRun(int port, const uint8_t* bytes, size_t count) {
+  if (!validPort(port)) return false;
+  Port& p = ports[port];
+  if (p.faulted) return false;
+  if (count == 0) return true;
+  if (p.state != State::Open && !openPort(p, port)) return false;
+  while (count > 0) {
+    if (p.used == kBufferSize && !flushPort(p, port)) return false;
+    const size_t room = kBufferSize - p.used;
+    const size_t n = count < room ? count : room;
+    std::memcpy(p.buffer.data() + p.used, bytes, n);
+    p.used += n;
+    bytes += n;
+    count -= n;
+  }
+  return true;
+}
+
 }  // namespace
+
+PrinterWindow printer_window;
 
 void printer_set_destination(int port, const std::string& destination) {
   if (!validPort(port)) return;
+  takeWindow();
   Port& p = ports[port];
   endJob(p, port);
   closeFd(p);
@@ -529,43 +571,55 @@ void printer_set_destination(int port, const std::string& destination) {
   p.destination = destination;
 }
 
-// The channel calls these two for every byte: the common case is a test
-// and a store, everything else is out of line.
+// An open window answers for its port: open, and no question pending.
 uint8_t printer_status(int port) {
-  if (validPort(port)) [[likely]] {
+  if (window.port == port && port >= 0) [[likely]]
+    return 0x80;
+  takeWindow();
+  if (validPort(port)) {
     const Port& p = ports[port];
-    if (p.state == State::Open && !p.probe) [[likely]]
-      return 0x80;
+    if (p.state == State::Open && !p.probe) return 0x80;
   }
   return statusSlow(port);
 }
 
 bool printer_send(int port, uint8_t byte) {
-  if (validPort(port)) [[likely]] {
-    Port& p = ports[port];
-    if (p.state == State::Open && p.used < kBufferSize) [[likely]] {
-      p.buffer[p.used++] = byte;
-      return true;
-    }
+  if (window.port == port && window.next != window.limit && port >= 0) [[likely]] {
+    *window.next++ = static_cast<char8_t>(byte);
+    return true;
   }
-  return sendSlow(port, byte);
+  takeWindow();
+  const bool ok = sendSlow(port, byte);
+  if (ok) openWindow(ports[port], port);
+  return ok;
+}
+
+bool printer_send_run(int port, const uint8_t* bytes, size_t count) {
+  takeWindow();
+  const bool ok = sendRun(port, bytes, count);
+  if (ok && validPort(port)) openWindow(ports[port], port);
+  return ok;
 }
 
 bool printer_flush(int port) {
   if (!validPort(port)) return false;
+  takeWindow();
   return flushPort(ports[port], port);
 }
 
 void printer_flush_all() {
+  takeWindow();
   for (int port = 0; port < kPortCount; ++port) flushPort(ports[port], port);
 }
 
 bool printer_end_job(int port) {
   if (!validPort(port)) return false;
+  takeWindow();
   return endJob(ports[port], port);
 }
 
 void printer_close_all() {
+  takeWindow();
   for (int port = 0; port < kPortCount; ++port) {
     Port& p = ports[port];
     endJob(p, port);

@@ -1,9 +1,12 @@
 // channel.cpp - the printer channel and the small PCL writers on top of it.
 //
-// Bytes go one at a time to the port of the current setup, each after a
-// status poll, as the printer service expects. The ports buffer and bound
-// their waits (platform/printer_port.cpp), so a printer that goes away in the
-// middle of a job cancels the job with a message instead of hanging it.
+// Bytes go in order to the port of the current setup. The port's status is
+// polled whenever the port's buffer has to be refilled, which is whenever
+// the port could have changed its answer: its buffer filled and went out, a
+// delay flushed it, another port was written. Whole commands and texts go as
+// one run. The ports bound their waits (platform/printer_port.cpp), so a
+// printer that goes away in the middle of a job cancels the job with a
+// message instead of hanging it.
 #include "print/channel.h"
 
 #include <cstdio>
@@ -16,12 +19,15 @@
 
 int16_t slotFontId[5] = {200, 201, 202, 203, 204};
 
+namespace channel_detail {
+bool jobFault = false;
+}
+using channel_detail::jobFault;
+
 namespace {
 
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kNotBusy = 0x80;
-
-bool jobFault = false;
 
 int currentPort() { return setup.printerPort; }
 
@@ -31,29 +37,61 @@ void reportFault() {
   printNotice(10, " PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
 }
 
-}  // namespace
-
-void sendByte(uint8_t byte) {
-  if (jobFault) return;
-  const int port = currentPort();
-  // The port answers from its cached state: this poll is no system call.
-  if ((plat::printer_status(port) & kNotBusy) == 0 || !plat::printer_send(port, byte)) reportFault();
-}
-
-void sendCommand(const char* text) {
-  sendByte(kEsc);
-  sendText(text);
+void countCommand() {
   // Its only reader asks whether anything was printed; a 16-bit count that
   // wrapped round to 0 would say no, so it stops at its top instead.
   if (commandCount != UINT16_MAX) ++commandCount;
 }
 
-void sendText(const char* text) {
-  for (const char* p = text; *p; ++p) sendByte(static_cast<uint8_t>(*p));
+}  // namespace
+
+void channel_detail::sendByteSlow(uint8_t byte) {
+  if (jobFault) return;
+  const int port = currentPort();
+  if ((plat::printer_status(port) & kNotBusy) == 0 || !plat::printer_send(port, byte)) reportFault();
 }
+
+void sendBytes(const uint8_t* bytes, size_t count) {
+  if (count == 0 || jobFault) return;
+  plat::PrinterWindow& w = plat::printer_window;
+  const int port = currentPort();
+  if (w.port == port && static_cast<size_t>(w.limit - w.next) >= count) {
+    std::memcpy(w.next, bytes, count);
+    w.next += count;
+    return;
+  }
+  if ((plat::printer_status(port) & kNotBusy) == 0 || !plat::printer_send_run(port, bytes, count)) reportFault();
+}
+
+void sendCommand(const char* text) {
+  // ESC and the text as one run; formed commands are short.
+  const size_t length = std::strlen(text);
+  uint8_t run[64];
+  if (length < sizeof run) {
+    run[0] = kEsc;
+    std::memcpy(run + 1, text, length);
+    sendBytes(run, length + 1);
+  } else {
+    sendByte(kEsc);
+    sendBytes(reinterpret_cast<const uint8_t*>(text), length);
+  }
+  countCommand();
+}
+
+void sendText(const char* text) { sendBytes(reinterpret_cast<const uint8_t*>(text), std::strlen(text)); }
 
 void printAt(int x, int y, const char* text) {
   if (text[0] == '\0') return;
+  // The cursor move and the text in one run; the move counts as a command.
+  char run[160];
+  const size_t length = std::strlen(text);
+  const int move = std::snprintf(run, sizeof run, "\x1b*p%dx%dY", x, y);
+  if (move > 0 && static_cast<size_t>(move) + length < sizeof run) {
+    std::memcpy(run + move, text, length);
+    sendBytes(reinterpret_cast<const uint8_t*>(run), static_cast<size_t>(move) + length);
+    countCommand();
+    return;
+  }
   char command[32];
   std::snprintf(command, sizeof command, "*p%dx%dY", x, y);
   sendCommand(command);

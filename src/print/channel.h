@@ -2,9 +2,30 @@
 // here, and the PCL writers built on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-void sendByte(uint8_t byte);
+#include "model/setup.h"
+#include "platform/platform.h"
+
+namespace channel_detail {
+extern bool jobFault;
+void sendByteSlow(uint8_t byte);
+}  // namespace channel_detail
+
+// One byte for the printer of the current setup. The common case is a store
+// into the port's buffer, done here inline; the status poll, the write and
+// the stall check come once per buffer, in sendByteSlow.
+inline void sendByte(uint8_t byte) {
+  plat::PrinterWindow& w = plat::printer_window;
+  if (w.port == setup.printerPort && w.next != w.limit && !channel_detail::jobFault) [[likely]] {
+    *w.next++ = static_cast<char8_t>(byte);
+    return;
+  }
+  channel_detail::sendByteSlow(byte);
+}
+// A run of bytes in order, as sendByte of each would send them.
+void sendBytes(const uint8_t* bytes, size_t count);
 void sendCommand(const char* text);  // ESC, the text; counts one command
 void sendText(const char* text);     // the bytes as they are, not counted
 void printAt(int x, int y, const char* text);
