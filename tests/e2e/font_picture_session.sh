@@ -30,7 +30,7 @@ fi
 fail() {
   echo "FAIL: $*"
   cat "$E2E_DIR/app.err"
-  [ -n "${E2E_KEEP:-}" ] && cp "$E2E_DIR/screen.png" "$E2E_KEEP" 2>/dev/null
+  [ -n "${E2E_KEEP:-}" ] && convert "$E2E_DIR/screen.miff" "$E2E_KEEP" 2>/dev/null
   exit 1
 }
 expect() {  # what, ms, predicates...

@@ -154,14 +154,14 @@ e2e_screen_holds() {
 
 # Waits up to $1 ms until the window shows a screen on which the predicates
 # that follow hold (as for e2e_screen_holds). The last picture stays in
-# $E2E_DIR/screen.png.
+# $E2E_DIR/screen.miff (ImageMagick's own format: no compression to wait for).
 e2e_wait_screen() {
   local limit=$1 start now
   shift
   start=$(date +%s%N)
   while :; do
-    e2e_shot "$E2E_DIR/screen.png"
-    e2e_screen_holds "$E2E_DIR/screen.png" "$@" && return 0
+    import -window "$WIN_ID" -depth 8 "$E2E_DIR/screen.miff" 2>/dev/null
+    e2e_screen_holds "$E2E_DIR/screen.miff" "$@" && return 0
     now=$(date +%s%N)
     [ $(((now - start) / 1000000)) -ge "$limit" ] && return 1
     sleep 0.05

@@ -22,7 +22,7 @@ exe=$(e2e_portable_copy "$1") || { echo "FAIL: cannot copy the program"; exit 1;
 fail() {
   echo "FAIL: $*"
   cat "$E2E_DIR/app.err"
-  [ -n "${E2E_KEEP:-}" ] && cp "$E2E_DIR/screen.png" "$E2E_KEEP" 2>/dev/null
+  [ -n "${E2E_KEEP:-}" ] && convert "$E2E_DIR/screen.miff" "$E2E_KEEP" 2>/dev/null
   exit 1
 }
 expect() {  # what, ms, predicates...
@@ -121,7 +121,7 @@ expect "mail list menu for the browser" 3000 $list_menu
 e2e_keys 2
 expect "browser on record 1" 5000 $browser -- $untagged
 # shellcheck disable=SC2046
-first_ink=$(e2e_count_fb "$E2E_DIR/screen.png" $(dest_row 1) "$YELLOW")
+first_ink=$(e2e_count_fb "$E2E_DIR/screen.miff" $(dest_row 1) "$YELLOW")
 not_first() { [ "$(e2e_count_fb "$1" $(dest_row 1) "$YELLOW")" -ne "$first_ink" ]; }
 is_first() { [ "$(e2e_count_fb "$1" $(dest_row 1) "$YELLOW")" -eq "$first_ink" ]; }
 
