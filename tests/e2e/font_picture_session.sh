@@ -8,6 +8,8 @@
 # destination first line's ID, define the picture macro once and run it at
 # the undragged place first and then moved by the dragged distance in dots.
 # Usage: font_picture_session.sh PATH/TO/brevix
+# Screen predicates are word lists, split into arguments on purpose.
+# shellcheck disable=SC2046,SC2086
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -82,24 +84,19 @@ no_box_at_new="e2e_has_at_most $((new_left + 2)) $((new_top + 2)) $((new_left + 
 
 e2e_start_app "$exe" USER "--lpt1=$E2E_DIR/out.pcl" || exit 1
 e2e_pass_welcome || exit 1
-# shellcheck disable=SC2046
 expect "main menu after the welcome screen" 10000 $(main_on 1)
 
 # Font menu item 3, DOWNLOADABLE, and the first name of the sorted list,
 # BRXHB10.SFL (the slot had BRXHB12.SFL).
 e2e_keys f
-# shellcheck disable=SC2046
 expect "font menu" 3000 $(font_item 1)
 e2e_keys 3
-# shellcheck disable=SC2046
 expect "font source menu" 3000 $source_menu -- $(font_item 3)
 e2e_keys 1
 expect "soft font list" 5000 $chooser
 e2e_keys Home Return
-# shellcheck disable=SC2046
 expect "font menu again on item 3" 5000 $(font_item 3) -- $no_source_menu -- $no_chooser
 e2e_keys Escape
-# shellcheck disable=SC2046
 expect "main menu after the font menu" 3000 $(main_on 7)
 
 # MENU TWO, X, item 1, LOGO.PCX; its notice; ESC opens the layout editor,
@@ -115,13 +112,11 @@ expect "picture menu after the choice" 6000 $picture_menu -- $no_selector
 e2e_keys Escape
 expect "layout editor after the picture choice" 3000 $editor -- $no_box_at_new
 e2e_keys Escape
-# shellcheck disable=SC2046
 expect "main menu after the layout editor" 3000 $(main_on 9)
 
 # The envelope as laid out: P, P.
 e2e_keys p p
 wait_calls 1
-# shellcheck disable=SC2046
 expect "main menu after the first envelope" 5000 $(main_on 3)
 
 # MENU TWO S: the layout editor again; the PCX box dragged with the mouse.
@@ -138,12 +133,10 @@ expect "dashed outline at the new place" 3000 $editor -- $outline_at_new
 xdotool mouseup 1
 expect "PCX box redrawn at the new place" 3000 $editor -- $box_at_new
 e2e_keys Escape
-# shellcheck disable=SC2046
 expect "main menu after dragging" 3000 $(main_on 9)
 
 e2e_keys p p
 wait_calls 2
-# shellcheck disable=SC2046
 expect "main menu after the second envelope" 5000 $(main_on 3)
 e2e_keys q
 e2e_wait_exit 10 || fail "program did not end after Q"

@@ -8,6 +8,8 @@
 # list file must hold the three records in alphabetical order, the printout
 # exactly the two tagged addresses, in file order.
 # Usage: mail_list_session.sh PATH/TO/brevix
+# Screen predicates are word lists, split into arguments on purpose.
+# shellcheck disable=SC2046,SC2086
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -59,7 +61,6 @@ no_job_window="e2e_has_at_most 105 128 455 141 $GREEN 0"
 # each line waited for in the destination window, Enter on the third.
 type_destination() {
   e2e_keys d
-  # shellcheck disable=SC2046
   expect "address entry for $1" 3000 $line_entry -- $delete_hint
   e2e_keys Delete
   expect "address erased for $1" 3000 e2e_has_at_most $(dest_row 1) "$YELLOW" 0
@@ -68,13 +69,11 @@ type_destination() {
   e2e_line "$2"
   expect "line 2 of $1 shown" 3000 e2e_has_at_least $(dest_row 2) "$YELLOW" 50
   e2e_keys Return
-  # shellcheck disable=SC2046
   expect "main menu after entering $1" 3000 $(main_on 1)
 }
 
 e2e_start_app "$exe" USER "--lpt1=$E2E_DIR/out.pcl" || exit 1
 e2e_pass_welcome || exit 1
-# shellcheck disable=SC2046
 expect "main menu after the welcome screen" 10000 $(main_on 1)
 
 # A new list FRIENDS: item 5, the name, its notice, and back on item M.
@@ -83,7 +82,6 @@ expect "mail list menu" 3000 $list_menu
 e2e_keys 5
 expect "new list name entry" 3000 $name_prompt
 e2e_line FRIENDS
-# shellcheck disable=SC2046
 expect "main menu after creating the list" 6000 $(main_on 4)
 [ -f "$E2E_DIR/FRIENDS.ML" ] || fail "FRIENDS.ML not created"
 
@@ -91,7 +89,6 @@ expect "main menu after creating the list" 6000 $(main_on 4)
 e2e_keys m
 expect "mail list menu for the insert order" 3000 $list_menu
 e2e_keys 7
-# shellcheck disable=SC2046
 expect "main menu after choosing the order" 3000 $(main_on 4)
 
 # Three addresses out of order: two through the print menu's D item
@@ -100,19 +97,16 @@ type_destination "MARY MIDDLE" "2 SECOND ST"
 e2e_keys p
 expect "print menu for MARY" 3000 $print_menu
 e2e_keys d
-# shellcheck disable=SC2046
 expect "main menu after adding MARY" 3000 $(main_on 3)
 type_destination "ZOE LAST" "3 THIRD ST"
 e2e_keys p
 expect "print menu for ZOE" 3000 $print_menu
 e2e_keys d
-# shellcheck disable=SC2046
 expect "main menu after adding ZOE" 3000 $(main_on 3)
 type_destination "ADAM FIRST" "1 FIRST ST"
 e2e_keys m
 expect "mail list menu for ADAM" 3000 $list_menu
 e2e_keys 1
-# shellcheck disable=SC2046
 expect "main menu after adding ADAM" 3000 $(main_on 4)
 
 # The browser opens on record 1, untagged.
@@ -120,7 +114,6 @@ e2e_keys m
 expect "mail list menu for the browser" 3000 $list_menu
 e2e_keys 2
 expect "browser on record 1" 5000 $browser -- $untagged
-# shellcheck disable=SC2046
 first_ink=$(e2e_count_fb "$E2E_DIR/screen.miff" $(dest_row 1) "$YELLOW")
 not_first() { [ "$(e2e_count_fb "$1" $(dest_row 1) "$YELLOW")" -ne "$first_ink" ]; }
 is_first() { [ "$(e2e_count_fb "$1" $(dest_row 1) "$YELLOW")" -eq "$first_ink" ]; }
@@ -137,7 +130,6 @@ expect "record 1 tagged" 3000 $browser -- is_first -- $tagged
 e2e_keys Down
 expect "record 2, untagged" 3000 $browser -- not_first -- $untagged
 e2e_keys Escape
-# shellcheck disable=SC2046
 expect "main menu after the browser" 5000 $(main_on 4)
 
 # Print the tagged records: the summary, Y, two envelopes with a pause
@@ -152,7 +144,6 @@ for ((i = 0; i < 400; i++)); do
   sleep 0.05
 done
 grep -q "ZOE LAST" "$E2E_DIR/out.pcl" 2>/dev/null || fail "second tagged record never printed"
-# shellcheck disable=SC2046
 expect "main menu after the job" 15000 $no_job_window -- $(main_on 3)
 e2e_keys q
 e2e_wait_exit 10 || fail "program did not end after Q"
