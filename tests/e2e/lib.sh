@@ -139,3 +139,103 @@ e2e_wait_exit() {
   done
   return 1
 }
+
+# --- session helpers: whole screens waited for, clicks and drags at
+# framebuffer pixels, a portable copy of the program.
+
+# The window's scale: how many window pixels one framebuffer pixel takes.
+e2e_scale() {
+  awk -v w="$WIN_W" -v h="$WIN_H" 'BEGIN { s = w / 640; if (h / 480 < s) s = h / 480; print s }'
+}
+
+# How many framebuffer pixels of colour $6 picture $1 holds inside
+# ($2, $3)-($4, $5): e2e_count_colour divided by the pixel's area.
+e2e_count_fb() {
+  local n
+  n=$(e2e_count_colour "$@")
+  awk -v n="${n:-0}" -v s="$(e2e_scale)" 'BEGIN { printf "%d\n", n / (s * s) }'
+}
+
+# Predicates on a picture $1, for e2e_wait_screen.
+e2e_has_pixel() { [ "$(e2e_pixel "$1" "$2" "$3")" = "$4" ]; }
+e2e_has_at_least() { [ "$(e2e_count_fb "$1" "$2" "$3" "$4" "$5" "$6")" -ge "$7" ]; }
+e2e_has_at_most() { [ "$(e2e_count_fb "$1" "$2" "$3" "$4" "$5" "$6")" -le "$7" ]; }
+
+# Whether every predicate holds on picture $1. The predicates follow,
+# separated by "--", each a command that takes the picture as its first
+# argument: e2e_has_pixel 30 74 "#FFFF55" -- e2e_has_at_most 0 0 9 9 "#AA0000" 0
+e2e_screen_holds() {
+  local pic=$1 a cmd=()
+  shift
+  for a in "$@" --; do
+    if [ "$a" = "--" ]; then
+      if [ ${#cmd[@]} -gt 0 ]; then "${cmd[0]}" "$pic" "${cmd[@]:1}" || return 1; fi
+      cmd=()
+    else
+      cmd+=("$a")
+    fi
+  done
+}
+
+# Waits up to $1 ms until the window shows a screen on which the predicates
+# that follow hold (as for e2e_screen_holds). The last picture stays in
+# $E2E_DIR/screen.miff (ImageMagick's own format: no compression to wait for).
+e2e_wait_screen() {
+  local limit=$1 start now
+  shift
+  start=$(date +%s%N)
+  while :; do
+    import -window "$WIN_ID" -depth 8 "$E2E_DIR/screen.miff" 2>/dev/null
+    e2e_screen_holds "$E2E_DIR/screen.miff" "$@" && return 0
+    now=$(date +%s%N)
+    [ $(((now - start) / 1000000)) -ge "$limit" ] && return 1
+    sleep 0.05
+  done
+}
+
+# The window position of framebuffer pixel ($1, $2): the centre of its block.
+e2e_win_point() {
+  awk -v w="$WIN_W" -v h="$WIN_H" -v x="$1" -v y="$2" 'BEGIN {
+    s = w / 640; if (h / 480 < s) s = h / 480
+    ox = (w - 640 * s) / 2; oy = (h - 480 * s) / 2
+    printf "%d %d\n", ox + (x + 0.5) * s, oy + (y + 0.5) * s }'
+}
+
+# The pointer to framebuffer pixel ($1, $2), given a moment to arrive.
+e2e_mouse_to() {
+  local x y
+  read -r x y < <(e2e_win_point "$1" "$2")
+  xdotool mousemove --window "$WIN_ID" "$x" "$y"
+  sleep 0.1
+}
+
+# Keys as a person presses them, a short pause after each.
+e2e_keys() {
+  local k
+  for k in "$@"; do
+    xdotool key --clearmodifiers "$k"
+    sleep 0.1
+  done
+}
+
+# Text typed, then Enter.
+e2e_line() {
+  xdotool type --delay 30 "$1"
+  sleep 0.1
+  e2e_keys Return
+}
+
+# Copies the program $1 and the data files beside it into E2E_DIR, so that
+# the copy's program directory (mail lists, BRX.TMP, soft fonts) is the
+# scratch directory and nothing is written beside the build. Prints the
+# copy's path.
+e2e_portable_copy() {
+  local exe dir f
+  exe=$(realpath "$1")
+  dir=$(dirname "$exe")
+  cp "$exe" "$E2E_DIR/brevix" || return 1
+  for f in "$dir"/BRX.HLP "$dir"/BRX.DOC "$dir"/*.SFL; do
+    [ -f "$f" ] && cp "$f" "$E2E_DIR/"
+  done
+  echo "$E2E_DIR/brevix"
+}
