@@ -76,7 +76,10 @@ e2e_count_colour() {
     s = w / 640; if (h / 480 < s) s = h / 480
     ox = (w - 640 * s) / 2; oy = (h - 480 * s) / 2
     printf "%dx%d+%d+%d\n", (x2 - x1 + 1) * s, (y2 - y1 + 1) * s, ox + x1 * s, oy + y1 * s }')
-  convert "$file" -crop "$geometry" +repage -fill black +opaque "$want" -fill white -opaque "$want" \
+  # The wanted colour is first marked with one no 16-colour screen shows, so
+  # that black and white can be counted like any other.
+  convert "$file" -crop "$geometry" +repage -fill "#010203" -opaque "$want" \
+    -fill black +opaque "#010203" -fill white -opaque "#010203" \
     -format "%[fx:round(mean*w*h)]" info: 2>/dev/null
 }
 
