@@ -38,7 +38,6 @@ constexpr int kCopiesWindow = 8;  // number of copies
 constexpr int kLineChars = 39;    // an address or attention line without its NUL
 constexpr int kEntryTitleColour = 4;
 constexpr int kNormalTitleColour = 2;
-constexpr int kPollMs = 10;
 constexpr int kEsc = 27, kEnter = 13;
 
 enum MenuId {

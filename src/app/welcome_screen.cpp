@@ -22,7 +22,8 @@ static constexpr const char* kSupportLines[] = {
     "F1 in any menu or entry line explains it; F3 in a menu",
     "tells about the display. Ctrl-C or Ctrl-Break goes back",
     "to the main menu from anywhere.",
-    "Project home: the Brevix source tree and its README.",
+    "Installed as a package: man brevix, and /usr/share/doc/brevix.",
+    "Your setups and lists: ~/.local/share/brevix (BRX.DOC, 15).",
 };
 static_assert(sizeof kSupportLines / sizeof kSupportLines[0] <= 8);
 

@@ -23,7 +23,6 @@ constexpr int kTileSize = 100;
 constexpr int kTileCount = 6;
 constexpr int kPrinterHelpTopic = 8;
 constexpr unsigned kShowChoiceMs = 200;
-constexpr int kInputWaitMs = 10;
 
 struct FeedTile {
   int16_t left, top;     // tile's upper left corner in pixels

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/setup.h"
+#include "platform/platform.h"
 #include "print/postnet.h"
 #include "support/run_brevix.h"
 #include "support/temp_dir.h"
@@ -61,6 +62,20 @@ TEST(SetupRoundTrip, ASecondStartFindsTheSessionAndPrintsIt) {
   const RunResult second = run_script(dir, "wait 100\nshot s.png\nkey q\n");
   ASSERT_EQ(second.exit_code, 0) << second.err;
   EXPECT_EQ(readFile(dir.file("BRX.OVL")), file);
+  Shot shot;
+  ASSERT_TRUE(read_png(dir.file("s.png"), shot));
+  // Window 6's first text row (cells 48-87, row 19 of 7 x 18) holds text;
+  // the sample destination it replaced had four lines, the new one three.
+  const uint32_t ink = plat::palette_rgb(saved.textColor);
+  auto inked = [&](int row) {
+    int n = 0;
+    for (int y = row * 18; y < (row + 1) * 18; ++y)
+      for (int x = 48 * 7; x < 88 * 7; ++x) n += shot.at(x, y) == ink;
+    return n;
+  };
+  EXPECT_GT(inked(19), 50);
+  EXPECT_GT(inked(21), 50);
+  EXPECT_EQ(inked(22), 0) << "the fourth line was cleared";
 
   const RunResult print = run_brevix(dir, {"USER", "--print", "--lpt1=out.pcl"});
   ASSERT_EQ(print.exit_code, 0) << print.err;
