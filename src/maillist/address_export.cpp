@@ -15,6 +15,7 @@
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
 #include "maillist/text_cp437.h"
+#include "maillist/vcard_reader.h"
 #include "model/setup.h"
 
 using namespace maillist_detail;
@@ -192,10 +193,26 @@ void contentLine(std::string& out, const std::string& line) {
   out += kLineEnd;
 }
 
+// True when FN and ADR would not give the record back: an empty line, or
+// blanks at either end of one, which the reader's name and address fields
+// drop.
+bool needsOwnLines(const ListRecord& r) {
+  for (const std::string& line : r)
+    if (line.empty() || line.front() == ' ' || line.back() == ' ') return true;
+  return false;
+}
+
 void card(std::string& out, const ListRecord& r) {
   contentLine(out, "BEGIN:VCARD");
   contentLine(out, "VERSION:4.0");
   contentLine(out, "FN:" + escaped(cp437ToUtf8(r.empty() ? std::string() : r[0])));
+  if (needsOwnLines(r)) {
+    // The record's lines exactly, in a private property that other
+    // programs ignore and our reader takes in place of FN and ADR.
+    std::string lines;
+    for (std::size_t i = 0; i < r.size(); ++i) lines += (i ? "\\n" : "") + escaped(cp437ToUtf8(r[i]));
+    contentLine(out, std::string(kOwnLinesProperty) + ":" + lines);
+  }
   std::vector<std::string> rest;
   for (std::size_t i = 1; i < r.size(); ++i) rest.push_back(cp437ToUtf8(r[i]));
   if (!rest.empty()) {

@@ -101,13 +101,16 @@ void keepSix(std::vector<Candidate>& lines) {
 }  // namespace
 
 std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts) {
-  // A line in code page 437, trimmed. One that began with the separator
-  // character would read as a separator line and split the record.
-  auto convert = [&](const std::string& utf8) {
-    std::string text = trimmed(utf8ToCp437(utf8, counts.changed));
-    std::size_t lead = 0;
-    while (lead < text.size() && (text[lead] == separator || isBlank(text[lead]))) ++lead;
-    if (lead > 0 && text.find(separator) < lead) {
+  // A line in code page 437, trimmed unless it is a line of the address as
+  // given (whose blanks are the user's layout). One that began with the
+  // separator character would read as a separator line and split the
+  // record: its leading separators and blanks go.
+  auto convert = [&](const std::string& utf8, bool asGiven = false) {
+    std::string text = utf8ToCp437(utf8, counts.changed);
+    if (!asGiven) text = trimmed(text);
+    if (!text.empty() && text[0] == separator) {
+      std::size_t lead = 0;
+      while (lead < text.size() && (text[lead] == separator || isBlank(text[lead]))) ++lead;
       counts.changed += static_cast<int>(std::count(text.begin(), text.begin() + lead, separator));
       text.erase(0, lead);
     }
@@ -118,7 +121,7 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
   if (!c.lines.empty()) {
     // The address as given: keep inner empty lines, drop trailing ones;
     // beyond six, the first line and the last five.
-    for (const std::string& l : c.lines) lines.push_back({convert(l), false});
+    for (const std::string& l : c.lines) lines.push_back({convert(l, true), false});
     while (!lines.empty() && lines.back().text.empty()) lines.pop_back();
     if (!lines.empty()) lines.front().essential = true;
     for (std::size_t i = lines.size(), n = 0; i-- > 1 && n < kRecordLines - 1; ++n)
@@ -159,7 +162,7 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
       text.resize(kLineChars);
       while (!text.empty() && text.back() == ' ') text.pop_back();
     }
-    any = any || !text.empty();
+    any = any || text.find_first_not_of(' ') != std::string::npos;
     record.push_back(std::move(text));
   }
   if (!any) record.clear();
@@ -341,7 +344,9 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
   std::string value[kGroups][kLine1 + kRecordLines];
   for (std::size_t i = 0; i < row.size() && i < map.columns.size(); ++i) {
     const CsvColumns::Column& c = map.columns[i];
-    if (c.field != kNone) value[c.group][c.field] = trimmed(row[i]);
+    // Line n of our own export is taken as it is, blanks included.
+    if (c.field >= kLine1) value[c.group][c.field] = row[i];
+    else if (c.field != kNone) value[c.group][c.field] = trimmed(row[i]);
   }
   Contact contact;
   std::string(&plain)[kLine1 + kRecordLines] = value[kPlain];
@@ -608,12 +613,22 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   const int total = static_cast<int>(records.size());
   std::size_t next = 0;  // records written so far
   std::string block;
-  if (alphabetical && size > 0) {
-    std::vector<std::size_t> order(records.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-      return lineSortsBefore(records[x][0], records[y][0]);
+  // Alphabetical: in the order inserting them one by one gives. There a
+  // record's first line is read with its line end, so it sorts after an
+  // equal new line: of records with the same first line the later one comes
+  // first. (One by one, a record that follows a one-line record at the very
+  // end of the list would go after it instead, that line having no line
+  // end; the import keeps the later-first order there too.)
+  std::vector<std::size_t> order(records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (alphabetical) {
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      if (lineSortsBefore(records[x][0], records[y][0])) return true;
+      if (lineSortsBefore(records[y][0], records[x][0])) return false;
+      return x > y;
     });
+  }
+  if (alphabetical && size > 0) {
     // Each goes in front of the first record (a line after a separator
     // line) whose first line sorts after its own.
     readerAttach(reader, in.fd, 256 * 1024);
@@ -643,9 +658,17 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
     for (std::size_t i = next; i < order.size(); ++i) rest.push_back(std::move(records[order[i]]));
     records = std::move(rest);
     next = 0;
-  } else if (size > 0 && !copyRange(t, in.fd, 0, size)) {
-    error = "the list cannot be copied into " + std::string(kTempListName);
-    return false;
+  } else {
+    if (size > 0 && !copyRange(t, in.fd, 0, size)) {
+      error = "the list cannot be copied into " + std::string(kTempListName);
+      return false;
+    }
+    if (alphabetical) {
+      std::vector<std::vector<std::string>> sorted;
+      sorted.reserve(order.size());
+      for (std::size_t i : order) sorted.push_back(std::move(records[i]));
+      records = std::move(sorted);
+    }
   }
 
   // The rest at the end, as appending writes them.

@@ -3,14 +3,17 @@
 // list in one rewrite, and what happened shown in a few lines.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "maillist/address_import.h"
+#include "maillist/import_dialogue.h"
 #include "maillist/mail_list_menu.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
@@ -36,12 +39,14 @@ struct ImportHelp {
   ImportHelp& operator=(const ImportHelp&) = delete;
 };
 
+std::vector<std::string> shownTexts;  // the boxes of the last message
+
 // The boxes opened, closed again however the dialogue ends.
 struct Boxes {
   int open = 0;
   void add(int row, std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (text.size() > kBoxText) text.resize(kBoxText);
+    shownTexts.push_back(text);
     msg_box(0, row, 0, (" " + text + " ").c_str(), 1);
     ++open;
   }
@@ -50,13 +55,37 @@ struct Boxes {
   }
 };
 
+// A line too long for one box as pieces that fit, broken at blanks (a word
+// longer than a box is broken where the box ends).
+void wrapInto(std::string_view text, std::vector<std::string>& out) {
+  while (text.size() > kBoxText) {
+    std::size_t cut = text.rfind(' ', kBoxText);
+    if (cut == std::string_view::npos || cut == 0) cut = kBoxText;
+    out.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  if (!text.empty() || out.empty()) out.emplace_back(text);
+}
+
 void show(const std::vector<std::string>& lines, int text, int back) {
+  shownTexts.clear();
+  std::vector<std::string> pieces;
+  for (const std::string& line : lines) wrapInto(line, pieces);
+  // Every box and the key prompt below them, two rows apart, on the
+  // screen: a long message starts higher up.
+  const int rows = 480 / std::max<int>(1, screen_style.line_height);
+  const int fit = std::max(1, (rows - 1) / 2 - 1);
+  if (static_cast<int>(pieces.size()) > fit) {
+    pieces.resize(static_cast<std::size_t>(fit));
+    pieces.back() += " ...";
+  }
+  int row = std::max(1, std::min(9, rows - 1 - 2 * static_cast<int>(pieces.size())));
   screen_style.text_color = static_cast<int16_t>(text);
   screen_style.back_color = static_cast<int16_t>(back);
   Boxes boxes;
-  int row = 9;
-  for (const std::string& line : lines) {
-    boxes.add(row, line);
+  for (const std::string& piece : pieces) {
+    boxes.add(row, piece);
     row += 2;
   }
   screen_style.text_color = 14;
@@ -89,6 +118,8 @@ std::string startMask() {
 }
 
 }  // namespace
+
+const std::vector<std::string>& importBoxTexts() { return shownTexts; }
 
 void importAddresses() {
   const char* chosen = nullptr;

@@ -2,6 +2,8 @@
 // table.
 #include "maillist/text_cp437.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 
 #include "resources/cp437.h"
@@ -217,7 +219,8 @@ std::string windows1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string fileTextToUtf8(std::string_view bytes) {
+std::string fileTextToUtf8(std::string_view bytes, int* badBytes) {
+  if (badBytes) *badBytes = 0;
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   const bool le = bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE";
   const bool be = bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF";
@@ -244,8 +247,38 @@ std::string fileTextToUtf8(std::string_view bytes) {
     if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);  // a cut-off last unit
     return out;
   }
-  if (isValidUtf8(bytes)) return std::string(bytes);
-  return windows1252ToUtf8(bytes);
+  // UTF-8 or Windows-1252, told by content: a 1252 file almost never holds
+  // a well-formed multi-byte sequence, while a UTF-8 file with a stray byte
+  // or two still has many. Each stray byte then becomes U+FFFD, which the
+  // code page conversion writes as '?' and counts.
+  std::size_t multiByte = 0, bad = 0;
+  uint32_t cp;
+  std::size_t used;
+  for (std::size_t i = 0; i < bytes.size(); i += used) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      used = 1;
+    } else if (decodeUtf8(bytes, i, cp, used)) {
+      ++multiByte;
+    } else {
+      ++bad;
+    }
+  }
+  if (badBytes) *badBytes = static_cast<int>(std::min<std::size_t>(bad, INT_MAX));
+  if (bad == 0) return std::string(bytes);
+  if (multiByte == 0 || bad > multiByte) return windows1252ToUtf8(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 2 * bad);
+  for (std::size_t i = 0; i < bytes.size(); i += used) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      used = 1;
+      out += bytes[i];
+    } else if (decodeUtf8(bytes, i, cp, used)) {
+      out.append(bytes, i, used);
+    } else {
+      appendUtf8(out, kReplacement);
+    }
+  }
+  return out;
 }
 
 std::string utf8ToCp437(std::string_view utf8, int& changed) {

@@ -20,9 +20,12 @@ void appendUtf8(std::string& out, uint32_t cp);
 std::string windows1252ToUtf8(std::string_view bytes);
 
 // The whole of a text file as UTF-8: a UTF-8 byte order mark is dropped,
-// UTF-16 with a byte order mark is converted, and a file that is not valid
-// UTF-8 is read as Windows-1252, which older spreadsheets write.
-std::string fileTextToUtf8(std::string_view bytes);
+// UTF-16 with a byte order mark is converted. A file with invalid UTF-8 is
+// read as Windows-1252, which older spreadsheets write, when it has no
+// well-formed multi-byte sequence or more invalid bytes than those; else it
+// stays UTF-8 and each invalid byte becomes U+FFFD (which utf8ToCp437
+// writes as '?' and counts). badBytes, when given, gets the invalid bytes.
+std::string fileTextToUtf8(std::string_view bytes, int* badBytes = nullptr);
 
 // UTF-8 text as code page 437. Characters the code page has are kept;
 // others become their closest plain letters (l for l-stroke, " for curly

@@ -234,6 +234,8 @@ bool allDigits(const std::string& s) {
 // What one card collects before it becomes a contact.
 struct Card {
   std::string fn, n, org, labelProperty;
+  std::string ownLines;  // kOwnLinesProperty, decoded
+  bool hasOwnLines = false;
   Property adr;
   bool hasAdr = false;
 };
@@ -261,6 +263,15 @@ void takeAddress(const Property& p, Contact& c) {
 
 Contact finish(const Card& card) {
   Contact c;
+  if (card.hasOwnLines) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= card.ownLines.size(); ++i)
+      if (i == card.ownLines.size() || card.ownLines[i] == '\n') {
+        c.lines.push_back(card.ownLines.substr(start, i - start));
+        start = i + 1;
+      }
+    return c;
+  }
   c.name = card.fn;
   if (c.name.empty() && !card.n.empty()) {
     // family; given; additional; prefix; suffix
@@ -330,6 +341,8 @@ bool readVCards(std::string_view fileText, std::vector<Contact>& out, std::strin
         card.adr = p;
         card.hasAdr = true;
       }
+    } else if (p.name == kOwnLinesProperty) {
+      if (!card.hasOwnLines) card.ownLines = text(valueText(p)), card.hasOwnLines = true;
     } else if (p.name == "LABEL") {
       if (card.labelProperty.empty()) card.labelProperty = text(valueText(p));
     }

@@ -12,6 +12,11 @@
 
 namespace addr {
 
+// A property of our own export: the record's lines exactly (text escapes,
+// lines apart by \n), for records that FN and ADR cannot carry (empty
+// lines, blanks at the ends). A card that has it gives those lines.
+inline constexpr char kOwnLinesProperty[] = "X-BREVIX-LINES";
+
 // The cards of text (UTF-8), one contact each, empty cards included. False
 // with a message when there is no card.
 bool readVCards(std::string_view text, std::vector<Contact>& out, std::string& error);

@@ -37,6 +37,7 @@ constexpr size_t kMaxPrefix = 255;   // the longest name a directory holds
 constexpr int kPollMs = 10;
 constexpr int kNone = -1;  // no slot: leave without a choice
 
+constexpr int kScanF1 = 0x3B;  // help
 constexpr int kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B,
               kScanRight = 0x4D, kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51;
 
@@ -281,6 +282,11 @@ int browse(Browser& b) {
       key = plat::kKeyEnter;
     }
     const int c = key & 0xFF;
+    if (c == 0 && ((key >> 8) & 0xFF) == kScanF1) {
+      // The help viewer restores what it covers; the selector goes on.
+      if (help_hook) help_hook(window_table[kWindow].help_topic);
+      continue;
+    }
     if (c == 0) {
       scan_key(b, (key >> 8) & 0xFF);
       continue;

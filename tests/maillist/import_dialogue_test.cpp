@@ -6,13 +6,16 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "maillist/import_dialogue.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_menu.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "support/temp_dir.h"
+#include "ui/menu.h"
 #include "ui/uicore_fixture.h"
 
 namespace {
@@ -68,11 +71,45 @@ TEST_F(ImportDialogue, AppendsByDateAndInsertsAlphabetically) {
   EXPECT_EQ(tagList.count, 0) << "record 2 is another address now";
 }
 
+// The boxes' texts as one line.
+std::string shown() {
+  std::string all;
+  for (const std::string& t : importBoxTexts()) {
+    EXPECT_LE(t.size(), 80u) << t;  // a box the screen holds
+    all += (all.empty() ? "" : " ") + t;
+  }
+  return all;
+}
+
 TEST_F(ImportDialogue, AFileOfNoKnownKindLeavesTheList) {
   import("notes.txt", "just some words\nand more words\n");
   EXPECT_EQ(readFile(lists.file("BRX.ML")), kList);
   import("picture.csv", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
   EXPECT_EQ(readFile(lists.file("BRX.ML")), kList);
+  // The message names the columns it found, however long it gets.
+  import("contacts.csv", "Phone,E-mail,Notes\r\n555-0100,a@b.example,hi\r\n");
+  EXPECT_EQ(readFile(lists.file("BRX.ML")), kList);
+  const std::string message = shown();
+  EXPECT_NE(message.find("CSV WITH A HEADER OF ADDRESS COLUMNS (NAME, COMPANY, STREET, CITY, ...)"),
+            std::string::npos) << message;
+  EXPECT_NE(message.find("\"PHONE\", \"E-MAIL\", \"NOTES\""), std::string::npos) << message;
+  EXPECT_NE(message.find("THE MAIL LIST WAS NOT CHANGED"), std::string::npos) << message;
+}
+
+std::vector<int> helpShown;
+void recordHelp(int topic) { helpShown.push_back(topic); }
+
+TEST_F(ImportDialogue, F1InTheFileSelectorShowsTheImportHelpAndGoesOn) {
+  helpShown.clear();
+  help_hook = recordHelp;
+  std::ofstream(files.file("people.csv"), std::ios::binary) << kCsv;
+  script("key I\nkey F1\ntype people.csv\nwait 10\nkey Enter\n");
+  mailListMenu(1);
+  help_hook = nullptr;
+  EXPECT_EQ(helpShown, std::vector<int>{35});
+  EXPECT_EQ(readFile(lists.file("BRX.ML")),
+            std::string(kList) + "\r\n*\r\n*\r\nCy Carter\r\n3 St\r\nDayton, OH 45402")
+      << "after the help the selector still picks the file";
 }
 
 }  // namespace

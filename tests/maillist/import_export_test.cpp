@@ -167,12 +167,18 @@ const char kVariedList[] =
     "\r\n*\r\n*\r\nAnna M\x81ller\r\nHauptstr. 5\r\n10115 Berlin\r\nGermany"
     "\r\n*\r\n*\r\nSolo Line"
     "\r\n*\r\n*\r\nBack\\slash Ltd\r\nAttn: Mail Room\r\nBuilding 4\r\n100 Long Rd\r\nDover, DE 19901\r\nMexico"
-    "\r\n*\r\n*\r\nJoe Bloggs\r\n1 Main St\r\nSpringfield, IL 62701\r\nUSA";
+    "\r\n*\r\n*\r\nJoe Bloggs\r\n1 Main St\r\nSpringfield, IL 62701\r\nUSA"
+    "\r\n*\r\n*\r\n  Indented Name\r\n   12 Side St\r\nBoston, MA 02101"  // blanks in front
+    "\r\n*\r\n*\r\nGap Co  \r\n\r\n9 Far Rd\r\nAustin, TX 78701"     // an empty inner line
+    "\r\n*\r\n*\r\n\r\nNo Name Rd\r\nReno, NV 89501";                // an empty first line
 
 TEST_F(ImportTest, ExportThenImportGivesTheSameRecords) {
   writeList(kVariedList, "OLD.ML");
   const Records original = records("OLD.ML");
-  ASSERT_EQ(original.size(), 7u);
+  ASSERT_EQ(original.size(), 10u);
+  EXPECT_EQ(original[7][0], "  Indented Name");
+  EXPECT_EQ(original[8][1], "");
+  EXPECT_EQ(original[9][0], "");
   for (const char* name : {"out.csv", "out.tsv", "out.vcf"}) {
     SCOPED_TRACE(name);
     addr::ExportFormat format;
@@ -181,7 +187,7 @@ TEST_F(ImportTest, ExportThenImportGivesTheSameRecords) {
     std::string error;
     ASSERT_TRUE(addr::exportList(dir.file("OLD.ML"), dir.file(name), format, exported, empty, error))
         << error;
-    EXPECT_EQ(exported, 7);
+    EXPECT_EQ(exported, 10);
     std::remove(listFile().c_str());
     ASSERT_EQ(import(readFile(dir.file(name))), "");
     EXPECT_EQ(records(), original);
@@ -248,6 +254,36 @@ TEST(ImportText, FilesAreUtf8OrWindows1252OrUtf16) {
   EXPECT_EQ(addr::fileTextToUtf8(std::string("\xFF\xFEJ\0\xE9\0=\xD8\0\xDE", 10)),
             "J\xC3\xA9\xF0\x9F\x98\x80");
   EXPECT_EQ(addr::fileTextToUtf8(std::string("\xFE\xFF\0J\0\xE9", 6)), "J\xC3\xA9");
+}
+
+TEST(ImportText, AFewStrayBytesLeaveAUtf8FileUtf8) {
+  struct Case {
+    const char* bytes;
+    const char* utf8;
+    int bad;
+  };
+  static constexpr Case kCases[] = {
+      // UTF-8 with one stray byte: the stray byte alone is replaced
+      {"Jos\xC3\xA9 M\xC3\xBCller\n\xFF\n", "Jos\xC3\xA9 M\xC3\xBCller\n\xEF\xBF\xBD\n", 1},
+      // a cut-off sequence among good ones
+      {"\xC3\xA9\xC3\xA9 \xC3", "\xC3\xA9\xC3\xA9 \xEF\xBF\xBD", 1},
+      // Windows-1252 with one pair that happens to be UTF-8: still 1252
+      {"M\xFCller \xE9t\xE9 \xC3\xA9", "M\xC3\xBCller \xC3\xA9t\xC3\xA9 \xC3\x83\xC2\xA9", 3},
+      // no multi-byte sequence at all: 1252
+      {"Jos\xE9", "Jos\xC3\xA9", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.bytes);
+    int bad = -1;
+    EXPECT_EQ(addr::fileTextToUtf8(c.bytes, &bad), c.utf8);
+    EXPECT_EQ(bad, c.bad);
+  }
+}
+
+TEST_F(ImportTest, OneBadByteInAUtf8CsvGarblesNothingElse) {
+  ASSERT_EQ(import("Name,City\r\nJos\xC3\xA9 M\xC3\xBCller,Ume\xC3\xA5\r\nBad\xFF Row,Oslo\r\n"), "");
+  EXPECT_EQ(records(), (Records{{"Jos\x82 M\x81ller", "Ume\x86"}, {"Bad? Row", "Oslo"}}));
+  EXPECT_EQ(counts.changed, 1) << "the bad byte, written as '?'";
 }
 
 TEST_F(ImportTest, AWindows1252CsvImportsItsAccents) {
@@ -344,6 +380,28 @@ TEST_F(ImportTest, AlphabeticalImportPlacesRecordsAsOneByOneInsertionDoes) {
   ASSERT_EQ(import(csv, true), "");
   EXPECT_EQ(list(), readFile(dir.file("ONE.ML")));
   EXPECT_EQ(counts.imported, 6);
+}
+
+TEST_F(ImportTest, AlphabeticalImportIntoAMissingOrEmptyListSortsAsOneByOne) {
+  // Equal first lines (any case) included: one by one, the later one
+  // lands first.
+  const char* rows[][2] = {{"Mills", "1"}, {"Adams", "2"}, {"ADAMS", "3"}, {"Carter", "4"}, {"Adams", "5"}};
+  std::memcpy(setup.mailListName, "ONE.ML", 7);
+  for (const auto& r : rows) {
+    setDest({r[0], r[1]});
+    ASSERT_EQ(insertRecordAlphabetically(), ListResult::Ok);
+  }
+  const Records oneByOne = records("ONE.ML");
+  ASSERT_EQ(oneByOne.front(), (std::vector<std::string>{"Adams", "5"}));
+  std::string csv = "Line 1,Line 2\r\n";
+  for (const auto& r : rows) csv += std::string(r[0]) + "," + r[1] + "\r\n";
+  for (bool zeroBytes : {false, true}) {
+    SCOPED_TRACE(zeroBytes ? "zero-byte list" : "missing list");
+    std::remove(listFile().c_str());
+    if (zeroBytes) writeList("");
+    ASSERT_EQ(import(csv, true), "");
+    EXPECT_EQ(records(), oneByOne);
+  }
 }
 
 TEST_F(ImportTest, AnImportIntoAFreshListIsTheAppendLayout) {

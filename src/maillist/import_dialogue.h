@@ -1,0 +1,9 @@
+// import_dialogue.h - what the import item's last message showed: the text
+// of each of its boxes, top to bottom, as on the screen (for tests and for
+// anything that wants to repeat the message).
+#pragma once
+
+#include <string>
+#include <vector>
+
+const std::vector<std::string>& importBoxTexts();
