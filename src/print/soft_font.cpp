@@ -303,7 +303,6 @@ void readSoftFontMetrics(const char* fileName) {
   if (!plainFileName(fileName)) return;
   FilePtr file(std::fopen(programPath(fileName), "rb"));
   if (!file) return;
-  // The header command and the largest header the format allows.
   // The header command and the largest header the format allows, after a
   // few framing commands.
   static constexpr size_t kPrefix = 512 + 16 + kSoftFontMaxBlock;

@@ -273,6 +273,8 @@ TEST_F(FontScreen, EnterFontCommandCases) {
       {"14 point", "key Ctrl+Y\nkey Esc\ntype (s1p14v0s0b4148T\nkey Enter\n", 14, "\x1b(s1p14v0s0b4148T"},
       {"150v reads as 10 point", "key Ctrl+Y\nkey Esc\ntype (s1p150v0s3b4T\nkey Enter\n", 10, "\x1b(s1p150v0s3b4T"},
       {"capital V", "key Ctrl+Y\nkey Esc\ntype (s0p12V0s3b3T\nkey Enter\n", 12, "\x1b(s0p12V0s3b3T"},
+      {"ten characters, the shortest taken", "key Ctrl+Y\nkey Esc\ntype (s14v0s0b\nkey Enter\n", 14,
+       "\x1b(s14v0s0b"},
       {"nine characters", "key Ctrl+Y\nkey Esc\ntype (s14v0s0\nkey Enter\n", -1, nullptr},
       {"no point size", "key Ctrl+Y\nkey Esc\ntype (s1p12h0s0b4099T\nkey Enter\n", -1, nullptr},
       {"right button", "key Ctrl+Y\nkey Esc\ntype (s1p14v0s0b4148T\nclick 5 5 right\n", -1, nullptr},

@@ -1,8 +1,9 @@
 // layout_editor_test.cpp - the layout editor on the headless screen: the
 // scale of the envelope, drags that move the destination box by whole dots,
 // drags refused at the envelope's edges, the barcode line after a drag, the
-// smallest box sizes, a box lifted to fit, and leaving by ESC, the right
-// button or without a mouse.
+// smallest box sizes, a box lifted to fit, the dashed outline put and taken
+// away by exclusive-or while dragging, and leaving by ESC, the right button
+// or without a mouse.
 #include "layout/layout_editor.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/pcx.h"
+#include "support/run_brevix.h"
 #include "support/temp_dir.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
@@ -49,6 +51,54 @@ void writePicture(const std::string& path, int rows, int bytesPerLine) {
   ASSERT_NE(out, nullptr);
   std::fwrite(f.data(), 1, f.size(), out);
   std::fclose(out);
+}
+
+// A screenshot taken by the script, back in colour indices.
+std::vector<uint8_t> shotColours(const std::string& path) {
+  Shot shot;
+  if (!read_png(path, shot)) {
+    ADD_FAILURE() << "no screenshot " << path;
+    return {};
+  }
+  std::vector<uint8_t> colours(shot.rgb.size(), 0xFF);
+  for (size_t i = 0; i < shot.rgb.size(); ++i)
+    for (int c = 0; c < 16; ++c)
+      if (plat::palette_rgb(c) == shot.rgb[i]) colours[i] = static_cast<uint8_t>(c);
+  return colours;
+}
+
+// The dashed outline on the edges of the box (x1, y1)-(x2, y2): the left and
+// right edges three rows lit, three dark from the top; the top and bottom
+// edges between them four pixels lit, four dark.
+std::vector<bool> outlineMask(int x1, int y1, int x2, int y2) {
+  std::vector<bool> lit(plat::kScreenWidth * plat::kScreenHeight, false);
+  auto at = [&](int x, int y) { return static_cast<size_t>(y) * plat::kScreenWidth + x; };
+  for (int y = y1; y <= y2; ++y) {
+    const bool dash = (y - y1) % 6 < 3;
+    lit[at(x1, y)] = lit[at(x2, y)] = dash;
+  }
+  for (int x = x1 + 1; x < x2; ++x) {
+    const bool dash = (x - x1 - 1) % 8 < 4;
+    lit[at(x, y1)] = lit[at(x, y2)] = dash;
+  }
+  return lit;
+}
+
+// Pixels of shown that are not base with the lit pixels exclusive-ored
+// with colour 15 (every plane), the first of them described in where.
+int xorDifferences(const std::vector<uint8_t>& shown, const std::vector<uint8_t>& base,
+                   const std::vector<bool>& lit, std::string& where) {
+  if (shown.size() != base.size() || shown.size() != lit.size()) return -1;
+  int n = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const uint8_t wanted = lit[i] ? base[i] ^ 15 : base[i];
+    if (shown[i] == wanted) continue;
+    if (n++ == 0)
+      where = "first at (" + std::to_string(i % plat::kScreenWidth) + ", " +
+              std::to_string(i / plat::kScreenWidth) + "): " + std::to_string(shown[i]) +
+              " instead of " + std::to_string(wanted);
+  }
+  return n;
 }
 
 template <class Screen>
@@ -208,6 +258,41 @@ TEST_F(LayoutEditor, KeysClicksBesideTheBoxesAndTheRightButton) {
   // The right button leaves too, keeping what was there.
   run("click 600 400 right\n");
   EXPECT_EQ(setup.destOffset.x, 1323);
+}
+
+TEST_F(LayoutEditor, DragOutlineIsDashedOnTheBoxAndGoneAfterTheRelease) {
+  run("key Esc\n");
+  const MouseZone box = zone_table[1];  // the destination box as it opens
+  ASSERT_GT(box.x2 - box.x1, 20);
+  ASSERT_GT(box.y2 - box.y1, 20);
+  auto shot = [&](const char* name) { return "shot " + dir_.file(name) + "\n"; };
+  // Each wait lets the editor take the move before the screen is shot.
+  run("wait 20\n" + shot("open.png") + "press 293 183\nmove 303 188\nwait 20\n" + shot("first.png") +
+      "move 313 193\nwait 20\n" + shot("second.png") + "move 303 188\nwait 20\n" +
+      shot("back.png") + "release\nwait 20\n" + shot("released.png") + "key Esc\n");
+  EXPECT_EQ(setup.destOffset.x, 1275 + 48);
+  EXPECT_EQ(setup.destOffset.y, 568 + 24);
+  const std::vector<uint8_t> open = shotColours(dir_.file("open.png")),
+                             first = shotColours(dir_.file("first.png")),
+                             second = shotColours(dir_.file("second.png")),
+                             back = shotColours(dir_.file("back.png")),
+                             released = shotColours(dir_.file("released.png"));
+  std::string where;
+  // The outline on the moved box's edges and nothing else changed.
+  EXPECT_EQ(xorDifferences(first, open, outlineMask(box.x1 + 10, box.y1 + 5, box.x2 + 10, box.y2 + 5), where), 0)
+      << where;
+  // The next move takes the old outline away as it puts the new one.
+  EXPECT_EQ(xorDifferences(second, open, outlineMask(box.x1 + 20, box.y1 + 10, box.x2 + 20, box.y2 + 10), where), 0)
+      << where;
+  EXPECT_TRUE(back == first) << "moving back gives the same picture";
+  // After the release the screen is the one the editor opens on with the
+  // stored offsets: no outline pixel is left.
+  run("wait 20\n" + shot("reopened.png") + "key Esc\n");
+  const std::vector<uint8_t> reopened = shotColours(dir_.file("reopened.png"));
+  ASSERT_FALSE(released.empty());
+  EXPECT_EQ(xorDifferences(released, reopened, std::vector<bool>(released.size(), false), where), 0)
+      << where;
+  EXPECT_FALSE(released == open) << "the box was drawn at its new place";
 }
 
 TEST_F(LayoutEditorNoMouse, OnlyEscDoesAnything) {

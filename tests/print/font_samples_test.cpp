@@ -125,30 +125,88 @@ TEST_F(FontSamples, SmallFileIsListedButNotPrinted) {
   EXPECT_EQ(countOf(pcl, "FONT NAME: --->"), 1u);
 }
 
-TEST_F(FontSamples, NewPageBeforeAFontOnceYPasses2190) {
-  // Fourteen blocks of the 12-point font: the first page cannot hold them.
-  const std::string big = defaultFont("BRXTB12.SFL");
-  for (int i = 10; i < 24; ++i) writeFile(font("F" + std::to_string(i) + ".SFL"), big);
+// The default font with another cell height, which sets the block's line height.
+std::string withCellHeight(std::string font, int height) {
+  const size_t header = font.find("\x1b)s");
+  const size_t descriptor = font.find('W', header) + 1;
+  if (header == std::string::npos || descriptor + 12 > font.size()) return {};
+  font[descriptor + 10] = static_cast<char>(height >> 8);
+  font[descriptor + 11] = static_cast<char>(height & 0xFF);
+  return font;
+}
+
+// Where each font block stands in the stream and the page positions it used.
+struct SampleBlock {
+  size_t at = 0, end = 0;  // the name line, the line of signs
+  int start = 0;           // y of the block
+  int after = 0;           // y below it: the name strip, two sample lines, the gap
+};
+
+std::vector<SampleBlock> sampleBlocks(const std::string& pcl) {
+  const std::regex nameLine("\x1b\\*p305x(\\d+)YFONT NAME: ---> "),
+      letters("\x1b\\*p305x(\\d+)YABCDEFGHIJKLMNOPQRSTUVWXYZ "),
+      signs("\x1b\\*p305x(\\d+)Y1234567890 ~");
+  std::vector<SampleBlock> blocks;
+  std::sregex_iterator n(pcl.begin(), pcl.end(), nameLine), l(pcl.begin(), pcl.end(), letters),
+      s(pcl.begin(), pcl.end(), signs), end;
+  for (; n != end && l != end && s != end; ++n, ++l, ++s) {
+    SampleBlock b;
+    b.at = static_cast<size_t>(n->position());
+    b.end = static_cast<size_t>(s->position());
+    b.start = std::stoi((*n)[1]) - 30;
+    // The two sample lines are one font height apart.
+    const int height = std::stoi((*s)[1]) - std::stoi((*l)[1]);
+    b.after = b.start + 42 + 2 * height + 25;
+    blocks.push_back(b);
+  }
+  return blocks;
+}
+
+TEST_F(FontSamples, NewPageBeforeAFontExactlyWhenYPassed2190) {
+  // Heights chosen so that one block ends exactly on 2190 (no new page) and
+  // a later one on 2191 (a new page), each block being 67 + 2 x height.
+  static constexpr int kHeights[] = {
+      126, 126, 126, 126, 126, 128,  // 272 + 6 blocks: 2190
+      60,                            // starts on 2190, ends on 2377
+      158, 158, 158, 158, 160,       // a new page: 272 + 5 blocks: 2191
+      60,                            // a new page, with a header: 272 to 459
+      60,                            // the last, on the same page
+  };
+  constexpr size_t kCount = sizeof kHeights / sizeof kHeights[0];
+  const std::string base = defaultFont("BRXTB12.SFL");
+  for (size_t i = 0; i < kCount; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "S%02zu.SFL", i);
+    const std::string patched = withCellHeight(base, kHeights[i]);
+    ASSERT_FALSE(patched.empty());
+    writeFile(font(name), patched);
+  }
   print();
   const std::string pcl = capture_.bytes();
-  const std::vector<int> ys = blockStarts(pcl);
-  ASSERT_EQ(ys.size(), 14u);
+  const std::vector<SampleBlock> blocks = sampleBlocks(pcl);
+  ASSERT_EQ(blocks.size(), kCount);
   const std::string pageBreak = "\x0c\x1b" "E\x1b*c1F\x1b&l1o8d1E";
-  ASSERT_GE(countOf(pcl, pageBreak), 1u);
-  bool brokeAfterPassing = false;
-  for (size_t i = 0; i < ys.size(); ++i) {
-    EXPECT_LE(ys[i], 2190) << "block " << i << " starts below the limit";
-    if (i > 0 && ys[i] < ys[i - 1]) {
-      // A new page: the previous block left y past 2190, and this one starts
-      // at the top with a header (more fonts follow) or at 0 (the last).
-      brokeAfterPassing = true;
-      EXPECT_TRUE(ys[i] == 272 || (ys[i] == 0 && i == ys.size() - 1)) << ys[i];
-    }
+  std::vector<size_t> breaks;
+  for (size_t p = pcl.find(pageBreak); p != std::string::npos; p = pcl.find(pageBreak, p + 1)) breaks.push_back(p);
+
+  EXPECT_EQ(blocks[0].start, 272);
+  EXPECT_EQ(blocks[5].after, 2190) << "the fonts give the heights they were made with";
+  EXPECT_EQ(blocks[11].after, 2191);
+  size_t newPages = 0;
+  for (size_t i = 1; i < blocks.size(); ++i) {
+    const SampleBlock &previous = blocks[i - 1], &block = blocks[i];
+    SCOPED_TRACE("block " + std::to_string(i) + ", the one before ended on " + std::to_string(previous.after));
+    bool newPage = false;
+    for (size_t p : breaks) newPage = newPage || (p > previous.end && p < block.at);
+    newPages += newPage;
+    EXPECT_EQ(newPage, previous.after > 2190);
+    if (newPage)
+      EXPECT_EQ(block.start, i + 1 == blocks.size() ? 0 : 272) << "the top of a page, below its header";
+    else
+      EXPECT_EQ(block.start, previous.after) << "straight below the block before";
   }
-  EXPECT_TRUE(brokeAfterPassing);
-  // Each page after a break starts at the reset; every break follows a font.
-  const size_t firstBreak = pcl.find(pageBreak);
-  EXPECT_LT(pcl.rfind("FONT NAME", firstBreak), firstBreak);
+  EXPECT_EQ(newPages, 2u);
+  EXPECT_EQ(breaks.size(), newPages) << "no new page anywhere but before a font";
 }
 
 TEST_F(FontSamples, NoFontsPrintNothing) {
