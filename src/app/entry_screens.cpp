@@ -555,10 +555,10 @@ std::string upper_text(std::string s) {
 }
 
 // The settings file, read for a change of the current slot. A damaged file
-// is said so; the next write keeps it as BRX.IMB.BAK.
+// is said so; it becomes BRX.IMB.BAK only when the change is written.
 void load_imb(ImbSettings& settings) {
   if (readImbSettings(imbSettingsPath(), settings) == ImbFileStatus::Damaged)
-    imb_error(" BRX.IMB IS DAMAGED: IT IS KEPT AS BRX.IMB.BAK ");
+    imb_error(" BRX.IMB IS DAMAGED - SAVING A CHANGE KEEPS IT AS BRX.IMB.BAK ");
 }
 
 bool save_imb(const ImbSettings& settings) {

@@ -49,10 +49,12 @@ const char kUsage[] =
     "                 envelope of the current setup, without a window and without\n"
     "                 pauses; Ctrl-C stops after the envelope being sent\n"
     "  --labels FILE  print the mail list FILE on sheets of 30 labels, likewise\n"
-    "  --imb MAILERID,SERVICETYPE[,BARCODEID]\n"
+    "  --imb MAILERID[,SERVICETYPE[,BARCODEID]]\n"
     "                 with --print or --print-list: print Intelligent Mail\n"
     "                 barcodes with these IDs for this run (barcode ID 00 unless\n"
-    "                 given); nothing is saved; needs --imb-serial\n"
+    "                 given); a MAILERID alone takes the service type and\n"
+    "                 barcode ID of the setup's line in BRX.IMB; nothing is\n"
+    "                 saved; needs --imb-serial\n"
     "  --imb-serial N the serial number of the run's first envelope; the others\n"
     "                 count up from it\n"
     "  --imb-encode TRACKING [ROUTING]\n"
@@ -111,7 +113,9 @@ int lptOption(const char* a, const char*& destination) {
   return a[5] - '1';
 }
 
-// "MAILERID,SERVICETYPE[,BARCODEID]"; the fields are checked later.
+// "MAILERID[,SERVICETYPE[,BARCODEID]]"; the fields are checked later. A
+// mailer ID alone leaves the service type empty: the job takes it from
+// BRX.IMB.
 bool parseImbIds(const std::string& text, CommandLine& out, std::string& error) {
   std::string field[3];
   int n = 0;
@@ -123,10 +127,10 @@ bool parseImbIds(const std::string& text, CommandLine& out, std::string& error) 
     }
   }
   if (n > 2 || field[0].empty()) {
-    error = "--imb needs MAILERID,SERVICETYPE[,BARCODEID]";
+    error = "--imb needs MAILERID[,SERVICETYPE[,BARCODEID]]";
     return false;
   }
-  if (field[1].empty()) {
+  if (n > 0 && field[1].empty()) {
     error = "--imb needs the service type ID after the mailer ID (MAILERID,SERVICETYPE)";
     return false;
   }
@@ -183,7 +187,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       if (i + 1 < argc && argv[i + 1][0] != '-') out.imbRouting = argv[++i];
     } else if (std::strcmp(a, "--imb") == 0) {
       if (i + 1 >= argc || !parseImbIds(argv[++i], out, error)) {
-        if (error.empty()) error = "--imb needs MAILERID,SERVICETYPE[,BARCODEID]";
+        if (error.empty()) error = "--imb needs MAILERID[,SERVICETYPE[,BARCODEID]]";
         return false;
       }
     } else if (std::strcmp(a, "--imb-serial") == 0) {
@@ -235,7 +239,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   }
   if (out.imb) {
     std::string tracking, why;
-    if (!imbTrackingCode(out.imbBarcodeId, out.imbServiceType, out.imbMailerId,
+    // A service type still to come from BRX.IMB is checked by the job.
+    const std::string service = out.imbServiceType.empty() ? "000" : out.imbServiceType;
+    if (!imbTrackingCode(out.imbBarcodeId, service, out.imbMailerId,
                          static_cast<uint32_t>(out.imbSerial), tracking, why)) {
       error = "--imb: " + why;
       return false;

@@ -6,6 +6,7 @@
 #include "model/imb_settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +142,22 @@ ImbFileStatus readImbSettings(const std::string& path, ImbSettings& out) {
   bool missing = false;
   if (!readSmallFile(path, text, missing)) return missing ? ImbFileStatus::Missing : ImbFileStatus::Damaged;
   return parseImbSettings(text, out);
+}
+
+ImbFileLock::ImbFileLock(const std::string& settingsPath) {
+  const std::string lockPath = plat::resolve_path(directoryOf(settingsPath) + "BRX.IMB.LCK");
+  fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    ::close(fd);
+    fd = -1;
+    return;
+  }
+}
+
+ImbFileLock::~ImbFileLock() {
+  if (fd >= 0) ::close(fd);  // closing the last descriptor releases the flock
 }
 
 bool writeImbSettings(const std::string& path, const ImbSettings& settings) {

@@ -33,6 +33,18 @@ std::string formatImbSettings(const ImbSettings& settings);
 
 // Missing and Damaged give every slot POSTNET.
 ImbFileStatus readImbSettings(const std::string& path, ImbSettings& out);
+// Holds the lock file BRX.IMB.LCK beside the settings file (an exclusive
+// flock) for a read-modify-write of the file, so that two programs sharing
+// the directory never hand out the same serial. The lock goes with the
+// record; a directory where it cannot be made is not locked.
+struct ImbFileLock {
+  int fd = -1;
+  explicit ImbFileLock(const std::string& settingsPath);
+  ~ImbFileLock();
+  ImbFileLock(const ImbFileLock&) = delete;
+  ImbFileLock& operator=(const ImbFileLock&) = delete;
+};
+
 // A new file, flushed, renamed over the old one. A damaged old file is kept
 // as BRX.IMB.BAK first. False when the file could not be written.
 bool writeImbSettings(const std::string& path, const ImbSettings& settings);

@@ -86,7 +86,8 @@ void sendPageSetup() {
     std::snprintf(command, sizeof command, "&l1h%da1O", page->pageSizeCode);
     sendCommand(command);
   }
-  std::snprintf(command, sizeof command, "&l%dX", copies);
+  // A job numbering its envelopes sends each copy as a page of its own.
+  std::snprintf(command, sizeof command, "&l%dX", imbPrinterCopies());
   sendCommand(command);
   sendCommand("&l0E");
   sendCommand("&a0l0M");

@@ -40,11 +40,16 @@ Reservation reservation;
 // with one message rather than one per envelope.
 bool jobPrintsPostnet = false;
 
-// The print side's messages: on the screen, and on standard error for the
-// command-line jobs, which have none.
-void tell(const char* text) {
-  if (plat::backend() == plat::Backend::Batch) std::fprintf(stderr, "brevix: %s\n", text);
-  printNotice(10, text, 3000);
+// The print side's messages: on the screen, or as one line on standard
+// error for the command-line jobs (the notice's box says it there).
+void tell(const std::string& text) { printNotice(10, text.c_str(), 3000); }
+
+constexpr char kDamagedText[] = " ERROR: BRX.IMB IS DAMAGED - POSTNET BARCODES ARE PRINTED ";
+
+std::string upperText(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
 }
 
 int slotIndex() { return currentSetup >= 0 && currentSetup < kImbSlotCount ? currentSetup : 0; }
@@ -77,11 +82,14 @@ bool reserveRange(uint64_t count) {
     return true;
   }
   const std::string path = imbSettingsPath();
+  // Read, count on and write back under the lock: another program's job
+  // in between would otherwise take the same numbers.
+  const ImbFileLock lock(path);
   ImbSettings settings;
   const ImbFileStatus status = readImbSettings(path, settings);
   if (status == ImbFileStatus::Missing) return true;  // POSTNET, as always
   if (status == ImbFileStatus::Damaged) {
-    tell(" ERROR: BRX.IMB IS DAMAGED - POSTNET BARCODES ARE PRINTED ");
+    tell(kDamagedText);
     return false;
   }
   ImbSlot& slot = settings.slot[slotIndex()];
@@ -93,8 +101,7 @@ bool reserveRange(uint64_t count) {
     if (other.mailerId == slot.mailerId && other.nextSerial > first) first = other.nextSerial;
   std::string tracking, error;
   if (!imbTrackingFor(slot, first, tracking, error) || !imbTrackingFor(slot, first + count - 1, tracking, error)) {
-    const std::string text = " IMB " + error + " - POSTNET BARCODES ARE PRINTED ";
-    tell(text.c_str());
+    tell(" ERROR: IMB " + upperText(error) + " - POSTNET BARCODES ARE PRINTED ");
     return false;
   }
   for (ImbSlot& other : settings.slot)
@@ -119,12 +126,27 @@ void clearImbCommandLine() {
   imbEndJob();
 }
 
-bool imbChosen() {
-  if (commandLineImb.active) return true;
+ImbChoice imbChoice() {
+  if (commandLineImb.active) return ImbChoice::Imb;
   ImbSettings settings;
-  const ImbFileStatus status = readImbSettings(imbSettingsPath(), settings);
-  return status == ImbFileStatus::Loaded && settings.slot[slotIndex()].useImb;
+  switch (readImbSettings(imbSettingsPath(), settings)) {
+    case ImbFileStatus::Loaded: return settings.slot[slotIndex()].useImb ? ImbChoice::Imb : ImbChoice::Postnet;
+    case ImbFileStatus::Damaged: return ImbChoice::Damaged;
+    default: return ImbChoice::Postnet;
+  }
 }
+
+bool imbChosen() { return imbChoice() == ImbChoice::Imb; }
+
+bool imbCommandLineFits(uint64_t count, std::string& error) {
+  if (!commandLineImb.active || count == 0) return true;
+  std::string tracking;
+  return imbTrackingFor(commandLineImb.ids, commandLineImb.next, tracking, error) &&
+         imbTrackingFor(commandLineImb.ids, commandLineImb.next + count - 1, tracking, error);
+}
+
+int imbPrinterCopies() { return reservation.held ? 1 : copies; }
+int imbPagesPerEnvelope() { return reservation.held ? copies : 1; }
 
 bool imbTrackingFor(const ImbSlot& ids, uint64_t serial, std::string& tracking, std::string& error) {
   if (serial >= kImbSerialLimit) {
@@ -163,10 +185,18 @@ void printImbBars(const ImbBars& bars, int x, int top) {
 
 void printEnvelopeBarcode() {
   if (effectiveBarcodePlacement() == 0) return;
-  // A lone envelope (no numbers held for it) finds out here.
-  if (jobPrintsPostnet || (!reservationLeft() && !imbChosen())) {
+  if (jobPrintsPostnet) {
     printBarcode();
     return;
+  }
+  // A lone envelope (no numbers held for it) finds out here.
+  if (!reservationLeft()) {
+    const ImbChoice choice = imbChoice();
+    if (choice != ImbChoice::Imb) {
+      if (choice == ImbChoice::Damaged) tell(kDamagedText);
+      printBarcode();
+      return;
+    }
   }
   const std::string zip = zipDigits(barcodeBlock());
   if (zip.empty()) return;  // as POSTNET: no barcode and no FIM without a ZIP code
@@ -180,8 +210,7 @@ void printEnvelopeBarcode() {
   std::string tracking, error;
   ImbBars bars;
   if (!imbTrackingFor(ids, serial, tracking, error) || !imbEncode(tracking, zip, bars, error)) {
-    const std::string text = " IMB " + error + " - POSTNET BARCODE PRINTED ";
-    tell(text.c_str());
+    tell(" ERROR: IMB " + upperText(error) + " - POSTNET BARCODE PRINTED ");
     printBarcode();
     return;
   }

@@ -24,9 +24,16 @@ constexpr int kImbLength = (kImbBarCount - 1) * kImbBarPitch + kImbBarWidth;
 void setImbCommandLine(const ImbSlot& ids, uint64_t firstSerial);
 void clearImbCommandLine();
 
-// Whether the current setup prints the Intelligent Mail barcode: the run's
-// command line, else the setup's slot in BRX.IMB.
-bool imbChosen();
+// Which barcode the current setup prints: the run's command line, else the
+// setup's slot in BRX.IMB; Damaged (POSTNET, with a message) for a file
+// that cannot be read as ours.
+enum class ImbChoice { Postnet, Imb, Damaged };
+ImbChoice imbChoice();
+bool imbChosen();  // imbChoice() == Imb
+
+// Whether `count` serials from the command line's first one all fit the
+// IDs' serial field; false with the field named.
+bool imbCommandLineFits(uint64_t count, std::string& error);
 // The IDs with the serial given, as a tracking code; false with the field
 // named in error.
 bool imbTrackingFor(const ImbSlot& ids, uint64_t serial, std::string& tracking, std::string& error);
@@ -37,6 +44,13 @@ bool imbTrackingFor(const ImbSlot& ids, uint64_t serial, std::string& tracking, 
 // then prints POSTNET. Unused numbers of a job stopped early are skipped.
 bool imbReserveSerials(uint64_t count);
 void imbEndJob();
+
+// The copy count for the printer and the pages composed per envelope. While
+// a job holds serials each copy is a page of its own with the next serial
+// (the printer's copies would repeat one code); otherwise the printer makes
+// the copies of one page.
+int imbPrinterCopies();
+int imbPagesPerEnvelope();
 
 // The recipient's barcode and FIM mark: IMb when chosen, else POSTNET.
 void printEnvelopeBarcode();

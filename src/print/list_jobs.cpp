@@ -119,8 +119,12 @@ void startEnvelopeRun() {
 }
 
 void printEnvelopeRecord() {
-  composeEnvelope(false);
-  formFeed();
+  // Each copy of a numbered envelope is its own page with its own serial.
+  const int pages = imbPagesPerEnvelope();
+  for (int page = 0; page < pages; ++page) {
+    composeEnvelope(false);
+    formFeed();
+  }
 }
 
 ListJobGuard::~ListJobGuard() {
@@ -212,7 +216,7 @@ bool printMailListJob(bool taggedOnly) {
   guard.windowSaved = true;
   window_open(kProgressWindow);
   // Every envelope's serial is stored before the first one goes out.
-  if (setup.barcodePlacement != 0) imbReserveSerials(taggedOnly ? tagList.count : count);
+  if (setup.barcodePlacement != 0) imbReserveSerials(static_cast<uint64_t>(taggedOnly ? tagList.count : count) * copies);
   startEnvelopeRun();
   for (uint16_t n = 1; n <= count && readNextRecord() == 1; ++n) {
     if (taggedOnly && !isTagged(n)) continue;

@@ -84,15 +84,22 @@ bool printOneEnvelope() {
   if (setup.lanShared) fontsLoaded = 0;
   if (fontsLoaded == 0) sendCommand("E");
   computeGeometry();
+  // Every copy's serial is stored before the first goes out.
+  if (effectiveBarcodePlacement() != 0) imbReserveSerials(copies);
   sendPageSetup();
   loadJobResources();
   msg_box(0, 10, 0, " PRINTING ENVELOPE DATA ", 1);
   plat::delay_ms(1000);
-  if (!printerFault()) composeEnvelope(false);
+  const int pages = imbPagesPerEnvelope();
+  for (int page = 0; page < pages && !printerFault(); ++page) {
+    if (page > 0) formFeed();
+    composeEnvelope(false);
+  }
   // A shared printer's page ends with the reset itself; any other ends
   // with a form feed, then the reset the program leaves the printer with.
   if (!setup.lanShared) formFeed();
   sendCommand("E");
+  imbEndJob();
   const bool ok = finishPrinterJob();
   msg_box_close();
   return ok;
@@ -190,7 +197,7 @@ constexpr auto kProgressEvery = std::chrono::seconds(2);
 // per record. The number of records sent.
 uint64_t printListEnvelopes(PathList& list) {
   // Every envelope's serial is stored before the first one goes out.
-  if (setup.barcodePlacement != 0) imbReserveSerials(list.count);
+  if (setup.barcodePlacement != 0) imbReserveSerials(list.count * static_cast<uint64_t>(copies));
   startEnvelopeRun();
   uint64_t sent = 0;
   auto nextReport = Clock::now() + kProgressEvery;
@@ -232,14 +239,51 @@ uint64_t printListLabels(PathList& list) {
 }  // namespace
 
 // --imb and --imb-serial: this run's envelopes carry these IDs, nothing saved.
-void applyImbOptions(const CommandLine& cmd) {
+// A mailer ID given alone takes the service type (and barcode ID) from the
+// current setup's line in BRX.IMB. False, the reason on stderr, when the IDs
+// are incomplete or wrong.
+bool applyImbOptions(const CommandLine& cmd) {
   clearImbCommandLine();
-  if (!cmd.imb) return;
+  if (!cmd.imb) return true;
   ImbSlot ids;
   ids.barcodeId = cmd.imbBarcodeId;
   ids.serviceType = cmd.imbServiceType;
   ids.mailerId = cmd.imbMailerId;
+  if (ids.serviceType.empty()) {
+    ImbSettings settings;
+    const int slot = currentSetup >= 0 && currentSetup < kImbSlotCount ? currentSetup : 0;
+    if (readImbSettings(imbSettingsPath(), settings) == ImbFileStatus::Loaded) {
+      const ImbSlot& stored = settings.slot[slot];
+      ids.serviceType = stored.serviceType;
+      if (!stored.barcodeId.empty()) ids.barcodeId = stored.barcodeId;
+    }
+    if (ids.serviceType.empty()) {
+      std::fprintf(stderr,
+                   "brevix: --imb %s: setup %d has no service type ID in BRX.IMB; give it as "
+                   "--imb MAILERID,SERVICETYPE\n",
+                   ids.mailerId.c_str(), slot + 1);
+      return false;
+    }
+  }
+  std::string tracking, error;
+  if (!imbTrackingFor(ids, static_cast<uint64_t>(cmd.imbSerial), tracking, error)) {
+    std::fprintf(stderr, "brevix: --imb: %s\n", error.c_str());
+    return false;
+  }
   setImbCommandLine(ids, static_cast<uint64_t>(cmd.imbSerial));
+  return true;
+}
+
+// The serials of a run of `envelopes` from --imb-serial must all fit the
+// serial field: a job that cannot number every envelope is not begun.
+bool imbSerialsFit(const CommandLine& cmd, uint64_t envelopes) {
+  std::string error;
+  if (!cmd.imb || setup.barcodePlacement == 0 || imbCommandLineFits(envelopes, error)) return true;
+  std::fprintf(stderr,
+               "brevix: --imb-serial %lld leaves too few serials for the job's %llu envelopes (%s); "
+               "nothing was printed\n",
+               cmd.imbSerial, static_cast<unsigned long long>(envelopes), error.c_str());
+  return false;
 }
 
 int runImbEncodeCommand(const CommandLine& cmd) {
@@ -258,7 +302,10 @@ int runListCommand(const CommandLine& cmd) {
   const std::string& path = labels ? cmd.labels : cmd.printList;
   if (!startBatch()) return 1;
   loadCurrentSetup();
-  applyImbOptions(cmd);
+  if (!applyImbOptions(cmd)) {
+    plat::stop();
+    return 2;
+  }
   const int port = setup.printerPort;
   int code = 1;
   {
@@ -273,6 +320,8 @@ int runListCommand(const CommandLine& cmd) {
                    "brevix: the current setup feeds envelopes (tray %d); labels need the manual or automatic "
                    "tray (MENU TWO, option T); nothing was printed\n",
                    setup.paperSource);
+    } else if (!labels && !imbSerialsFit(cmd, list.count * static_cast<uint64_t>(copies))) {
+      // refused whole: no envelope of it goes out
     } else if (interrupted) {
       std::fprintf(stderr, "brevix: interrupted; nothing was printed\n");
     } else if (!printerReady()) {
@@ -306,7 +355,14 @@ int runListCommand(const CommandLine& cmd) {
 int runPrintCommand(const CommandLine& cmd) {
   if (!startBatch()) return 1;
   loadCurrentSetup();
-  applyImbOptions(cmd);
+  if (!applyImbOptions(cmd)) {
+    plat::stop();
+    return 2;
+  }
+  if (!imbSerialsFit(cmd, static_cast<uint64_t>(copies))) {
+    plat::stop();
+    return 1;
+  }
   const int port = setup.printerPort;
   const bool printed = printOneEnvelope();
   plat::printer_close_all();

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/compose.h"
+#include "print/imb_print.h"
 #include "ui/message_box.h"
 
 bool printEnvelopeJob(bool testSheet) {
@@ -17,18 +18,26 @@ bool printEnvelopeJob(bool testSheet) {
   if (setup.lanShared) fontsLoaded = 0;
   if (fontsLoaded == 0) sendCommand("E");
   computeGeometry();
+  // The serials of the job's envelopes are stored before the first goes
+  // out; the test sheet is one page, one serial.
+  if (effectiveBarcodePlacement() != 0) imbReserveSerials(testSheet ? 1 : copies);
   sendPageSetup();
   if (testSheet) sendCommand("&l1h1X");  // paper source 1, one copy
   loadJobResources();
 
   msg_box(0, 10, 0, " PRINTING ENVELOPE DATA ", 1);
   plat::delay_ms(1000);
-  if (!printerFault()) composeEnvelope(testSheet);
+  const int pages = testSheet ? 1 : imbPagesPerEnvelope();
+  for (int page = 0; page < pages && !printerFault(); ++page) {
+    if (page > 0) formFeed();
+    composeEnvelope(testSheet);
+  }
   if (setup.lanShared) {
     sendCommand("E");
   } else {
     formFeed();
   }
+  imbEndJob();
   const bool ok = finishPrinterJob();
   msg_box_close();
   // Whatever the printer holds after a failed job is unknown.

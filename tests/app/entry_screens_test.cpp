@@ -13,7 +13,9 @@
 
 #include "app/main_loop.h"
 #include "app/status_panel.h"
+#include "model/imb_settings.h"
 #include "model/job_values.h"
+#include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
@@ -477,6 +479,46 @@ TEST_F(EntryScreens, BarcodeTable) {
   script("key 5\nkey Esc\n");
   chooseBarcode();
   EXPECT_TRUE(panel_line_shows(10, " BARCODES: BELOW DEST   - FIMCODES: YES"));
+}
+
+// Items 8 and 9 take the IMb IDs into BRX.IMB and the panel says IMBCODES;
+// a bad ID is refused and nothing stored; 7 goes back to POSTNET.
+TEST_F(EntryScreens, BarcodeKindAndImbIds) {
+  TempDir dir;
+  setProgramDir(dir.path() + "/");
+  userMode = false;
+  setup.barcodePlacement = 1;
+  setup.fimEnabled = 0;
+  const std::string ids = "key Ctrl+Y\ntype 123456\nkey Enter\nkey Ctrl+Y\ntype 270\nkey Enter\n"
+                          "key Enter\nkey Ctrl+Y\ntype 500\nkey Enter\n";
+  script("key 8\n" + ids + "key Esc\n");
+  chooseBarcode();
+  ImbSettings stored;
+  ASSERT_EQ(readImbSettings(imbSettingsPath(), stored), ImbFileStatus::Loaded);
+  EXPECT_TRUE(stored.slot[0].useImb);
+  EXPECT_EQ(stored.slot[0].mailerId, "123456");
+  EXPECT_EQ(stored.slot[0].serviceType, "270");
+  EXPECT_EQ(stored.slot[0].barcodeId, "00");
+  EXPECT_EQ(stored.slot[0].nextSerial, 500u);
+  drawStatusPanel();
+  EXPECT_TRUE(panel_line_shows(10, " IMBCODES: LOWER RIGHT  - FIMCODES: NONE "));
+  expect_left_clean();
+
+  // A five-digit mailer ID is refused (a key closes the notice): the file stays.
+  const std::string before = readFile(imbSettingsPath());
+  script("key 9\nkey Ctrl+Y\ntype 12345\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Space\nkey Esc\n");
+  chooseBarcode();
+  EXPECT_EQ(readFile(imbSettingsPath()), before);
+  expect_left_clean();
+
+  script("key 7\nkey Esc\n");
+  chooseBarcode();
+  ASSERT_EQ(readImbSettings(imbSettingsPath(), stored), ImbFileStatus::Loaded);
+  EXPECT_FALSE(stored.slot[0].useImb);
+  EXPECT_EQ(stored.slot[0].mailerId, "123456") << "the IDs are kept for later";
+  drawStatusPanel();
+  EXPECT_TRUE(panel_line_shows(10, " BARCODES: LOWER RIGHT  - FIMCODES: NONE "));
+  setProgramDir("");
 }
 
 }  // namespace

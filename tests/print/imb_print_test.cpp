@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,7 +19,12 @@
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "print/compose.h"
+#include "print/list_jobs.h"
+#include "print/print_jobs.h"
 #include "print/pcl_reader.h"
 #include "support/printer_capture.h"
 
@@ -83,6 +89,22 @@ struct ReadBars {
 
 // The IMb rules of a stream (width kImbBarWidth); the letters from where
 // each starts and how tall it is, relative to the tallest.
+ReadBars readImbBars(const std::string& stream);
+
+// Every IMb of a stream of several pages, 65 rules each.
+std::vector<std::string> barcodesOf(const std::string& stream) {
+  std::vector<std::string> out;
+  std::string page;
+  size_t start = 0;
+  for (size_t ff = stream.find('\f'); start < stream.size(); ff = stream.find('\f', start)) {
+    if (ff == std::string::npos) ff = stream.size();
+    const std::string letters = readImbBars(stream.substr(start, ff - start)).letters;
+    if (!letters.empty()) out.push_back(letters);
+    start = ff + 1;
+  }
+  return out;
+}
+
 ReadBars readImbBars(const std::string& stream) {
   std::vector<PclMark> rules;
   for (const PclMark& m : readPcl(stream).marks)
@@ -124,7 +146,10 @@ class ImbEnvelope : public testing::Test {
     clearImbCommandLine();
     setLines(setup.destAddress, {"JOHN DOE", "12 MAIN ST", "ANYTOWN ST 12345-6789"});
   }
-  void TearDown() override { clearImbCommandLine(); }
+  void TearDown() override {
+    clearImbCommandLine();
+    copies = 1;
+  }
   void storeSlot(const ImbSlot& s) {
     ImbSettings settings;
     settings.slot[currentSetup] = s;
@@ -249,6 +274,105 @@ TEST_F(ImbEnvelope, CommandLineIdsCountUpAndSaveNothing) {
   EXPECT_EQ(readImbBars(envelope()).letters, expectedBars(250, "123456789"));
   EXPECT_EQ(readImbBars(envelope()).letters, expectedBars(251, "123456789"));
   EXPECT_FALSE(fileExists(imbSettingsPath()));
+}
+
+TEST_F(ImbEnvelope, EachCopyIsItsOwnPageWithTheNextSerial) {
+  copies = 3;
+  storeSlot(imbSlot(70));
+  ASSERT_TRUE(printEnvelopeJob(false));
+  std::string stream = printer.bytes();
+  EXPECT_NE(stream.find("\x1b&l1X"), std::string::npos);
+  EXPECT_EQ(stream.find("\x1b&l3X"), std::string::npos) << "the printer would repeat one code";
+  EXPECT_EQ(barcodesOf(stream),
+            (std::vector<std::string>{expectedBars(70, "123456789"), expectedBars(71, "123456789"),
+                                      expectedBars(72, "123456789")}));
+  EXPECT_EQ(storedNext(), 73u);
+
+  // A list job: copies times records serials, each copy a page, in order.
+  const size_t before = printer.bytes().size();
+  ASSERT_TRUE(imbReserveSerials(2 * 3));
+  EXPECT_EQ(storedNext(), 79u);
+  printEnvelopeRecord();
+  printEnvelopeRecord();
+  imbEndJob();
+  std::vector<std::string> expected;
+  for (uint64_t n = 73; n < 79; ++n) expected.push_back(expectedBars(n, "123456789"));
+  EXPECT_EQ(barcodesOf(printer.bytes().substr(before)), expected);
+
+  // POSTNET: the printer makes the copies of one page, as always.
+  ImbSlot postnet = imbSlot(100);
+  postnet.useImb = false;
+  storeSlot(postnet);
+  const size_t postnetStart = printer.bytes().size();
+  ASSERT_TRUE(printEnvelopeJob(false));
+  stream = printer.bytes().substr(postnetStart);
+  EXPECT_NE(stream.find("\x1b&l3X"), std::string::npos);
+  EXPECT_EQ(std::count(stream.begin(), stream.end(), '\f'), 1);
+  EXPECT_EQ(storedNext(), 100u);
+}
+
+TEST_F(ImbEnvelope, DamagedFileIsToldOnceForALoneEnvelope) {
+  const std::string postnet = envelope();
+  writeFile(imbSettingsPath(), "BREVIX IMB SETTINGS 1\r\n4 IMB 00 270 12345X 9\r\n");
+  testing::internal::CaptureStderr();
+  const std::string printed = envelope();
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, postnet);
+  EXPECT_EQ(told, "ERROR: BRX.IMB IS DAMAGED - POSTNET BARCODES ARE PRINTED\n");
+}
+
+TEST_F(ImbEnvelope, SerialOutOfRangeIsToldInCapitals) {
+  ImbSlot nine = imbSlot(999999);
+  nine.mailerId = "912345678";  // a 6-digit serial field
+  storeSlot(nine);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(imbReserveSerials(2));
+  const std::string told = testing::internal::GetCapturedStderr();
+  imbEndJob();
+  EXPECT_NE(told.find("ERROR: IMB SERIAL NUMBER"), std::string::npos) << told;
+  EXPECT_EQ(told.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << told;
+  EXPECT_EQ(storedNext(), 999999u) << "nothing taken";
+}
+
+TEST_F(ImbEnvelope, ListSummarySaysWhichBarcode) {
+  std::strcpy(setup.mailListName, "FRIENDS.ML");
+  setup.fimEnabled = 1;
+  storeSlot(imbSlot(1));
+  EXPECT_NE(listJobSummary(4).find("\nIMB BARCODES ENABLED - FIMCODES ENABLED\n"), std::string::npos)
+      << listJobSummary(4);
+  ImbSlot postnet = imbSlot(1);
+  postnet.useImb = false;
+  storeSlot(postnet);
+  EXPECT_NE(listJobSummary(4).find("\nBARCODES ENABLED - FIMCODES ENABLED\n"), std::string::npos)
+      << listJobSummary(4);
+  setup.barcodePlacement = 0;
+  storeSlot(imbSlot(1));
+  EXPECT_NE(listJobSummary(4).find("\nBARCODES DISABLED - "), std::string::npos) << listJobSummary(4);
+}
+
+TEST_F(ImbEnvelope, TwoProcessesReservingAtOnceNeverShareASerial) {
+  storeSlot(imbSlot(5000));
+  constexpr int kEach = 40;
+  pid_t child[2];
+  for (pid_t& pid : child) {
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      for (int i = 0; i < kEach; ++i) {
+        ok = imbReserveSerials(1) && ok;
+        imbEndJob();
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (const pid_t pid : child) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // Every reservation moved the stored number on: none was lost to the other.
+  EXPECT_EQ(storedNext(), 5000u + 2 * kEach);
 }
 
 }  // namespace
