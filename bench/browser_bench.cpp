@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_dir.h"
 #include "maillist/browser.h"
 #include "maillist/browser_internal.h"
 #include "maillist/mail_list.h"
@@ -25,20 +26,6 @@ namespace {
 using browser_detail::Browser;
 
 void quiet(const char*, unsigned) {}
-
-const std::string& benchDir() {
-  static const std::string dir = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/brevix-browser-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/";
-  }();
-  // Removed with everything in it when the program ends.
-  static const struct Cleanup {
-    ~Cleanup() { std::filesystem::remove_all(dir); }
-  } cleanup;
-  return dir;
-}
 
 // Three or four lines a record, CR LF, as the program writes them. Key
 // letter Q only at records 2 and 65,534, so a Q press looks at most of the
@@ -59,7 +46,7 @@ void writeList() {
     std::snprintf(line, sizeof line, "Nowhere, ZZ %05d", i % 100000);
     s += line;
   }
-  std::ofstream(benchDir() + "BRX.ML", std::ios::binary) << s;
+  std::ofstream(benchDir("browser") + "BRX.ML", std::ios::binary) << s;
 }
 
 // The headless screen with the browser open on the list.
@@ -69,7 +56,7 @@ Browser& browser() {
     options.backend = plat::Backend::Headless;
     if (!plat::start(options)) std::abort();
     screen_open(2);
-    setProgramDir(benchDir());
+    setProgramDir(benchDir("browser"));
     resetSetup();
     std::snprintf(setup.mailListName, sizeof setup.mailListName, "BRX.ML");
     setup.searchMode = 0;

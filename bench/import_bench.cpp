@@ -12,25 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_dir.h"
 #include "maillist/address_export.h"
 #include "maillist/address_import.h"
 #include "maillist/mail_list.h"
 
 namespace {
-
-const std::string& benchDir() {
-  static const std::string dir = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/brevix-import-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/";
-  }();
-  // Removed with everything in it when the program ends.
-  static const struct Cleanup {
-    ~Cleanup() { std::filesystem::remove_all(dir); }
-  } cleanup;
-  return dir;
-}
 
 // An address book export: 65,534 rows with names, some companies and
 // accents, business and home columns.
@@ -49,7 +36,7 @@ const std::string& csvPath() {
                     i % 7 == 0 ? "Canada" : "");
       s += row;
     }
-    const std::string p = benchDir() + "people.csv";
+    const std::string p = benchDir("import") + "people.csv";
     std::ofstream(p, std::ios::binary) << s;
     return p;
   }();
@@ -68,7 +55,7 @@ void importOnce(const std::string& list) {
 }
 
 void BM_ImportCsvIntoNewList(benchmark::State& state) {
-  const std::string list = benchDir() + "NEW.ML";
+  const std::string list = benchDir("import") + "NEW.ML";
   csvPath();
   for (auto _ : state) {
     state.PauseTiming();
@@ -81,13 +68,13 @@ void BM_ImportCsvIntoNewList(benchmark::State& state) {
 BENCHMARK(BM_ImportCsvIntoNewList)->Unit(benchmark::kMillisecond);
 
 void BM_Export(benchmark::State& state, addr::ExportFormat format, const char* name) {
-  const std::string list = benchDir() + "FULL.ML";
+  const std::string list = benchDir("import") + "FULL.ML";
   static const bool made = [&] {
     importOnce(list);
     return true;
   }();
   (void)made;
-  const std::string out = benchDir() + name;
+  const std::string out = benchDir("import") + name;
   for (auto _ : state) {
     int exported = 0, empty = 0;
     std::string error;

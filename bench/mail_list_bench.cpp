@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_dir.h"
 #include "maillist/mail_list.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -20,20 +21,6 @@
 namespace {
 
 void quiet(const char*, unsigned) {}
-
-const std::string& benchDir() {
-  static const std::string dir = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/brevix-list-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/";
-  }();
-  // Removed with everything in it when the program ends.
-  static const struct Cleanup {
-    ~Cleanup() { std::filesystem::remove_all(dir); }
-  } cleanup;
-  return dir;
-}
 
 // Records in alphabetical order of their first lines, three or four lines
 // each, CR LF, as the program writes them.
@@ -59,7 +46,7 @@ const std::string& listBytes() {
 }
 
 void writeList() {
-  FILE* f = std::fopen((benchDir() + "BRX.ML").c_str(), "wb");
+  FILE* f = std::fopen((benchDir("list") + "BRX.ML").c_str(), "wb");
   if (f == nullptr) std::abort();
   std::fwrite(listBytes().data(), 1, listBytes().size(), f);
   std::fclose(f);
@@ -68,7 +55,7 @@ void writeList() {
 void prepare() {
   static const bool once = [] {
     resetSetup();
-    setProgramDir(benchDir());
+    setProgramDir(benchDir("list"));
     mailListHooks = {quiet, nullptr, nullptr, nullptr};
     setup.searchMode = 0;
     return true;
@@ -81,7 +68,7 @@ void BM_PlainRead(benchmark::State& state) {
   prepare();
   std::unique_ptr<char[]> buffer(new char[256 * 1024]);
   for (auto _ : state) {
-    const int fd = open((benchDir() + "BRX.ML").c_str(), O_RDONLY);
+    const int fd = open((benchDir("list") + "BRX.ML").c_str(), O_RDONLY);
     std::size_t total = 0;
     ssize_t got;
     while ((got = read(fd, buffer.get(), 256 * 1024)) > 0) total += static_cast<std::size_t>(got);
@@ -96,7 +83,7 @@ void BM_PlainLineRead(benchmark::State& state) {
   prepare();
   char line[82];
   for (auto _ : state) {
-    FILE* f = std::fopen((benchDir() + "BRX.ML").c_str(), "r");
+    FILE* f = std::fopen((benchDir("list") + "BRX.ML").c_str(), "r");
     std::size_t lines = 0;
     while (std::fgets(line, sizeof line, f) != nullptr) ++lines;
     std::fclose(f);
@@ -134,7 +121,7 @@ void BM_LetterSearchStep(benchmark::State& state) {
 void BM_PlainCopy(benchmark::State& state) {
   prepare();
   std::unique_ptr<char[]> buffer(new char[256 * 1024]);
-  const std::string from = benchDir() + "BRX.ML", to = benchDir() + "COPY.TMP";
+  const std::string from = benchDir("list") + "BRX.ML", to = benchDir("list") + "COPY.TMP";
   for (auto _ : state) {
     const int in = open(from.c_str(), O_RDONLY);
     const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -17,6 +17,7 @@
 #include "maillist/text_cp437.h"
 #include "maillist/vcard_reader.h"
 #include "model/setup.h"
+#include "platform/unique_fd.h"
 
 using namespace maillist_detail;
 
@@ -26,15 +27,7 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-};
+using Fd = plat::UniqueFd;
 
 bool endsWithNoCase(const std::string& s, const char* tail) {
   const std::size_t n = std::strlen(tail);

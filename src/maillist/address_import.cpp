@@ -17,6 +17,7 @@
 #include "maillist/mail_list_internal.h"
 #include "maillist/text_cp437.h"
 #include "maillist/vcard_reader.h"
+#include "platform/unique_fd.h"
 
 using namespace maillist_detail;
 
@@ -464,15 +465,7 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-};
+using Fd = plat::UniqueFd;
 
 // Upper-cases a-z only, as the list's alphabetical insertion compares.
 int folded(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }

@@ -16,6 +16,7 @@
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
 #include "model/setup.h"
+#include "platform/unique_fd.h"
 
 using namespace maillist_detail;
 
@@ -83,15 +84,7 @@ std::string addressLine(int i) {
   return std::string(line, strnlen(line, kLineChars));
 }
 
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-};
+using Fd = plat::UniqueFd;
 
 // Compares a record's first line as read (with its line end, a text-mode
 // "\n") against line 1 of the new record: bytes by code, a-z as A-Z.

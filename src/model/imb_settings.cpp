@@ -17,6 +17,7 @@
 
 #include "model/program_dir.h"
 #include "platform/platform.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -59,12 +60,7 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-struct Fd {
-  int fd;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+using Fd = plat::UniqueFd;
 
 bool readSmallFile(const std::string& path, std::string& text, bool& missing) {
   missing = false;

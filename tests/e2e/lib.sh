@@ -60,11 +60,8 @@ e2e_shot() {
 # The colour (#RRGGBB) in picture $1 of the framebuffer pixel ($2, $3): the
 # centre of that pixel's block in the scaled, centred 4:3 picture.
 e2e_pixel() {
-  local file=$1 x=$2 y=$3 sx sy
-  read -r sx sy < <(awk -v w="$WIN_W" -v h="$WIN_H" -v x="$x" -v y="$y" 'BEGIN {
-    s = w / 640; if (h / 480 < s) s = h / 480
-    ox = (w - 640 * s) / 2; oy = (h - 480 * s) / 2
-    printf "%d %d\n", ox + (x + 0.5) * s, oy + (y + 0.5) * s }')
+  local file=$1 sx sy
+  read -r sx sy < <(e2e_win_point "$2" "$3")
   identify -format "#%[hex:u.p{$sx,$sy}]" "$file" 2>/dev/null | cut -c1-7
 }
 

@@ -24,22 +24,11 @@ item_y() { menu_item_y "$1"; }
 hi=$MENU_HIGHLIGHT
 lo=$MENU_NORMAL
 
-# The window's position of framebuffer pixel (x, y), as e2e_pixel finds it.
-win_point() {
-  awk -v w="$WIN_W" -v h="$WIN_H" -v x="$1" -v y="$2" 'BEGIN {
-    s = w / 640; if (h / 480 < s) s = h / 480
-    ox = (w - 640 * s) / 2; oy = (h - 480 * s) / 2
-    printf "%d %d\n", ox + (x + 0.5) * s, oy + (y + 0.5) * s }'
-}
-
 # Clicks at a framebuffer pixel with an instant press and release. The
 # pointer is moved first and given a moment to arrive, so that only the
 # click itself is quick.
 quick_click() {
-  local x y
-  read -r x y < <(win_point "$1" "$2")
-  xdotool mousemove --window "$WIN_ID" "$x" "$y"
-  sleep 0.05
+  e2e_mouse_to "$1" "$2"
   xdotool click "$3"
 }
 
