@@ -230,6 +230,9 @@ struct PrinterWindow {
   int port = -1;
 };
 extern PrinterWindow printer_window;
+// Takes over what the window holds and shuts it (next == limit) until the
+// next printer call that sends.
+void printer_shut_window();
 // Every queued byte reaches the destination, in order. False on failure.
 bool printer_flush(int port);
 void printer_flush_all();

@@ -561,6 +561,8 @@ bool sendRun(int port, const uint8_t* bytes, size_t count) {
 
 PrinterWindow printer_window;
 
+void printer_shut_window() { takeWindow(); }
+
 void printer_set_destination(int port, const std::string& destination) {
   if (!validPort(port)) return;
   takeWindow();

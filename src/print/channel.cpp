@@ -19,12 +19,11 @@
 
 int16_t slotFontId[5] = {200, 201, 202, 203, 204};
 
-namespace channel_detail {
-bool jobFault = false;
-}
-using channel_detail::jobFault;
-
 namespace {
+
+// Latched by a fault until the next printerReady; the window stays shut
+// meanwhile, so sendByte's inline store never sees it.
+bool jobFault = false;
 
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kNotBusy = 0x80;
@@ -34,6 +33,7 @@ int currentPort() { return setup.printerPort; }
 
 void reportFault() {
   jobFault = true;
+  plat::printer_shut_window();
   printNotice(10, " PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
 }
 
@@ -45,13 +45,15 @@ void countCommand() {
 
 }  // namespace
 
-void channel_detail::sendByteSlow(uint8_t byte) {
-  if (jobFault) return;
-  const int port = currentPort();
-  if ((plat::printer_status(port) & kNotBusy) == 0 || !plat::printer_send(port, byte)) reportFault();
+char8_t* channel_detail::sendByteSlow(uint8_t byte) {
+  if (!jobFault) {
+    const int port = currentPort();
+    if ((plat::printer_status(port) & kNotBusy) == 0 || !plat::printer_send(port, byte)) reportFault();
+  }
+  return plat::printer_window.next;
 }
 
-void sendBytes(const uint8_t* bytes, size_t count) {
+void channel_detail::sendBytesSlow(const uint8_t* bytes, size_t count) {
   if (count == 0 || jobFault) return;
   plat::PrinterWindow& w = plat::printer_window;
   const int port = currentPort();
@@ -62,6 +64,28 @@ void sendBytes(const uint8_t* bytes, size_t count) {
   }
   if ((plat::printer_status(port) & kNotBusy) == 0 || !plat::printer_send_run(port, bytes, count)) reportFault();
 }
+
+namespace {
+
+// Decimal digits of value, a leading minus when negative, as %d writes
+// them; returns the end. to has room for 11 characters.
+char* formatInt(char* to, int value) {
+  unsigned magnitude = static_cast<unsigned>(value);
+  if (value < 0) {
+    *to++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (n > 0) *to++ = digits[--n];
+  return to;
+}
+
+}  // namespace
 
 void sendCommand(const char* text) {
   // ESC and the text as one run; formed commands are short.
@@ -82,20 +106,27 @@ void sendText(const char* text) { sendBytes(reinterpret_cast<const uint8_t*>(tex
 
 void printAt(int x, int y, const char* text) {
   if (text[0] == '\0') return;
-  // The cursor move and the text in one run; the move counts as a command.
+  // The cursor move ESC "*p%dx%dY" and the text in one run; the move counts
+  // as a command.
   char run[160];
+  char* end = run;
+  *end++ = static_cast<char>(kEsc);
+  *end++ = '*';
+  *end++ = 'p';
+  end = formatInt(end, x);
+  *end++ = 'x';
+  end = formatInt(end, y);
+  *end++ = 'Y';
+  const size_t move = static_cast<size_t>(end - run);
   const size_t length = std::strlen(text);
-  const int move = std::snprintf(run, sizeof run, "\x1b*p%dx%dY", x, y);
-  if (move > 0 && static_cast<size_t>(move) + length < sizeof run) {
-    std::memcpy(run + move, text, length);
-    sendBytes(reinterpret_cast<const uint8_t*>(run), static_cast<size_t>(move) + length);
-    countCommand();
-    return;
+  if (move + length <= sizeof run) {
+    std::memcpy(end, text, length);
+    sendBytes(reinterpret_cast<const uint8_t*>(run), move + length);
+  } else {
+    sendBytes(reinterpret_cast<const uint8_t*>(run), move);
+    sendBytes(reinterpret_cast<const uint8_t*>(text), length);
   }
-  char command[32];
-  std::snprintf(command, sizeof command, "*p%dx%dY", x, y);
-  sendCommand(command);
-  sendText(text);
+  countCommand();
 }
 
 void selectFontId(int id) {

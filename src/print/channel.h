@@ -9,23 +9,62 @@
 #include "platform/platform.h"
 
 namespace channel_detail {
-extern bool jobFault;
-void sendByteSlow(uint8_t byte);
+// Everything sendByte does not do inline: the status poll, the port's write
+// and the stall check, a fault, another port. Returns where the window (open
+// or shut) now begins, so that a sending loop can keep it in a register.
+[[gnu::noinline]] char8_t* sendByteSlow(uint8_t byte);
+// A run that does not fit the open window, or is long, or a shut window.
+[[gnu::noinline]] void sendBytesSlow(const uint8_t* bytes, size_t count);
+
+// The runs the PCL writers send are mostly a few bytes to a few dozen
+// (commands, address lines): copied here with at most two overlapping
+// fixed-size moves instead of a call to memcpy.
+constexpr size_t kShortRun = 32;
+inline void copyShort(char8_t* to, const uint8_t* from, size_t count) {
+  if (count >= 16) {
+    __builtin_memcpy(to, from, 16);
+    __builtin_memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    __builtin_memcpy(to, from, 8);
+    __builtin_memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    __builtin_memcpy(to, from, 4);
+    __builtin_memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count > 0) {
+    to[0] = static_cast<char8_t>(from[0]);
+    to[count / 2] = static_cast<char8_t>(from[count / 2]);
+    to[count - 1] = static_cast<char8_t>(from[count - 1]);
+  }
+}
 }  // namespace channel_detail
 
 // One byte for the printer of the current setup. The common case is a store
-// into the port's buffer, done here inline; the status poll, the write and
-// the stall check come once per buffer, in sendByteSlow.
+// into the port's buffer, done here inline. The window is shut whenever that
+// store must not happen (a latched fault, a status poll due, a full buffer),
+// so only the port is checked beside it.
 inline void sendByte(uint8_t byte) {
   plat::PrinterWindow& w = plat::printer_window;
-  if (w.port == setup.printerPort && w.next != w.limit && !channel_detail::jobFault) [[likely]] {
-    *w.next++ = static_cast<char8_t>(byte);
-    return;
-  }
-  channel_detail::sendByteSlow(byte);
+  // One store of the new position after either branch: the compiler then
+  // carries it in a register from one call to the next in a sending loop.
+  char8_t* next = w.next;
+  if (next != w.limit && w.port == setup.printerPort) [[likely]]
+    *next++ = static_cast<char8_t>(byte);
+  else
+    next = channel_detail::sendByteSlow(byte);
+  w.next = next;
 }
 // A run of bytes in order, as sendByte of each would send them.
-void sendBytes(const uint8_t* bytes, size_t count);
+inline void sendBytes(const uint8_t* bytes, size_t count) {
+  plat::PrinterWindow& w = plat::printer_window;
+  char8_t* const next = w.next;
+  if (count <= channel_detail::kShortRun && static_cast<size_t>(w.limit - next) >= count &&
+      w.port == setup.printerPort) [[likely]] {
+    channel_detail::copyShort(next, bytes, count);
+    w.next = next + count;
+    return;
+  }
+  channel_detail::sendBytesSlow(bytes, count);
+}
 void sendCommand(const char* text);  // ESC, the text; counts one command
 void sendText(const char* text);     // the bytes as they are, not counted
 void printAt(int x, int y, const char* text);
