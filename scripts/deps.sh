@@ -3,12 +3,12 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
-  libsdl2-dev libpng-dev libfreetype-dev
+  libsdl2-dev libpng-dev libfreetype-dev libcairo2-dev
   fonts-liberation2 fonts-dejavu-core hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xdotool x11-apps netpbm imagemagick libclang-rt-14-dev)
+  packages+=(xvfb xdotool x11-apps netpbm imagemagick poppler-utils libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
