@@ -237,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(Trays, PdfPageSize,
                                          TrayCase{4, 540, 278.9},   // Monarch
                                          TrayCase{5, 649, 459.1},   // C5
                                          TrayCase{6, 623.5, 311.8}  // DL
-                                         ));
+                                         ),
+                         [](const testing::TestParamInfo<TrayCase>& info) {
+                           return "paperSource" + std::to_string(info.param.paperSource);
+                         });
 
 TEST_F(RenderPort, PostnetBarsFromThePdfMatchThePclBarForBar) {
   const std::string job = envelopePcl();
@@ -288,6 +291,7 @@ TEST_F(RenderPort, PdfToAProgramIsTheDocumentPdfFileWrites) {
 }
 
 struct BadDestination {
+  const char* name;
   const char* destination;
   const char* why;  // in printer_error
 };
@@ -306,11 +310,12 @@ TEST_P(UnusableDestination, ReadsAsBusySoTheJobNeverStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Destinations, UnusableDestination,
-    testing::Values(BadDestination{"pdf:|brevix-no-such-program -x", "not found"},
-                    BadDestination{"pdf:|", "no program"},
-                    BadDestination{"pdf:DIR/missing/out.pdf", "No such file"},
-                    BadDestination{"png:DIR/missing/page", "No such file"},
-                    BadDestination{"pdf:", "no file"}));
+    testing::Values(BadDestination{"missingProgram", "pdf:|brevix-no-such-program -x", "not found"},
+                    BadDestination{"noProgram", "pdf:|", "no program"},
+                    BadDestination{"pdfInMissingDirectory", "pdf:DIR/missing/out.pdf", "No such file"},
+                    BadDestination{"pngInMissingDirectory", "png:DIR/missing/page", "No such file"},
+                    BadDestination{"noFile", "pdf:", "no file"}),
+    [](const testing::TestParamInfo<BadDestination>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderPort, PngPagesAreNumberedOnAcrossJobs) {
   const std::string prefix = dir.file("page");
