@@ -159,7 +159,10 @@ bool rewriteDocument(PrinterRender& r, std::string& why) {
     why = r.target + ": " + std::strerror(errno);
     return false;
   }
-  fchmod(fd, 0644);
+  // mkstemp makes the file private; the document gets the usual mode.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
   FilePtr out(fdopen(fd, "wb"));
   if (!out) {
     close(fd);
