@@ -503,7 +503,11 @@ bool deliverToProgram(Port& p, int port, int input) {
   }
   close(input);
   if (ok) ok = endJob(program, port);
-  if (!ok) p.error = program.error;
+  if (!ok) {  // told as the pdf: port's fault, not of a port the user never named
+    const std::string named = describe(program, port);
+    p.error = describe(p, port) +
+              (program.error.compare(0, named.size(), named) == 0 ? program.error.substr(named.size()) : ": " + program.error);
+  }
   closeFd(program);
   return ok;
 }

@@ -290,6 +290,18 @@ TEST_F(RenderPort, PdfToAProgramIsTheDocumentPdfFileWrites) {
   EXPECT_FALSE(fileExists(viaProgram));
 }
 
+TEST_F(RenderPort, AProgramThatFailsFailsTheJobWithItsReason) {
+  plat::printer_set_destination(0, "pdf:|false");
+  EXPECT_FALSE(printEnvelopeJob(false));
+  EXPECT_NE(plat::printer_error(0).find("LPT1 (pdf:|false)"), std::string::npos) << plat::printer_error(0);
+  EXPECT_NE(plat::printer_error(0).find("status 1"), std::string::npos) << plat::printer_error(0);
+  // The port takes the next job: a program that reads it prints it.
+  const std::string out = dir.file("next.pdf");
+  plat::printer_set_destination(0, "pdf:|sh -c cat>" + out);
+  EXPECT_TRUE(printEnvelopeJob(false)) << plat::printer_error(0);
+  EXPECT_EQ(pdfInfo(out).pages, 1);
+}
+
 struct BadDestination {
   const char* name;
   const char* destination;
