@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,7 @@ struct PrinterRender {
   // pdf:FILE
   FilePtr spool;
   std::vector<long> jobEnds;  // spool offsets
-  int documentPages = 0;      // pages of the file as last written
+  int documentPages = 0;      // rendered pages (copies aside) in the file as last written
   // pdf:|
   FilePtr jobFile;
   std::unique_ptr<render::PdfDocument> jobDoc;
@@ -66,6 +67,11 @@ using plat::PrinterRender;
 using plat::RenderKind;
 
 constexpr size_t kChunk = 64 * 1024;
+constexpr int kMaxCopies = 99;  // what Brevix itself asks for at most
+
+// A page printed in N copies (ESC &l#X) is N sheets out of the printer, so
+// N pages of the document or N pictures.
+int sheetsOf(const Page& page) { return std::clamp(page.copies, 1, kMaxCopies); }
 
 std::string directoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -119,12 +125,13 @@ void startLive(PrinterRender& r) {
   PrinterRender* self = &r;
   renderInit(*r.live, [self](const Page& page) {
     switch (self->kind) {
-      case RenderKind::png: {
-        const std::string name = pngPageName(self->target, self->nextPng++);
-        if (!savePagePng(page, name) && self->pageError.empty())
-          self->pageError = name + ": cannot be written";
+      case RenderKind::png:
+        for (int sheet = 0; sheet < sheetsOf(page); ++sheet) {
+          const std::string name = pngPageName(self->target, self->nextPng++);
+          if (!savePagePng(page, name) && self->pageError.empty())
+            self->pageError = name + ": cannot be written";
+        }
         break;
-      }
       case RenderKind::pdfProgram:
         if (!self->jobDoc) {
           self->jobFile.reset(std::tmpfile());
@@ -135,7 +142,7 @@ void startLive(PrinterRender& r) {
             break;
           }
         }
-        pdfAddPage(*self->jobDoc, page, *self->live);
+        for (int sheet = 0; sheet < sheetsOf(page); ++sheet) pdfAddPage(*self->jobDoc, page, *self->live);
         break;
       case RenderKind::capture:
         if (self->onPage) self->onPage(page);
@@ -174,7 +181,11 @@ bool rewriteDocument(PrinterRender& r, std::string& why) {
   bool ok = pdfStart(doc, out.get());
   auto state = std::make_unique<RenderState>();
   RenderState* st = state.get();
-  renderInit(*state, [&doc, st](const Page& page) { pdfAddPage(doc, page, *st); });
+  int pages = 0;  // as the renderer counts them, copies aside
+  renderInit(*state, [&doc, &pages, st](const Page& page) {
+    ++pages;
+    for (int sheet = 0; sheet < sheetsOf(page); ++sheet) pdfAddPage(doc, page, *st);
+  });
   std::vector<uint8_t> chunk(kChunk);
   long at = 0;
   for (const long end : r.jobEnds) {
@@ -191,7 +202,6 @@ bool rewriteDocument(PrinterRender& r, std::string& why) {
     renderFinish(*state);
   }
   std::fseek(spool, 0, SEEK_END);
-  const int pages = doc.pages;
   ok = pdfFinish(doc) && ok;
   ok = std::fflush(out.get()) == 0 && fsync(fileno(out.get())) == 0 && ok;
   out.reset();

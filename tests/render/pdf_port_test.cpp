@@ -345,6 +345,22 @@ TEST_F(RenderPort, PngPagesAreNumberedOnAcrossJobs) {
   EXPECT_EQ(first.at(geometry.originX, geometry.originY + geometry.height / 2), 0xFFFFFFu);
 }
 
+TEST_F(RenderPort, CopiesArePrintedSheetsInEveryDestination) {
+  copies = 3;
+  const std::string pdf = dir.file("copies.pdf"), prefix = dir.file("copy");
+  plat::printer_set_destination(0, "pdf:" + pdf);
+  ASSERT_TRUE(printEnvelopeJob(false));
+  EXPECT_EQ(pdfInfo(pdf).pages, 3);
+  EXPECT_NE(pdfText(pdf, 3).find(setup.destAddress.line[0]), std::string::npos);
+  ASSERT_TRUE(printEnvelopeJob(true));  // the test sheet asks for one copy
+  EXPECT_EQ(pdfInfo(pdf).pages, 4);
+  fontsLoaded = 0;
+  plat::printer_set_destination(0, "png:" + prefix);
+  ASSERT_TRUE(printEnvelopeJob(false));
+  EXPECT_TRUE(fileExists(prefix + "-003.png"));
+  EXPECT_FALSE(fileExists(prefix + "-004.png"));
+}
+
 TEST_F(RenderPort, InternalFontTextIsTrueTypeTextInThePdf) {
   useInternalFonts(false);
   const std::string pdf = dir.file("internal.pdf");
