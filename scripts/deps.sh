@@ -3,13 +3,13 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
-  libsdl2-dev libpng-dev libfreetype-dev
+  libsdl2-dev libpng-dev libfreetype-dev libcairo2-dev
   fonts-liberation2 fonts-dejavu-core hershey-fonts-data
   librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xdotool x11-apps netpbm imagemagick libclang-rt-14-dev
+  packages+=(xvfb xdotool x11-apps netpbm imagemagick poppler-utils libclang-rt-14-dev
     dpkg-dev desktop-file-utils lintian man-db)
 fi
 missing=()

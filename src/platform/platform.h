@@ -208,7 +208,8 @@ std::string executable_directory();  // ends in '/'
 
 // [SECTION] printer ports --------------------------------------------------------
 // LPT1-LPT3 (ports 0-2). A destination is a file or device path,
-// "tcp:HOST:PORT" or "|PROGRAM ARG..."; without one, port n writes the file
+// "tcp:HOST:PORT", "|PROGRAM ARG..." or a rendering destination (below:
+// "pdf:FILE", "pdf:|PROGRAM ARG...", "png:PREFIX"); without one, port n writes the file
 // LPTn.PCL in the current directory, created at its first byte.
 
 void printer_set_destination(int port, const std::string& destination);
@@ -247,5 +248,31 @@ const std::string& printer_error(int port);
 // How long a destination may refuse bytes before the port gives up on it and
 // reads as busy (30 s unless changed).
 void printer_set_stall_timeout(unsigned ms);
+
+// [SECTION] rendering destinations ----------------------------------------------
+// "pdf:FILE", "pdf:|PROGRAM ARG..." and "png:PREFIX" take no PCL away: a
+// renderer turns it into pages. The renderer lives outside the platform
+// (src/render/render_port.cpp) and is chosen at link time; the port only
+// hands it bytes and job ends.
+
+struct PrinterRender;  // one port's renderer, kept for the run
+// Null, with why, when the destination cannot be used (an unwritable
+// directory, a program that cannot be found).
+PrinterRender* render_port_open(const std::string& destination, std::string& why);
+bool render_port_write(PrinterRender* render, const uint8_t* data, size_t size, std::string& why);
+// The end of a job: its last page ends and its pages are written. For a
+// program destination programInput becomes a file descriptor holding the
+// job's document, for the port to hand to the program, or -1 when the job
+// had no page.
+bool render_port_end_job(PrinterRender* render, int& programInput, std::string& why);
+// A job cancelled half-way: what it sent is forgotten.
+void render_port_abort_job(PrinterRender* render);
+void render_port_close(PrinterRender* render);
+
+// For one job (the preview) the port's bytes and its job end go to a
+// renderer of the caller's instead of the destination, which is left
+// untouched, open or not. Null ends the capture. The caller keeps the
+// renderer.
+void printer_capture(int port, PrinterRender* render);
 
 }  // namespace plat

@@ -17,6 +17,12 @@
 // until a pipe is read empty and a socket's send queue is acknowledged, and
 // a program must then finish with status 0 once its input is closed. Bytes
 // sitting unread in a pipe or a kernel buffer are not an envelope.
+//
+// "pdf:" and "png:" destinations hand the bytes to a renderer (render_port_*
+// in platform.h) that lives for the run; a pdf:|PROGRAM job's document goes
+// to its program through the same code as a "|PROGRAM" port's bytes. A
+// capture (the preview) stands in for a port for one job and leaves the
+// port itself as it was.
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -46,7 +52,7 @@ constexpr int kPortCount = 3;
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr unsigned kMaxConnectMs = 10000;  // a printer that never answers
 
-enum class Kind { File, Tcp, Program };
+enum class Kind { File, Tcp, Program, Render };
 enum class State { Closed, Open, Failed };
 
 struct Port {
@@ -63,10 +69,13 @@ struct Port {
   std::string error;
   std::vector<char8_t> buffer;
   size_t used = 0;
+  PrinterRender* render = nullptr;  // Render: the port's renderer (or the capture's)
+  bool capture = false;             // a stand-in for one job; the renderer is the caller's
 };
 
 Port ports[kPortCount];
 PrinterWindow& window = printer_window;
+Port captured[kPortCount];  // the ports a capture stands in for
 unsigned stallTimeoutMs = 30000;
 bool exitHookSet = false;
 const std::string kNoError;
@@ -94,7 +103,9 @@ void openWindow(Port& p, int port) {
 }
 
 Kind kindOf(const Port& p) {
+  if (p.capture) return Kind::Render;
   if (!p.destination.empty() && p.destination[0] == '|') return Kind::Program;
+  if (p.destination.compare(0, 4, "pdf:") == 0 || p.destination.compare(0, 4, "png:") == 0) return Kind::Render;
   if (p.destination.compare(0, 4, "tcp:") == 0) return Kind::Tcp;
   return Kind::File;
 }
@@ -346,6 +357,19 @@ bool openProgram(Port& p, int port) {
   return true;
 }
 
+// The renderer is made once and kept for the run, also past a failed job:
+// its fonts, and pdf:FILE's earlier jobs, are still wanted.
+bool openRender(Port& p, int port) {
+  if (p.render == nullptr) {
+    std::string why;
+    p.render = render_port_open(p.destination, why);
+    if (p.render == nullptr) return fail(p, port, why);
+  }
+  p.socket = false;
+  p.pipe = false;
+  return true;
+}
+
 bool openPort(Port& p, int port) {
   p.error.clear();
   p.used = 0;
@@ -354,6 +378,7 @@ bool openPort(Port& p, int port) {
     case Kind::File: ok = openFile(p, port); break;
     case Kind::Tcp: ok = openTcp(p, port); break;
     case Kind::Program: ok = openProgram(p, port); break;
+    case Kind::Render: ok = openRender(p, port); break;
   }
   if (!ok) return false;
   if (p.buffer.size() != kBufferSize) p.buffer.resize(kBufferSize);
@@ -391,6 +416,13 @@ bool openable(Port& p, int port) {
 bool flushPort(Port& p, int port) {
   if (p.state != State::Open) return p.state == State::Closed;
   if (p.used > 0) p.inJob = true;
+  if (kindOf(p) == Kind::Render) {
+    std::string why;
+    if (p.used > 0 && !render_port_write(p.render, reinterpret_cast<const uint8_t*>(p.buffer.data()), p.used, why))
+      return fail(p, port, why);
+    p.used = 0;
+    return true;
+  }
   size_t done = 0;
   auto lastProgress = Clock::now();
   while (done < p.used) {
@@ -470,15 +502,61 @@ bool endProgram(Port& p, int port) {
   return true;
 }
 
+bool endJob(Port& p, int port);
+
+// A pdf:|PROGRAM job's document, handed to a "|PROGRAM" port of its own
+// that lives for this one delivery.
+bool deliverToProgram(Port& p, int port, int input) {
+  Port program;
+  program.destination = p.destination.substr(4);
+  bool ok = openPort(program, port);
+  std::vector<uint8_t> chunk(kBufferSize);
+  while (ok) {
+    const ssize_t n = read(input, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) ok = fail(program, port, std::string("the job's PDF cannot be read: ") + std::strerror(errno));
+      break;
+    }
+    for (ssize_t i = 0; ok && i < n; ++i) {
+      if (program.used == kBufferSize) ok = flushPort(program, port);
+      program.buffer[program.used++] = chunk[static_cast<size_t>(i)];
+    }
+  }
+  close(input);
+  if (ok) ok = endJob(program, port);
+  if (!ok) {  // told as the pdf: port's fault, not of a port the user never named
+    const std::string named = describe(program, port);
+    p.error = describe(p, port) +
+              (program.error.compare(0, named.size(), named) == 0 ? program.error.substr(named.size()) : ": " + program.error);
+  }
+  closeFd(program);
+  return ok;
+}
+
 bool endJob(Port& p, int port) {
   // A fault in mid-job was the job's end; the port may take the next one.
   if (p.faulted) {
+    if (kindOf(p) == Kind::Render) render_port_abort_job(p.render);
     p.faulted = false;
     p.inJob = false;
     return false;
   }
   if (p.state != State::Open) return p.state == State::Closed;
   bool ok = flushPort(p, port) && drainPort(p, port);
+  if (ok && kindOf(p) == Kind::Render) {
+    // The renderer stays open for the next job.
+    int programInput = -1;
+    std::string why;
+    ok = render_port_end_job(p.render, programInput, why);
+    if (!ok) {
+      p.error = describe(p, port) + ": " + why;
+    } else if (programInput >= 0) {
+      ok = deliverToProgram(p, port, programInput);
+    }
+    p.inJob = false;
+    return ok;
+  }
   if (ok && kindOf(p) == Kind::Program) {
     ok = endProgram(p, port);
   } else if (ok && kindOf(p) == Kind::File) {  // a FIFO's reader sees the end of each job
@@ -566,9 +644,11 @@ void printer_shut_window() { takeWindow(); }
 void printer_set_destination(int port, const std::string& destination) {
   if (!validPort(port)) return;
   takeWindow();
+  if (ports[port].capture) printer_capture(port, nullptr);
   Port& p = ports[port];
   endJob(p, port);
   closeFd(p);
+  render_port_close(p.render);
   p = Port{};
   p.destination = destination;
 }
@@ -623,10 +703,13 @@ bool printer_end_job(int port) {
 void printer_close_all() {
   takeWindow();
   for (int port = 0; port < kPortCount; ++port) {
+    if (ports[port].capture) printer_capture(port, nullptr);
     Port& p = ports[port];
     endJob(p, port);
     closeFd(p);
     if (p.state == State::Open) p.state = State::Closed;
+    render_port_close(p.render);
+    p.render = nullptr;
   }
 }
 
@@ -636,5 +719,24 @@ const std::string& printer_error(int port) {
 }
 
 void printer_set_stall_timeout(unsigned ms) { stallTimeoutMs = ms; }
+
+void printer_capture(int port, PrinterRender* render) {
+  if (!validPort(port)) return;
+  takeWindow();  // its bytes belong to the port being swapped out or back
+  if (render == nullptr) {
+    if (!ports[port].capture) return;
+    ports[port] = std::move(captured[port]);
+    captured[port] = Port{};
+    return;
+  }
+  if (!ports[port].capture) captured[port] = std::move(ports[port]);
+  Port stand{};
+  stand.capture = true;
+  stand.render = render;
+  stand.state = State::Open;
+  stand.destination = "capture";
+  stand.buffer.resize(kBufferSize);
+  ports[port] = std::move(stand);
+}
 
 }  // namespace plat

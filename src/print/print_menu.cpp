@@ -1,5 +1,6 @@
 // print_menu.cpp - the print menu: one envelope of the addresses on screen,
-// the mail list jobs, labels, the full-size test sheet and the font samples.
+// the mail list jobs, labels, the full-size test sheet, the font samples and
+// the preview of the envelope.
 #include "print/print_menu.h"
 
 #include "print/channel.h"
@@ -10,6 +11,7 @@
 #include "print/list_jobs.h"
 #include "print/print_jobs.h"
 #include "print/print_notice.h"
+#include "print/preview.h"
 #include "ui/menu.h"
 #include "ui/windows.h"
 
@@ -55,7 +57,7 @@ void print_labels() {
   addressesChanged();
 }
 
-// Choice 1-8 in item order; an action not yet built does nothing.
+// Choice 1-9 in item order; an action not yet built does nothing.
 struct PrintMenuEntry {
   char key;
   PrintAction action;
@@ -69,6 +71,7 @@ static constexpr PrintMenuEntry kPrintMenuActions[] = {
     {'M', print_labels},      // 6 label sheets
     {'F', print_test_sheet},  // 7 full-size test sheet
     {'S', print_font_samples},  // 8 font sample sheet
+    {'V', previewEnvelope},   // 9 the envelope on screen, nothing printed
 };
 
 }  // namespace

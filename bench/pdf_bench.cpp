@@ -1,0 +1,156 @@
+// pdf_bench.cpp - the rendering destinations' speed: the default envelope
+// rendered to a 300-dpi page, the same page written as a PDF, the preview's
+// whole composition into a page, and `brevix --print-list` of 1,000
+// envelopes to one PDF document (run as the real program; its size is a
+// counter).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "model/job_values.h"
+#include "model/program_dir.h"
+#include "model/setup.h"
+#include "platform/platform.h"
+#include "print/preview.h"
+#include "print/print_jobs.h"
+#include "render/pdf_writer.h"
+#include "render/render.h"
+
+namespace {
+
+constexpr int kListRecords = 1000;
+
+const std::string& scratchDir() {
+  static const std::string dir = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string d = std::string(tmp ? tmp : "/tmp") + "/brevix-pdf-bench-" + std::to_string(getpid());
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void startOnce() {
+  static const bool started = [] {
+    plat::StartOptions options;
+    options.backend = plat::Backend::Batch;
+    const bool ok = plat::start(options);
+    setProgramDir(plat::executable_directory());
+    return ok;
+  }();
+  (void)started;
+}
+
+// The default envelope job as the program sends it.
+const std::string& envelopeJob() {
+  static const std::string bytes = [] {
+    startOnce();
+    resetSetup();
+    fontsLoaded = 0;
+    copies = 1;
+    setup.printerPort = 0;
+    const std::string path = scratchDir() + "/envelope.pcl";
+    plat::printer_set_destination(0, path);
+    printEnvelopeJob(false);
+    plat::printer_set_destination(0, scratchDir() + "/after.pcl");
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  return bytes;
+}
+
+void BM_DefaultEnvelopeToPage(benchmark::State& state) {
+  const std::string& job = envelopeJob();
+  auto renderer = std::make_unique<render::RenderState>();
+  long pages = 0;
+  for (auto _ : state) {
+    render::renderInit(*renderer, [&pages](const render::Page&) { ++pages; });
+    render::renderBytes(*renderer, reinterpret_cast<const uint8_t*>(job.data()), job.size());
+    render::renderFinish(*renderer);
+  }
+  if (pages != state.iterations()) state.SkipWithError("not one page a job");
+}
+BENCHMARK(BM_DefaultEnvelopeToPage)->Unit(benchmark::kMillisecond);
+
+void BM_DefaultEnvelopeToPdf(benchmark::State& state) {
+  const std::string& job = envelopeJob();
+  auto renderer = std::make_unique<render::RenderState>();
+  long size = 0;
+  for (auto _ : state) {
+    std::FILE* out = std::tmpfile();
+    {
+      render::PdfDocument doc;
+      render::pdfStart(doc, out);
+      render::RenderState* r = renderer.get();
+      render::renderInit(*renderer, [&doc, r](const render::Page& page) { render::pdfAddPage(doc, page, *r); });
+      render::renderBytes(*renderer, reinterpret_cast<const uint8_t*>(job.data()), job.size());
+      render::renderFinish(*renderer);
+      if (!render::pdfFinish(doc)) state.SkipWithError("PDF not written");
+    }
+    size = std::ftell(out);
+    std::fclose(out);
+  }
+  state.counters["pdf_KB"] = static_cast<double>(size) / 1e3;
+}
+BENCHMARK(BM_DefaultEnvelopeToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewComposition(benchmark::State& state) {
+  envelopeJob();
+  auto page = std::make_unique<render::Page>();
+  for (auto _ : state)
+    if (!renderEnvelopePage(*page)) state.SkipWithError("no page");
+}
+BENCHMARK(BM_PreviewComposition)->Unit(benchmark::kMillisecond);
+
+std::string listFile() { return scratchDir() + "/list.ml"; }
+std::string listPdf() { return scratchDir() + "/list.pdf"; }
+
+void BM_PrintList1000ToPdf(benchmark::State& state) {
+  {
+    std::ofstream out(listFile(), std::ios::binary);
+    for (int i = 1; i <= kListRecords; ++i)
+      out << "*\r\nCUSTOMER " << i << "\r\n" << i << " ORCHARD LANE\r\nTESTVILLE, OH 4" << (1000 + i % 9000) << "\r\n";
+    out << "*\r\n";
+  }
+  const std::string exe = plat::executable_directory() + "brevix";
+  const std::string lpt = "--lpt1=pdf:" + listPdf();
+  for (auto _ : state) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      if (chdir(scratchDir().c_str()) != 0) _exit(126);
+      execl(exe.c_str(), exe.c_str(), "USER", "--print-list", listFile().c_str(), lpt.c_str(), nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      state.SkipWithError("brevix --print-list failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kListRecords);
+  std::error_code ec;
+  state.counters["pdf_MB"] = static_cast<double>(std::filesystem::file_size(listPdf(), ec)) / 1e6;
+}
+BENCHMARK(BM_PrintList1000ToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  plat::printer_close_all();
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchDir(), ignored);
+  return 0;
+}

@@ -1,0 +1,347 @@
+// render_port.cpp - rendering destinations of the printer ports.
+//
+// pdf:FILE      the run's jobs as one document. The run's PCL is kept in a
+//               spool file with the place where each job ended; at the end
+//               of a job that printed a page the whole spool is rendered
+//               again into a new file beside FILE, which is then renamed
+//               over it: FILE is always a complete PDF, and a later job can
+//               use the fonts an earlier one downloaded, as a printer would.
+// pdf:|PROG...  each job's pages as one PDF, handed to the program (started
+//               by the port, without a shell) when the job ends.
+// png:PREFIX    each page as PREFIX-001.png, -002.png ..., numbered on
+//               across the run's jobs.
+// The renderer of pdf:| and png: lives for the run, so downloaded fonts
+// outlast the job that sent them. Memory holds one page at a time.
+#include "render/render_port.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "render/page_png.h"
+#include "render/pdf_writer.h"
+
+namespace plat {
+
+enum class RenderKind { pdfFile, pdfProgram, png, capture };
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+struct PrinterRender {
+  RenderKind kind = RenderKind::pdfFile;
+  std::string target;  // pdf:FILE's file, png:'s prefix
+  std::unique_ptr<render::RenderState> live;  // pdf:|, png:, capture
+  std::string pageError;                      // a page that could not be written
+  // pdf:FILE
+  FilePtr spool;
+  std::vector<long> jobEnds;  // spool offsets
+  int documentPages = 0;      // rendered pages (copies aside) in the file as last written
+  // pdf:|
+  FilePtr jobFile;
+  std::unique_ptr<render::PdfDocument> jobDoc;
+  // png:
+  int nextPng = 1;
+  // capture
+  std::function<void(const render::Page&)> onPage;
+};
+
+}  // namespace plat
+
+namespace render {
+
+namespace {
+
+using plat::FilePtr;
+using plat::PrinterRender;
+using plat::RenderKind;
+
+constexpr size_t kChunk = 64 * 1024;
+constexpr int kMaxCopies = 99;  // what Brevix itself asks for at most
+
+// A page printed in N copies (ESC &l#X) is N sheets out of the printer, so
+// N pages of the document or N pictures.
+int sheetsOf(const Page& page) { return std::clamp(page.copies, 1, kMaxCopies); }
+
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool writableDirectory(const std::string& path, std::string& why) {
+  const std::string dir = directoryOf(path);
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    why = dir + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// The program is looked up as execvp would, so that a missing one reads as
+// a busy port before the job starts rather than failing at its end.
+bool programFound(const std::string& command, std::string& why) {
+  const size_t start = command.find_first_not_of(" \t", 1);
+  if (command.empty() || command[0] != '|' || start == std::string::npos) {
+    why = "no program named after 'pdf:|'";
+    return false;
+  }
+  const std::string name = command.substr(start, command.find_first_of(" \t", start) - start);
+  if (name.find('/') != std::string::npos) {
+    if (access(name.c_str(), X_OK) == 0) return true;
+    why = "cannot start " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t at = 0;
+  while (at <= dirs.size()) {
+    size_t colon = dirs.find(':', at);
+    if (colon == std::string::npos) colon = dirs.size();
+    std::string dir = dirs.substr(at, colon - at);
+    if (dir.empty()) dir = ".";
+    const std::string full = dir + "/" + name;
+    struct stat st {};
+    if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(full.c_str(), X_OK) == 0) return true;
+    at = colon + 1;
+  }
+  why = "cannot start " + name + ": not found";
+  return false;
+}
+
+// A renderer for the run; pdf:FILE's only counts the pages.
+void startLive(PrinterRender& r) {
+  r.live = std::make_unique<RenderState>();
+  PrinterRender* self = &r;
+  renderInit(*r.live, [self](const Page& page) {
+    switch (self->kind) {
+      case RenderKind::png:
+        for (int sheet = 0; sheet < sheetsOf(page); ++sheet) {
+          const std::string name = pngPageName(self->target, self->nextPng++);
+          if (!savePagePng(page, name) && self->pageError.empty())
+            self->pageError = name + ": cannot be written";
+        }
+        break;
+      case RenderKind::pdfProgram:
+        if (!self->jobDoc) {
+          self->jobFile.reset(std::tmpfile());
+          self->jobDoc = std::make_unique<PdfDocument>();
+          if (!self->jobFile || !pdfStart(*self->jobDoc, self->jobFile.get())) {
+            self->pageError = "cannot make the job's PDF";
+            self->jobDoc.reset();
+            break;
+          }
+        }
+        for (int sheet = 0; sheet < sheetsOf(page); ++sheet) pdfAddPage(*self->jobDoc, page, *self->live);
+        break;
+      case RenderKind::capture:
+        if (self->onPage) self->onPage(page);
+        break;
+      case RenderKind::pdfFile: break;
+    }
+  });
+}
+
+// The whole spool rendered again into a new file beside the target, renamed
+// over it when the run now has more pages than the file.
+bool rewriteDocument(PrinterRender& r, std::string& why) {
+  std::FILE* spool = r.spool.get();
+  if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) {
+    why = "the spool file cannot be read";
+    return false;
+  }
+  std::string temp = r.target + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    why = r.target + ": " + std::strerror(errno);
+    return false;
+  }
+  // mkstemp makes the file private; the document gets the usual mode.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  FilePtr out(fdopen(fd, "wb"));
+  if (!out) {
+    close(fd);
+    unlink(temp.c_str());
+    why = r.target + ": " + std::strerror(errno);
+    return false;
+  }
+  PdfDocument doc;
+  bool ok = pdfStart(doc, out.get());
+  auto state = std::make_unique<RenderState>();
+  RenderState* st = state.get();
+  int pages = 0;  // as the renderer counts them, copies aside
+  renderInit(*state, [&doc, &pages, st](const Page& page) {
+    ++pages;
+    for (int sheet = 0; sheet < sheetsOf(page); ++sheet) pdfAddPage(doc, page, *st);
+  });
+  std::vector<uint8_t> chunk(kChunk);
+  long at = 0;
+  for (const long end : r.jobEnds) {
+    while (ok && at < end) {
+      const size_t want = static_cast<size_t>(std::min<long>(end - at, static_cast<long>(kChunk)));
+      const size_t got = std::fread(chunk.data(), 1, want, spool);
+      if (got == 0) {
+        ok = false;
+        break;
+      }
+      renderBytes(*state, chunk.data(), got);
+      at += static_cast<long>(got);
+    }
+    renderFinish(*state);
+  }
+  std::fseek(spool, 0, SEEK_END);
+  ok = pdfFinish(doc) && ok;
+  ok = std::fflush(out.get()) == 0 && fsync(fileno(out.get())) == 0 && ok;
+  out.reset();
+  if (ok && pages == r.documentPages) {  // the job printed nothing: the file stays
+    unlink(temp.c_str());
+    return true;
+  }
+  if (!ok || std::rename(temp.c_str(), r.target.c_str()) != 0) {
+    why = r.target + ": " + (ok ? std::strerror(errno) : "the PDF could not be written");
+    unlink(temp.c_str());
+    return false;
+  }
+  r.documentPages = pages;
+  return true;
+}
+
+}  // namespace
+
+std::string pngPageName(const std::string& prefix, int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "-%03d.png", number);
+  return prefix + digits;
+}
+
+plat::PrinterRender* openCaptureRender(std::function<void(const Page&)> onPage) {
+  auto r = std::make_unique<PrinterRender>();
+  r->kind = RenderKind::capture;
+  r->onPage = std::move(onPage);
+  startLive(*r);
+  return r.release();
+}
+
+}  // namespace render
+
+// [SECTION] the port's side ---------------------------------------------------------
+
+namespace plat {
+
+PrinterRender* render_port_open(const std::string& destination, std::string& why) {
+  auto r = std::make_unique<PrinterRender>();
+  if (destination.compare(0, 5, "pdf:|") == 0) {
+    if (!render::programFound(destination.substr(4), why)) return nullptr;
+    r->kind = RenderKind::pdfProgram;
+  } else if (destination.compare(0, 4, "pdf:") == 0) {
+    r->kind = RenderKind::pdfFile;
+    r->target = destination.substr(4);
+  } else if (destination.compare(0, 4, "png:") == 0) {
+    r->kind = RenderKind::png;
+    r->target = destination.substr(4);
+  } else {
+    why = "not a rendering destination";
+    return nullptr;
+  }
+  if (r->kind != RenderKind::pdfProgram) {
+    if (r->target.empty() || r->target.back() == '/') {
+      why = "no file named after '" + destination.substr(0, 4) + "'";
+      return nullptr;
+    }
+    if (!render::writableDirectory(r->target, why)) return nullptr;
+  }
+  render::startLive(*r);
+  return r.release();
+}
+
+bool render_port_write(PrinterRender* r, const uint8_t* data, size_t size, std::string& why) {
+  if (r == nullptr) return false;
+  if (r->kind == RenderKind::pdfFile) {
+    if (!r->spool) r->spool.reset(std::tmpfile());
+    if (!r->spool || std::fwrite(data, 1, size, r->spool.get()) != size) {
+      why = "the spool file cannot be written";
+      return false;
+    }
+  }
+  render::renderBytes(*r->live, data, size);
+  if (!r->pageError.empty()) {
+    why = r->pageError;
+    r->pageError.clear();
+    return false;
+  }
+  return true;
+}
+
+bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) {
+  programInput = -1;
+  if (r == nullptr) return false;
+  render::renderFinish(*r->live);
+  if (r->kind == RenderKind::pdfFile) {
+    if (!r->spool) return true;
+    const long end = std::ftell(r->spool.get());
+    if (!r->jobEnds.empty() && end == r->jobEnds.back()) return true;
+    r->jobEnds.push_back(end);
+    // The live renderer only counts pages: a job that printed none (the
+    // reset at the program's end) leaves the file alone without a rewrite.
+    if (r->live->pagesDone == r->documentPages) return true;
+    return render::rewriteDocument(*r, why);
+  }
+  if (!r->pageError.empty()) {
+    why = r->pageError;
+    r->pageError.clear();
+    r->jobDoc.reset();
+    r->jobFile.reset();
+    return false;
+  }
+  if (r->kind != RenderKind::pdfProgram || !r->jobDoc) return true;
+  const bool ok = render::pdfFinish(*r->jobDoc) && std::fflush(r->jobFile.get()) == 0;
+  r->jobDoc.reset();
+  if (ok) {
+    std::rewind(r->jobFile.get());
+    programInput = dup(fileno(r->jobFile.get()));
+  }
+  r->jobFile.reset();
+  if (!ok || programInput < 0) {
+    why = "the job's PDF could not be written";
+    return false;
+  }
+  return true;
+}
+
+void render_port_abort_job(PrinterRender* r) {
+  if (r == nullptr) return;
+  if (r->kind == RenderKind::pdfFile) {
+    if (!r->spool) return;
+    // Back to the end of the last whole job.
+    const long keep = r->jobEnds.empty() ? 0 : r->jobEnds.back();
+    std::fflush(r->spool.get());
+    if (ftruncate(fileno(r->spool.get()), keep) != 0 || std::fseek(r->spool.get(), keep, SEEK_SET) != 0) {
+      r->spool.reset();  // unusable: the next job starts a fresh run's document
+      r->jobEnds.clear();
+    }
+  }
+  // The half-drawn page is dropped, not written; the fonts stay.
+  render::PageSink sink = std::move(r->live->sink);
+  r->live->sink = nullptr;
+  render::renderFinish(*r->live);
+  r->live->sink = std::move(sink);
+  r->jobDoc.reset();
+  r->jobFile.reset();
+  r->pageError.clear();
+}
+
+void render_port_close(PrinterRender* r) { delete r; }
+
+}  // namespace plat

@@ -1,0 +1,152 @@
+// preview_test.cpp - the envelope preview: nothing reaches the printer and
+// the run's printer state is as before (a network printer's connection
+// carries on with the next job as if there had been no preview), the scaled
+// cell colours, and the real program's screen with the address and the
+// envelope's edge.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/job_values.h"
+#include "model/program_dir.h"
+#include "model/setup.h"
+#include "platform/platform.h"
+#include "print/preview.h"
+#include "print/print_jobs.h"
+#include "support/printer_capture.h"
+#include "support/run_brevix.h"
+#include "support/tcp_sink.h"
+
+namespace {
+
+class Preview : public testing::Test {
+ protected:
+  void SetUp() override {
+    startBatchPlatform();
+    setProgramDir(std::string(BREVIX_BINARY_DIR) + "/");
+    resetSetup();
+    fontsLoaded = 0;
+    commandCount = 0;
+    copies = 1;
+  }
+};
+
+TEST_F(Preview, RendersTheEnvelopeAndSendsNothing) {
+  PrinterCapture printer;
+  fontsLoaded = 2;
+  commandCount = 17;
+  render::Page page;
+  ASSERT_TRUE(renderEnvelopePage(page));
+  EXPECT_FALSE(printer.created()) << "the port's file was never made";
+  EXPECT_EQ(fontsLoaded, 2);
+  EXPECT_EQ(commandCount, 17);
+  // Drawn from a printer that holds nothing: the soft-font address is there.
+  EXPECT_GT(render::inkCount(page, geometry.destPos.x, geometry.destPos.y, 1200, 4 * 60), 1500);
+  EXPECT_GT(render::inkCount(page, geometry.returnPos.x, geometry.returnPos.y, 1000, 70), 300);
+}
+
+TEST_F(Preview, LeavesAnOpenConnectionAndTheNextJobAsTheyWere) {
+  // The two jobs without a preview between them, as the reference.
+  std::string expected;
+  {
+    PrinterCapture printer;
+    ASSERT_TRUE(printEnvelopeJob(false));
+    ASSERT_TRUE(printEnvelopeJob(false));
+    expected = printer.bytes();
+  }
+  fontsLoaded = 0;
+  commandCount = 0;
+  TcpSink sink(TcpSink::Read, 1);
+  setup.printerPort = 0;
+  plat::printer_set_destination(0, sink.destination());
+  ASSERT_TRUE(printEnvelopeJob(false));
+  render::Page page;
+  ASSERT_TRUE(renderEnvelopePage(page));
+  ASSERT_TRUE(printEnvelopeJob(false));
+  plat::printer_set_destination(0, "");
+  const std::vector<std::string> got = sink.received();
+  ASSERT_EQ(got.size(), 1u) << "one connection for both jobs";
+  EXPECT_EQ(got[0], expected);
+}
+
+struct CellCase {
+  long inked, dots;
+  int colour;
+};
+
+TEST(PreviewCells, ColourFollowsTheShareOfInk) {
+  static constexpr CellCase kCases[] = {
+      {0, 25, 15},   // paper
+      {25, 25, 0},   // all ink
+      {13, 25, 0},   // half or more
+      {12, 25, 8},   // under half: dark grey
+      {5, 25, 8},    // a fifth
+      {4, 25, 7},    // less: light grey
+      {1, 25, 7},    // a single dot still shows
+      {3, 0, 15},    // a cell off the page
+  };
+  for (const CellCase& c : kCases)
+    EXPECT_EQ(previewCellColour(c.inked, c.dots), c.colour) << c.inked << "/" << c.dots;
+}
+
+// The program itself: main menu P, print menu V.
+TEST(PreviewScreen, ShowsTheAddressAndTheEnvelopeEdgeUntilEsc) {
+  TempDir dir;
+  const RunResult r = run_script(dir,
+                                 "key P\nwait 50\nkey V\nwait 50\nshot preview.png\n"
+                                 "key x\nwait 50\nshot still.png\nkey Esc\nwait 50\nshot back.png\n"
+                                 "key Esc\nkey Q\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_FALSE(fileExists(dir.file("LPT1.PCL"))) << "nothing was sent to LPT1";
+  Shot shot, still, back;
+  ASSERT_TRUE(read_png(dir.file("preview.png"), shot));
+  ASSERT_TRUE(read_png(dir.file("still.png"), still));
+  ASSERT_TRUE(read_png(dir.file("back.png"), back));
+
+  resetSetup();
+  computeGeometry();
+  render::Page letter;
+  letter.width = 3300;
+  letter.height = 2550;
+  const PreviewFrame f = previewFrame(letter);
+  ASSERT_EQ(f.height, 480);
+  auto sx = [&](int dot) { return f.left + static_cast<int>(dot / f.dotsPerPixel); };
+  auto sy = [&](int dot) { return f.top + static_cast<int>(dot / f.dotsPerPixel); };
+  const uint32_t red = plat::palette_rgb(4), blue = plat::palette_rgb(1), white = plat::palette_rgb(15);
+
+  // Ink (black or grey) over the destination's first line, paper around it.
+  int inked = 0;
+  for (int y = sy(geometry.destPos.y); y < sy(geometry.destPos.y + 60); ++y)
+    for (int x = sx(geometry.destPos.x); x < sx(geometry.destPos.x + 1000); ++x)
+      inked += shot.at(x, y) == plat::palette_rgb(0) || shot.at(x, y) == plat::palette_rgb(8);
+  EXPECT_GT(inked, 100);
+  EXPECT_EQ(shot.at(sx(geometry.destPos.x) - 30, sy(geometry.destPos.y) - 20), white);
+  // The envelope's edge on all four sides, the desk beside the sheet.
+  const int midY = sy(geometry.originY + geometry.height / 2), midX = sx(geometry.originX + geometry.width / 2);
+  int edges = 0;
+  for (int x = sx(geometry.originX) - 1; x <= sx(geometry.originX) + 1; ++x) edges += shot.at(x, midY) == red;
+  for (int y = sy(geometry.originY) - 1; y <= sy(geometry.originY) + 1; ++y) edges += shot.at(midX, y) == red;
+  const int bottom = sy(geometry.originY + geometry.height);
+  for (int y = bottom - 2; y <= bottom + 1; ++y) edges += shot.at(midX, y) == red;
+  EXPECT_EQ(edges, 3) << "one red line on each of three sides";
+  EXPECT_EQ(shot.at(2, 240), blue);
+  // Another key leaves it up; ESC puts the print menu's screen back.
+  EXPECT_EQ(still.rgb, shot.rgb);
+  EXPECT_NE(back.at(2, 240), blue);
+}
+
+TEST(PreviewScreen, F1ShowsHelpOverThePreviewAndPutsItBack) {
+  TempDir dir;
+  const RunResult r = run_script(dir, "key P\nwait 50\nkey V\nwait 50\nshot before.png\nkey F1\nwait 50\n"
+                                      "shot help.png\nkey Esc\nwait 50\nshot after.png\nkey Esc\nkey Esc\nkey Q\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  Shot before, help, after;
+  ASSERT_TRUE(read_png(dir.file("before.png"), before));
+  ASSERT_TRUE(read_png(dir.file("help.png"), help));
+  ASSERT_TRUE(read_png(dir.file("after.png"), after));
+  EXPECT_NE(help.rgb, before.rgb);
+  EXPECT_EQ(help.at(2, 240), plat::palette_rgb(1)) << "the help lies over the preview";
+  EXPECT_EQ(after.rgb, before.rgb);
+}
+
+}  // namespace
