@@ -2,7 +2,10 @@
 // the printer check, the exit reset and a printer lost in mid-job.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <functional>
 
 #include "model/job_values.h"
@@ -52,6 +55,22 @@ TEST(Channel, WritersSendExactlyTheirBytes) {
     c.write();
     EXPECT_EQ(printer.bytes(), pcl(c.expected));
     EXPECT_EQ(commandCount, c.commands);
+  }
+}
+
+TEST(Channel, CursorMovesWriteEveryCoordinateAsDecimalDigits) {
+  // printAt formats its cursor move itself: each coordinate as printf's %d.
+  const int values[] = {0, 1, -1, 9, 10, -10, 99, 100, 2549, 3299, -32768, 32767, 65535, -100000,
+                        1000000000, INT32_MAX, INT32_MIN};
+  for (const int x : values) {
+    for (const int y : {0, -7, 1237, x}) {
+      SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+      PrinterCapture printer;
+      printAt(x, y, "T");
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "\x1b*p%dx%dYT", x, y);
+      EXPECT_EQ(printer.bytes(), expected);
+    }
   }
 }
 
