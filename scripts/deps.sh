@@ -5,12 +5,12 @@ packages=(
   cmake ninja-build g++ clang pkg-config
   libsdl2-dev libpng-dev libfreetype-dev libcairo2-dev
   fonts-liberation2 fonts-dejavu-core hershey-fonts-data
-  librsvg2-bin
+  librsvg2-bin dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xdotool x11-apps netpbm imagemagick poppler-utils libclang-rt-14-dev
-    dpkg-dev desktop-file-utils lintian man-db)
+    desktop-file-utils lintian man-db)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,12 @@
 // support lines item.
 #include "app/welcome_screen.h"
 
+#include <cstring>
+#include <string>
+
 #include "brevix_version.h"
+#include "model/job_values.h"
+#include "model/program_dir.h"
 #include "platform/platform.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -23,9 +28,12 @@ static constexpr const char* kSupportLines[] = {
     "tells about the display. Ctrl-C or Ctrl-Break goes back",
     "to the main menu from anywhere.",
     "Installed as a package: man brevix, and /usr/share/doc/brevix.",
-    "Your setups and lists: ~/.local/share/brevix (BRX.DOC, 15).",
 };
-static_assert(sizeof kSupportLines / sizeof kSupportLines[0] <= 8);
+// The last line names where this run keeps the user's files.
+constexpr const char* kDataLine = "Your setups and lists: ";
+constexpr const char* kUserDataLine = "Setups: this directory; lists: ";
+constexpr size_t kLineChars = 68;  // what fits from x 90 in 8-pixel cells
+static_assert(sizeof kSupportLines / sizeof kSupportLines[0] <= 7);
 
 // Every cell of the grid once, in random order; each gets a square whose
 // side shrinks toward the lower right.
@@ -83,6 +91,13 @@ void drawWelcomeScreen() {
     text_at(90, y, 15, support);
     y += ++line == 3 ? 16 : 11;
   }
+  // The data directory, its end kept when it is too long to show whole.
+  // With USER the setups stay in the current directory.
+  const char* head = userMode ? kUserDataLine : kDataLine;
+  std::string dir = programDir();
+  const size_t room = kLineChars - std::strlen(head);
+  if (dir.size() > room) dir = "..." + dir.substr(dir.size() - (room - 3));
+  text_at(90, y, 15, (head + dir).c_str());
   text_at(74, h + 237, 10, "HELP screens are activated by pressing the F1 KEY ");
   text_at(98, h + 249, 14, "PRESS ANY KEY (or Mouse Button) to CONTINUE");
   plat::present();
