@@ -82,12 +82,17 @@ bool reserveRange(uint64_t count) {
     return true;
   }
   const std::string path = imbSettingsPath();
-  // Read, count on and write back under the lock: another program's job
-  // in between would otherwise take the same numbers.
-  const ImbFileLock lock(path);
   ImbSettings settings;
-  const ImbFileStatus status = readImbSettings(path, settings);
+  // A slot that does not ask for IMb counts nothing: no lock (and no lock
+  // file left beside the setup file).
+  ImbFileStatus status = readImbSettings(path, settings);
   if (status == ImbFileStatus::Missing) return true;  // POSTNET, as always
+  if (status == ImbFileStatus::Loaded && !settings.slot[slotIndex()].useImb) return true;
+  // Read again, count on and write back under the lock: another program's
+  // job in between would otherwise take the same numbers.
+  const ImbFileLock lock(path);
+  status = readImbSettings(path, settings);
+  if (status == ImbFileStatus::Missing) return true;
   if (status == ImbFileStatus::Damaged) {
     tell(kDamagedText);
     return false;
