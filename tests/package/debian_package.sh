@@ -16,7 +16,8 @@ for tool in "$cpack" dpkg-deb dpkg-shlibdeps lintian desktop-file-validate man; 
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brevix-deb.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+xvfb="" app=""
+trap 'for pid in $app $xvfb; do kill "$pid" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # -- build the package into the scratch directory, not the build tree
@@ -94,6 +95,29 @@ for page in brevix softfont_builder; do
     man --warnings -E UTF-8 -l -Tutf8 -Z "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page.1: $warnings"
 done
+# -- the menu entry starts the window, as a desktop's application menu does:
+# the Exec line run from the user's home with the package's programs first
+# on the PATH (where /usr/bin would put them), under a private X server.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/brevix.desktop")
+  [ -n "$exec_line" ] || fail "the desktop entry has no Exec line"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/displayfd" >/dev/null 2>&1 &
+  xvfb=$!
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$scratch/displayfd" ] && break
+    sleep 0.05
+  done
+  display=":$(head -n 1 "$scratch/displayfd")"
+  (cd "$home" && env DISPLAY="$display" HOME="$home" XDG_DATA_HOME="$home/xdg" SDL_AUDIODRIVER=dummy \
+     PATH="$root/usr/bin:$PATH" sh -c "exec $exec_line") >/dev/null 2>&1 &
+  app=$!
+  window=$(DISPLAY="$display" timeout 15 xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | head -n 1)
+  kill "$app" "$xvfb" 2>/dev/null
+  wait "$app" "$xvfb" 2>/dev/null || true
+  app="" xvfb=""
+  [ -n "$window" ] || fail "the menu entry's command opened no window"
+fi
+
 # lintian exits non-zero on an error tag or when it cannot check at all.
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 echo "package $(basename "$deb") checked"
