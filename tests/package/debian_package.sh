@@ -17,7 +17,7 @@ done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brevix-deb.XXXXXX")
 xvfb="" app=""
-trap 'for pid in $app $xvfb; do kill "$pid" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
+trap 'for pid in $app $xvfb; do kill -9 "$pid" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # -- build the package into the scratch directory, not the build tree
@@ -111,8 +111,9 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   (cd "$home" && env DISPLAY="$display" HOME="$home" XDG_DATA_HOME="$home/xdg" SDL_AUDIODRIVER=dummy \
      PATH="$root/usr/bin:$PATH" sh -c "exec $exec_line") >/dev/null 2>&1 &
   app=$!
-  window=$(DISPLAY="$display" timeout 15 xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | head -n 1)
-  kill "$app" "$xvfb" 2>/dev/null
+  window=$(DISPLAY="$display" timeout 15 xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | head -n 1 || true)
+  kill "$app" 2>/dev/null || true
+  kill -9 "$xvfb" 2>/dev/null || true
   wait "$app" "$xvfb" 2>/dev/null || true
   app="" xvfb=""
   [ -n "$window" ] || fail "the menu entry's command opened no window"
