@@ -88,7 +88,7 @@ struct ScreenKept {
 
 }  // namespace
 
-bool renderEnvelopePage(render::Page& out) {
+bool renderEnvelopePage(render::Page& out, EnvelopeGeometry* shape) {
   JobValuesKept kept;
   bool gotPage = false;
   PortCapture capture(setup.printerPort, render::openCaptureRender([&](const render::Page& page) {
@@ -101,6 +101,7 @@ bool renderEnvelopePage(render::Page& out) {
   fontsLoaded = 0;
   sendCommand("E");
   computeGeometry();
+  if (shape) *shape = geometry;  // kept's destructor puts the run's geometry back
   sendPageSetup();
   loadJobResources();
   if (!printerFault()) composeEnvelope(false);
@@ -128,7 +129,7 @@ int previewCellColour(long inked, long dots) {
   return kLightGrey;
 }
 
-void drawPreview(const render::Page& page) {
+void drawPreview(const render::Page& page, const EnvelopeGeometry& shape) {
   uint8_t* fb = plat::framebuffer();
   std::fill(fb, fb + plat::kScreenWidth * plat::kScreenHeight, static_cast<uint8_t>(kDesk));
   const PreviewFrame f = previewFrame(page);
@@ -145,10 +146,10 @@ void drawPreview(const render::Page& page) {
   // The envelope as the printer feeds it, on the same scale.
   auto toX = [&](int dot) { return f.left + static_cast<int>(std::lround(dot / f.dotsPerPixel)); };
   auto toY = [&](int dot) { return f.top + static_cast<int>(std::lround(dot / f.dotsPerPixel)); };
-  const int ex1 = std::clamp(toX(geometry.originX), f.left, f.left + f.width - 1);
-  const int ey1 = std::clamp(toY(geometry.originY), f.top, f.top + f.height - 1);
-  const int ex2 = std::clamp(toX(geometry.originX + geometry.width) - 1, f.left, f.left + f.width - 1);
-  const int ey2 = std::clamp(toY(geometry.originY + geometry.height) - 1, f.top, f.top + f.height - 1);
+  const int ex1 = std::clamp(toX(shape.originX), f.left, f.left + f.width - 1);
+  const int ey1 = std::clamp(toY(shape.originY), f.top, f.top + f.height - 1);
+  const int ex2 = std::clamp(toX(shape.originX + shape.width) - 1, f.left, f.left + f.width - 1);
+  const int ey2 = std::clamp(toY(shape.originY + shape.height) - 1, f.top, f.top + f.height - 1);
   for (int x = ex1; x <= ex2; ++x) {
     fb[static_cast<size_t>(ey1) * plat::kScreenWidth + x] = kEnvelopeEdge;
     fb[static_cast<size_t>(ey2) * plat::kScreenWidth + x] = kEnvelopeEdge;
@@ -161,11 +162,12 @@ void drawPreview(const render::Page& page) {
 
 void previewEnvelope() {
   auto page = std::make_unique<render::Page>();
-  if (!renderEnvelopePage(*page)) return;
+  EnvelopeGeometry shape;
+  if (!renderEnvelopePage(*page, &shape)) return;
   const int16_t topic = help_topic;
   ScreenKept screen;
   mouse_hide();
-  drawPreview(*page);
+  drawPreview(*page, shape);
   plat::present();
   mouse_show();
   page.reset();  // the screen holds it now

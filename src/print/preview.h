@@ -3,12 +3,15 @@
 // to the screen.
 #pragma once
 
+#include "model/setup.h"
 #include "render/render.h"
 
 // The page of printEnvelopeJob's composition, rendered; nothing reaches a
 // printer and the run's printer state (fontsLoaded, commandCount, font IDs,
-// metrics) stays as it was. False when no page came out.
-bool renderEnvelopePage(render::Page& out);
+// metrics, geometry) stays as it was. The envelope's shape as this job
+// computed it goes to *shape, since the run's geometry is put back on return.
+// False when no page came out.
+bool renderEnvelopePage(render::Page& out, EnvelopeGeometry* shape = nullptr);
 
 // Where a page lies on the screen when scaled to fit it.
 struct PreviewFrame {
@@ -22,8 +25,9 @@ PreviewFrame previewFrame(const render::Page& page);
 // ink black, grey (8 dark, 7 light) for a cell partly inked.
 int previewCellColour(long inked, long dots);
 
-// Draws the page into the framebuffer, the envelope's edge on it in red.
-void drawPreview(const render::Page& page);
+// Draws the page into the framebuffer, the envelope's edge (shape, as
+// renderEnvelopePage gave it) on it in red.
+void drawPreview(const render::Page& page, const EnvelopeGeometry& shape);
 
 // The screen: the preview until ESC or a click; F1 shows its help topic.
 void previewEnvelope();

@@ -5,7 +5,10 @@
 // envelope's edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/job_values.h"
 #include "model/program_dir.h"
@@ -67,6 +70,80 @@ TEST_F(Preview, LeavesAnOpenConnectionAndTheNextJobAsTheyWere) {
   const std::vector<std::string> got = sink.received();
   ASSERT_EQ(got.size(), 1u) << "one connection for both jobs";
   EXPECT_EQ(got[0], expected);
+}
+
+// Where the preview's colours lie on a screen of palette indices: the red
+// edge's bounds and the ink's (black and greys).
+struct ScreenBoxes {
+  int redX0 = 9999, redY0 = 9999, redX1 = -1, redY1 = -1;
+  int inkX0 = 9999, inkY0 = 9999, inkX1 = -1, inkY1 = -1;
+  long inkPixels = 0;
+};
+
+ScreenBoxes findBoxes(const std::vector<int>& colours) {
+  ScreenBoxes b;
+  for (int y = 0; y < plat::kScreenHeight; ++y)
+    for (int x = 0; x < plat::kScreenWidth; ++x) {
+      const int c = colours[static_cast<size_t>(y) * plat::kScreenWidth + x];
+      if (c == 4) {
+        b.redX0 = std::min(b.redX0, x), b.redY0 = std::min(b.redY0, y);
+        b.redX1 = std::max(b.redX1, x), b.redY1 = std::max(b.redY1, y);
+      } else if (c == 0 || c == 7 || c == 8) {
+        b.inkX0 = std::min(b.inkX0, x), b.inkY0 = std::min(b.inkY0, y);
+        b.inkX1 = std::max(b.inkX1, x), b.inkY1 = std::max(b.inkY1, y);
+        ++b.inkPixels;
+      }
+    }
+  return b;
+}
+
+// The red edge is the envelope of shape on a letter page, and all ink lies
+// inside it.
+void expectEdgeAroundInk(const ScreenBoxes& b, const EnvelopeGeometry& shape) {
+  render::Page letter;
+  letter.width = 3300;
+  letter.height = 2550;
+  const PreviewFrame f = previewFrame(letter);
+  auto sx = [&](int dot) { return f.left + static_cast<int>(dot / f.dotsPerPixel); };
+  auto sy = [&](int dot) { return f.top + static_cast<int>(dot / f.dotsPerPixel); };
+  EXPECT_NEAR(b.redX0, sx(shape.originX), 1);
+  EXPECT_NEAR(b.redY0, sy(shape.originY), 1);
+  EXPECT_NEAR(b.redX1, sx(shape.originX + shape.width), 1);
+  EXPECT_NEAR(b.redY1, sy(shape.originY + shape.height), 1);
+  ASSERT_GT(b.inkPixels, 100);
+  // The FIM starts on the envelope's top edge: a pixel of rounding either way.
+  EXPECT_GE(b.inkX0, b.redX0 - 1);
+  EXPECT_GE(b.inkY0, b.redY0 - 1);
+  EXPECT_LE(b.inkX1, b.redX1 + 1);
+  EXPECT_LE(b.inkY1, b.redY1 + 1);
+}
+
+std::vector<int> shotColours(const Shot& shot) {
+  std::vector<int> out(shot.rgb.size(), -1);
+  for (size_t i = 0; i < shot.rgb.size(); ++i)
+    for (int c = 0; c < 16; ++c)
+      if (shot.rgb[i] == plat::palette_rgb(c)) {
+        out[i] = c;
+        break;
+      }
+  return out;
+}
+
+// A change of envelope size after an earlier job: the edge is the new size's,
+// not the run's geometry from before.
+TEST_F(Preview, EdgeFollowsTheEnvelopeSizeOfThisJob) {
+  computeGeometry();
+  const EnvelopeGeometry before = geometry;
+  setup.envelopeSize = 3;  // Monarch, narrower than the COM-10 default
+  render::Page page;
+  EnvelopeGeometry shape;
+  ASSERT_TRUE(renderEnvelopePage(page, &shape));
+  EXPECT_LT(shape.width, before.width);
+  EXPECT_EQ(geometry.width, before.width) << "the run's geometry is put back";
+  drawPreview(page, shape);
+  const uint8_t* fb = plat::framebuffer();
+  const std::vector<int> colours(fb, fb + plat::kScreenWidth * plat::kScreenHeight);
+  expectEdgeAroundInk(findBoxes(colours), shape);
 }
 
 struct CellCase {
@@ -133,6 +210,26 @@ TEST(PreviewScreen, ShowsTheAddressAndTheEnvelopeEdgeUntilEsc) {
   // Another key leaves it up; ESC puts the print menu's screen back.
   EXPECT_EQ(still.rgb, shot.rgb);
   EXPECT_NE(back.at(2, 240), blue);
+}
+
+// The program itself: MENU TWO's printer type set to left feed, then the
+// preview; the edge moves with the feed position.
+TEST(PreviewScreen, EdgeFollowsAFeedPositionChangedInThisRun) {
+  TempDir dir;
+  const RunResult r = run_script(dir,
+                                 "key 2\nwait 50\nkey P\nwait 50\nkey 1\nwait 50\nkey Esc\nwait 50\n"
+                                 "key P\nwait 50\nkey V\nwait 50\nshot preview.png\n"
+                                 "key Esc\nwait 50\nkey Esc\nkey Q\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  Shot shot;
+  ASSERT_TRUE(read_png(dir.file("preview.png"), shot));
+  resetSetup();
+  computeGeometry();
+  const EnvelopeGeometry centre = geometry;
+  setup.feedPosition = 0;
+  computeGeometry();
+  ASSERT_NE(geometry.originY, centre.originY) << "left feed puts the envelope elsewhere";
+  expectEdgeAroundInk(findBoxes(shotColours(shot)), geometry);
 }
 
 TEST(PreviewScreen, F1ShowsHelpOverThePreviewAndPutsItBack) {
