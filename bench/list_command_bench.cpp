@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
@@ -22,15 +23,8 @@ namespace {
 
 constexpr int kRecords = 65534;
 
-const std::string& scratchDir() {
-  static const std::string dir = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string d = std::string(tmp ? tmp : "/tmp") + "/brevix-list-bench-" + std::to_string(getpid());
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+// Removed with everything in it when the program ends.
+const std::string& scratchDir() { return benchDir("list-command"); }
 std::string listFile() { return scratchDir() + "/full.ml"; }
 std::string jobFile() { return scratchDir() + "/job.pcl"; }
 

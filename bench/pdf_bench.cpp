@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_dir.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -29,15 +30,8 @@ namespace {
 
 constexpr int kListRecords = 1000;
 
-const std::string& scratchDir() {
-  static const std::string dir = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string d = std::string(tmp ? tmp : "/tmp") + "/brevix-pdf-bench-" + std::to_string(getpid());
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+// Removed with everything in it when the program ends.
+const std::string& scratchDir() { return benchDir("pdf"); }
 
 void startOnce() {
   static const bool started = [] {
