@@ -21,6 +21,7 @@
 #include "model/setup.h"
 #include "model/setup_file.h"
 #include "platform/platform.h"
+#include "support/run_brevix.h"
 #include "support/temp_dir.h"
 #include "ui/tables.h"
 #include "ui/uicore_fixture.h"
@@ -306,35 +307,6 @@ TEST_F(SetupMenuScreen, ResetPutsTheDefaultsIntoThisSlot) {
 
 // [SECTION] brevix --print ------------------------------------------------------------
 
-struct RunResult {
-  int exitCode = -1;
-  std::string err;
-};
-
-RunResult runBrevix(const std::string& cwd, const std::vector<std::string>& args) {
-  const std::string binary = std::string(BREVIX_BINARY_DIR) + "/brevix";
-  const std::string errPath = cwd + "/stderr.txt";
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int null = open("/dev/null", O_WRONLY);
-    if (err < 0 || null < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(err, 2);
-    dup2(null, 1);
-    alarm(60);  // never outlive a stuck test
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  RunResult run;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.err = readFile(errPath);
-  return run;
-}
-
 TEST(PrintWithSetupFile, PrintsTheStartSlotAndNeverWritesTheFile) {
   TempDir dir;
   const std::string store = dir.file("BRX.OVL");
@@ -348,8 +320,8 @@ TEST(PrintWithSetupFile, PrintsTheStartSlotAndNeverWritesTheFile) {
   file[65] = 3;
   writeBytes(store, file);
 
-  RunResult r = runBrevix(dir.path(), args("slot.pcl"));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  RunResult r = run_brevix(dir, args("slot.pcl"));
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string printed = readFile(dir.file("slot.pcl"));
   EXPECT_NE(printed.find("ZEPHYRINE QUARTERMAIN"), std::string::npos);
   EXPECT_EQ(printed.find("QUILLFEATHER"), std::string::npos) << "the default destination";
@@ -358,8 +330,8 @@ TEST(PrintWithSetupFile, PrintsTheStartSlotAndNeverWritesTheFile) {
 
   // An unusable file: a note, the defaults printed, the file left as it is.
   writeBytes(store, file.substr(0, 52000));
-  r = runBrevix(dir.path(), args("damaged.pcl"));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  r = run_brevix(dir, args("damaged.pcl"));
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("not a usable setup file"), std::string::npos) << r.err;
   printed = readFile(dir.file("damaged.pcl"));
   EXPECT_NE(printed.find("QUILLFEATHER"), std::string::npos);
@@ -368,8 +340,8 @@ TEST(PrintWithSetupFile, PrintsTheStartSlotAndNeverWritesTheFile) {
 
   // No file: the defaults, and still no file.
   std::filesystem::remove(store);
-  r = runBrevix(dir.path(), args("missing.pcl"));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  r = run_brevix(dir, args("missing.pcl"));
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(readFile(dir.file("missing.pcl")).find("QUILLFEATHER"), std::string::npos);
   EXPECT_FALSE(fileExists(store));
   EXPECT_EQ(r.err.find("setup file"), std::string::npos) << r.err;

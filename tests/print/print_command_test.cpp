@@ -2,54 +2,22 @@
 // real program as a child process, printing to a file, to the default file,
 // to a network printer on 127.0.0.1 and through a program; and refusing
 // destinations it cannot reach.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "support/printer_capture.h"
+#include "support/run_brevix.h"
 #include "support/tcp_sink.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string err;
-};
-
-// Runs the built program in cwd with the arguments; stdout is dropped.
-RunResult runBrevix(const std::string& cwd, const std::vector<std::string>& args) {
-  const std::string binary = std::string(BREVIX_BINARY_DIR) + "/brevix";
-  const std::string errPath = cwd + "/stderr.txt";
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = open("/dev/null", O_WRONLY);
-    if (err < 0 || null < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(err, 2);
-    dup2(null, 1);
-    alarm(60);  // never outlive a stuck test
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  RunResult run;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.err = readFile(errPath);
-  return run;
-}
-
 TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
   TempDir dir;
-  const RunResult toFile = runBrevix(dir.path(), {"--print", "--lpt1=" + dir.file("env.pcl")});
-  ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+  const RunResult toFile = run_brevix(dir, {"--print", "--lpt1=" + dir.file("env.pcl")});
+  ASSERT_EQ(toFile.exit_code, 0) << toFile.err;
   const std::string envelope = readFile(dir.file("env.pcl"));
   // A whole job: the reset, the page, the default return address, the form
   // feed, then the reset of the program's end.
@@ -78,19 +46,19 @@ TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
   EXPECT_EQ(envelope.find(pcl(elements[0])), 0u);
 
   TcpSink sink;
-  const RunResult toNetwork = runBrevix(dir.path(), {"--print", "--lpt1=" + sink.destination()});
-  EXPECT_EQ(toNetwork.exitCode, 0) << toNetwork.err;
+  const RunResult toNetwork = run_brevix(dir, {"--print", "--lpt1=" + sink.destination()});
+  EXPECT_EQ(toNetwork.exit_code, 0) << toNetwork.err;
   const auto received = sink.received();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_TRUE(received[0] == envelope) << received[0].size() << " bytes instead of " << envelope.size();
 
   // The job and the reset at the end reach one run of the program.
-  const RunResult toProgram = runBrevix(dir.path(), {"--print", "--lpt1=|sh -c cat>" + dir.file("piped.pcl")});
-  EXPECT_EQ(toProgram.exitCode, 0) << toProgram.err;
+  const RunResult toProgram = run_brevix(dir, {"--print", "--lpt1=|sh -c cat>" + dir.file("piped.pcl")});
+  EXPECT_EQ(toProgram.exit_code, 0) << toProgram.err;
   EXPECT_TRUE(readFile(dir.file("piped.pcl")) == envelope);
 
-  const RunResult toDefault = runBrevix(dir.path(), {"--print"});
-  EXPECT_EQ(toDefault.exitCode, 0) << toDefault.err;
+  const RunResult toDefault = run_brevix(dir, {"--print"});
+  EXPECT_EQ(toDefault.exit_code, 0) << toDefault.err;
   EXPECT_TRUE(readFile(dir.file("LPT1.PCL")) == envelope);
 }
 
@@ -107,8 +75,8 @@ TEST(PrintCommand, UnreachablePrinterExitsOneWithTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
-    const RunResult run = runBrevix(dir.path(), {"--print", "--lpt1=" + c.destination});
-    EXPECT_EQ(run.exitCode, 1);
+    const RunResult run = run_brevix(dir, {"--print", "--lpt1=" + c.destination});
+    EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("PRINTER BUSY OR OFFLINE"), std::string::npos) << run.err;
   }
