@@ -22,36 +22,16 @@
 #include "model/setup_file.h"
 #include "platform/platform.h"
 #include "support/run_brevix.h"
+#include "support/setup_records.h"
 #include "support/temp_dir.h"
 #include "ui/tables.h"
 #include "ui/uicore_fixture.h"
 
 namespace {
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-::Setup recordAt(const std::string& file, int slot) {
-  ::Setup r;
-  std::memcpy(&r, file.data() + setupSlotOffset(slot), sizeof r);
-  return r;
-}
-
-bool sameRecord(const ::Setup& a, const ::Setup& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-::Setup marked(const char* attention) {
-  ::Setup r = defaultSetupRecord();
-  std::snprintf(r.attentionLine, sizeof r.attentionLine, "%s", attention);
-  return r;
-}
-
-// A store whose slot n says "SLOT n" in its attention line.
+// A store whose slot n says "SLOT n" in its attention line, as bytes.
 std::string makeStore(const std::string& path) {
-  SetupDescriptions descriptions;
-  EXPECT_TRUE(createSetupFile(path, defaultSetupRecord(), descriptions));
-  for (int slot = 0; slot < kSetupSlotCount; ++slot)
-    EXPECT_TRUE(writeSetupSlot(path, descriptions, slot, marked(("SLOT " + std::to_string(slot)).c_str())));
+  writeMarkedStore(path);
   return readFile(path);
 }
 

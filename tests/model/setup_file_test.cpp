@@ -15,36 +15,15 @@
 #include <functional>
 #include <string>
 
+#include "support/setup_records.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-::Setup recordAt(const std::string& file, int slot) {
-  ::Setup r;
-  std::memcpy(&r, file.data() + setupSlotOffset(slot), sizeof r);
-  return r;
-}
-
-bool sameRecord(const ::Setup& a, const ::Setup& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// A default record told apart by its attention line.
-::Setup marked(const char* attention) {
-  ::Setup r = defaultSetupRecord();
-  std::snprintf(r.attentionLine, sizeof r.attentionLine, "%s", attention);
-  return r;
-}
-
 // A new file with twenty records told apart by their attention lines.
 std::string makeStore(const TempDir& dir) {
   const std::string path = dir.file("BRX.OVL");
-  SetupDescriptions descriptions;
-  EXPECT_TRUE(createSetupFile(path, defaultSetupRecord(), descriptions));
-  for (int slot = 0; slot < kSetupSlotCount; ++slot)
-    EXPECT_TRUE(writeSetupSlot(path, descriptions, slot, marked(("SLOT " + std::to_string(slot)).c_str())));
+  writeMarkedStore(path);
   return path;
 }
 
