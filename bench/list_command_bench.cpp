@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_dir.h"
+#include "run_program.h"
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
@@ -44,19 +45,7 @@ void writeListOnce() {
 
 // The real program beside this benchmark; stdout and stderr dropped.
 bool runPrintList() {
-  const std::string exe = plat::executable_directory() + "brevix";
-  const std::string lpt = "--lpt1=" + jobFile();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (chdir(scratchDir().c_str()) != 0) _exit(126);
-    execl(exe.c_str(), exe.c_str(), "USER", "--print-list", listFile().c_str(), lpt.c_str(), nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return runBrevixQuietly(scratchDir(), {"USER", "--print-list", listFile(), "--lpt1=" + jobFile()});
 }
 
 void BM_PrintListCommand65534(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench_dir.h"
+#include "run_program.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -115,22 +116,9 @@ void BM_PrintList1000ToPdf(benchmark::State& state) {
       out << "*\r\nCUSTOMER " << i << "\r\n" << i << " ORCHARD LANE\r\nTESTVILLE, OH 4" << (1000 + i % 9000) << "\r\n";
     out << "*\r\n";
   }
-  const std::string exe = plat::executable_directory() + "brevix";
-  const std::string lpt = "--lpt1=pdf:" + listPdf();
-  for (auto _ : state) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      if (chdir(scratchDir().c_str()) != 0) _exit(126);
-      execl(exe.c_str(), exe.c_str(), "USER", "--print-list", listFile().c_str(), lpt.c_str(), nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      state.SkipWithError("brevix --print-list failed");
-  }
+  const std::vector<std::string> args = {"USER", "--print-list", listFile(), "--lpt1=pdf:" + listPdf()};
+  for (auto _ : state)
+    if (!runBrevixQuietly(scratchDir(), args)) state.SkipWithError("brevix --print-list failed");
   state.SetItemsProcessed(state.iterations() * kListRecords);
   std::error_code ec;
   state.counters["pdf_MB"] = static_cast<double>(std::filesystem::file_size(listPdf(), ec)) / 1e6;
