@@ -383,6 +383,20 @@ void draw_cell_char(const Pen& pen, int64_t at, unsigned char c, int64_t cw, uin
   if (d.base) draw_accent(pen, across, *g, d.base, d.accent, colour);
 }
 
+// Where text of the given length along its direction starts, by the
+// current justification, as a pen for the glyph drawing.
+Pen justified_pen(int x, int y, int64_t length) {
+  const bool vertical = g_text.direction == VERT_DIR;
+  const int64_t h = height_px();
+  const int64_t box_w = vertical ? h : length, box_h = vertical ? length : h;
+  int64_t left = raster::origin_x() + x, top = raster::origin_y() + y;
+  if (g_text.just_h == CENTER_TEXT) left -= box_w / 2;
+  if (g_text.just_h == RIGHT_TEXT) left -= box_w;
+  if (g_text.just_v == VCENTER_TEXT) top -= box_h / 2;
+  if (g_text.just_v == BOTTOM_TEXT) top -= box_h;
+  return Pen{left, top, box_h, vertical};
+}
+
 }  // namespace
 
 // [SECTION] calls ----------------------------------------------------------------
@@ -423,15 +437,7 @@ int text_height(const char* text) {
 
 void out_text_xy(int x, int y, const char* text) {
   if (text == nullptr || *text == 0) return;
-  const bool vertical = g_text.direction == VERT_DIR;
-  const int64_t w = width_px(text), h = height_px();
-  const int64_t box_w = vertical ? h : w, box_h = vertical ? w : h;
-  int64_t left = raster::origin_x() + x, top = raster::origin_y() + y;
-  if (g_text.just_h == CENTER_TEXT) left -= box_w / 2;
-  if (g_text.just_h == RIGHT_TEXT) left -= box_w;
-  if (g_text.just_v == VCENTER_TEXT) top -= box_h / 2;
-  if (g_text.just_v == BOTTOM_TEXT) top -= box_h;
-  const Pen pen{left, top, box_h, vertical};
+  const Pen pen = justified_pen(x, y, width_px(text));
   const uint8_t colour = raster::current_colour();
   int64_t at = 0;
   for (const char* p = text; *p; ++p) {
@@ -445,16 +451,8 @@ void out_text_xy(int x, int y, const char* text) {
 
 void out_text_cells(int x, int y, const char* text, int cell_width) {
   if (text == nullptr || *text == 0 || cell_width <= 0) return;
-  const bool vertical = g_text.direction == VERT_DIR;
   const int64_t n = int64_t(std::char_traits<char>::length(text));
-  const int64_t w = n * cell_width, h = height_px();
-  const int64_t box_w = vertical ? h : w, box_h = vertical ? w : h;
-  int64_t left = raster::origin_x() + x, top = raster::origin_y() + y;
-  if (g_text.just_h == CENTER_TEXT) left -= box_w / 2;
-  if (g_text.just_h == RIGHT_TEXT) left -= box_w;
-  if (g_text.just_v == VCENTER_TEXT) top -= box_h / 2;
-  if (g_text.just_v == BOTTOM_TEXT) top -= box_h;
-  const Pen pen{left, top, box_h, vertical};
+  const Pen pen = justified_pen(x, y, n * cell_width);
   const uint8_t colour = raster::current_colour();
   for (int64_t i = 0; i < n; ++i)
     draw_cell_char(pen, i * cell_width, static_cast<unsigned char>(text[i]), cell_width, colour);
