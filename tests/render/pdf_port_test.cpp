@@ -23,23 +23,12 @@
 #include "render/render.h"
 #include "support/printer_capture.h"
 #include "support/run_brevix.h"
+#include "support/command_output.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 // [SECTION] reading back ----------------------------------------------------------
-
-// Standard output of a command run by the shell (tools only, fixed text).
-std::string capture(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 struct PdfInfo {
   int pages = -1;
@@ -48,7 +37,7 @@ struct PdfInfo {
 
 PdfInfo pdfInfo(const std::string& path, int page = 1) {
   PdfInfo info;
-  const std::string out = capture("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+  const std::string out = commandOutput("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
                                   path + "'");
   std::smatch m;
   if (std::regex_search(out, m, std::regex(R"(Pages:\s+(\d+))"))) info.pages = std::stoi(m[1]);
@@ -62,7 +51,7 @@ PdfInfo pdfInfo(const std::string& path, int page = 1) {
 
 std::string pdfText(const std::string& path, int page = 0) {
   const std::string range = page > 0 ? "-f " + std::to_string(page) + " -l " + std::to_string(page) + " " : "";
-  return capture("pdftotext " + range + "'" + path + "' -");
+  return commandOutput("pdftotext " + range + "'" + path + "' -");
 }
 
 // A 1-bit picture: ink where a bit is set.
@@ -249,7 +238,7 @@ TEST_F(RenderPort, PostnetBarsFromThePdfMatchThePclBarForBar) {
   const std::string pdf = dir.file("bars.pdf");
   plat::printer_set_destination(0, "pdf:" + pdf);
   ASSERT_TRUE(sendJob(job));
-  capture("pdftoppm -r 300 -mono '" + pdf + "' '" + dir.file("bars") + "'");
+  commandOutput("pdftoppm -r 300 -mono '" + pdf + "' '" + dir.file("bars") + "'");
   const Bitmap fromPdf = readPbm(dir.file("bars-1.pbm"));
   ASSERT_EQ(fromPdf.width, 3300);
   ASSERT_EQ(fromPdf.height, 2550);
@@ -366,7 +355,7 @@ TEST_F(RenderPort, InternalFontTextIsTrueTypeTextInThePdf) {
   const std::string pdf = dir.file("internal.pdf");
   plat::printer_set_destination(0, "pdf:" + pdf);
   ASSERT_TRUE(printEnvelopeJob(false));
-  const std::string fonts = capture("pdffonts '" + pdf + "'");
+  const std::string fonts = commandOutput("pdffonts '" + pdf + "'");
   EXPECT_NE(fonts.find("TrueType"), std::string::npos) << fonts;
   const std::string text = pdfText(pdf);
   EXPECT_NE(text.find(returnAddressInUse().line[0]), std::string::npos) << text;

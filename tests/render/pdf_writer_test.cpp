@@ -16,22 +16,12 @@
 #include "render/pdf_writer.h"
 #include "render/render.h"
 #include "render_fixture.h"
+#include "support/command_output.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using rt::pcl;
-
-std::string run(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 // Renders the PCL into a PDF at path; the pages also come back.
 std::vector<render::Page> writePdf(const std::string& bytes, const std::string& path) {
@@ -60,7 +50,7 @@ struct Pbm {
 };
 
 Pbm rasterise(const std::string& pdf, const std::string& prefix) {
-  run("pdftoppm -r 300 -mono -f 1 -l 1 -singlefile '" + pdf + "' '" + prefix + "'");
+  commandOutput("pdftoppm -r 300 -mono -f 1 -l 1 -singlefile '" + pdf + "' '" + prefix + "'");
   Pbm p;
   std::ifstream in(prefix + ".pbm", std::ios::binary);
   std::string magic;
@@ -128,7 +118,7 @@ TEST(PdfWriter, RulesFillsAndPicturesComeBackDotForDot) {
 
   // Pictures and fills are 1-bit images at 300 dpi. pdfimages -list:
   // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
-  std::istringstream lines(run("pdfimages -list '" + pdf + "'"));
+  std::istringstream lines(commandOutput("pdfimages -list '" + pdf + "'"));
   std::string line;
   int count = 0;
   while (std::getline(lines, line)) {
@@ -151,7 +141,7 @@ TEST(PdfWriter, EachPageHasItsOwnPaperSize) {
                               "\\e&l81A\\e&l1O\\e*p10x10Y\\e*c5a5b0P\f");
   const std::string pdf = dir.file("sizes.pdf");
   ASSERT_EQ(writePdf(job, pdf).size(), 3u);
-  const std::string info = run("pdfinfo -f 1 -l 3 '" + pdf + "'");
+  const std::string info = commandOutput("pdfinfo -f 1 -l 3 '" + pdf + "'");
   EXPECT_NE(info.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  595.2 x 841.68 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    3 size:  684 x 296.88 pts"), std::string::npos) << info;
@@ -175,11 +165,11 @@ TEST(PdfWriter, DownloadedFontsAreEmbeddedOnceAndDrawnDotForDot) {
   const std::string pdf = dir.file("fonts.pdf");
   const std::vector<render::Page> pages = writePdf(job, pdf);
   ASSERT_EQ(pages.size(), 10u);
-  const std::string fonts = run("pdffonts '" + pdf + "'");
+  const std::string fonts = commandOutput("pdffonts '" + pdf + "'");
   int type3 = 0;
   for (size_t at = fonts.find("Type 3"); at != std::string::npos; at = fonts.find("Type 3", at + 1)) ++type3;
   EXPECT_EQ(type3, 2) << fonts;
-  EXPECT_NE(run("pdftotext -f 10 -l 10 '" + pdf + "' -").find("ABA"), std::string::npos);
+  EXPECT_NE(commandOutput("pdftotext -f 10 -l 10 '" + pdf + "' -").find("ABA"), std::string::npos);
 
   const Pbm back = rasterise(pdf, dir.file("fonts"));
   ASSERT_EQ(back.width, pages[0].width);

@@ -10,22 +10,12 @@
 #include <vector>
 
 #include "render/render.h"
+#include "support/printer_capture.h"
 
 namespace rt {
 
 // PCL as written in the tests: "\e" stands for the ESC byte.
-inline std::string pcl(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'e') {
-      out += '\x1b';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+using ::pcl;
 
 inline std::string bytes(std::initializer_list<int> values) {
   std::string out;
