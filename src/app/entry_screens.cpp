@@ -103,16 +103,6 @@ void timed_notice(int row, const char* text, unsigned ms) {
   plat::delay_ms(ms);
 }
 
-// A menu with its background saved, put back when the screen is left.
-struct OpenMenu {
-  int id;
-  explicit OpenMenu(int menu) : id(menu) { save_under(id, 1); }
-  ~OpenMenu() { close(); }
-  OpenMenu(const OpenMenu&) = delete;
-  OpenMenu& operator=(const OpenMenu&) = delete;
-  void close() { restore_under(id, 1); }
-};
-
 // The chosen item 1..count, or 0 for ESC (or anything out of range).
 int choose(int menu, int first) {
   const int choice = menu_choose(menu, first);
@@ -120,7 +110,7 @@ int choose(int menu, int first) {
 }
 
 int run_menu(int menu, int first) {
-  OpenMenu open(menu);
+  SavedUnder open(menu, 1);
   return choose(menu, first);
 }
 
@@ -468,7 +458,7 @@ void chooseTray() {
   EntryTitleColour title_colour;
   int choice;
   {
-    OpenMenu menu(kTrayMenu);
+    SavedUnder menu(kTrayMenu, 1);
     choice = choose(kTrayMenu, effectivePaperSource());
     if (!choice) return;
   }
@@ -651,7 +641,7 @@ void apply_barcode_item(int choice) {
 void chooseBarcode() {
   EntryTitleColour title_colour;
   {
-    OpenMenu menu(kBarcodeMenu);
+    SavedUnder menu(kBarcodeMenu, 1);
     while (const int choice = choose(kBarcodeMenu, 1)) apply_barcode_item(choice);
   }
   drawStatusPanel();

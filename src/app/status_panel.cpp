@@ -77,17 +77,6 @@ static constexpr const char* kPlacementText[] = {
     "BELOW DEST ",  // barcodePlacement 3
 };
 
-static constexpr const char* kEighthsText[8] = {
-    ".000",  // 0/8
-    ".125",  // 1/8
-    ".250",  // 2/8
-    ".375",  // 3/8
-    ".500",  // 4/8
-    ".625",  // 5/8
-    ".750",  // 6/8
-    ".875",  // 7/8
-};
-
 // A fixed-width text field of the record, which a damaged file may leave
 // without its NUL, as a string of at most N - 1 characters.
 template <size_t N>
@@ -105,7 +94,7 @@ struct FieldText {
 void append_custom_side(char* out, size_t size, int inches, int eighths) {
   char inch[4] = "?";
   if (inches >= 0 && inches <= 11) std::snprintf(inch, sizeof inch, "%d", inches);
-  const char* fraction = eighths >= 0 && eighths < 8 ? kEighthsText[eighths] : "?";
+  const char* fraction = eighths >= 0 && eighths < 8 ? eighthsText[eighths] : "?";
   const size_t used = std::strlen(out);
   std::snprintf(out + used, size - used, "%s%s", inch, fraction);
 }

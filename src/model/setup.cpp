@@ -77,6 +77,18 @@ constexpr int16_t eighthsToDots[8] = {
     262,  // 7/8
 };
 
+// The eighths as the status panel and the list job summary show them.
+constexpr const char* const eighthsText[8] = {
+    ".000",  // 0/8
+    ".125",  // 1/8
+    ".250",  // 2/8
+    ".375",  // 3/8
+    ".500",  // 4/8
+    ".625",  // 5/8
+    ".750",  // 6/8
+    ".875",  // 7/8
+};
+
 constexpr const char* feedPositionLabel[6] = {
     "LEFT   - STAMP FIRST ",  // 0
     "CENTER - STAMP FIRST ",  // 1

@@ -85,6 +85,7 @@ extern const EnvelopeSizeEntry envelopeSizeTable[kEnvelopeSizeCount];
 extern const int16_t envelopeSizeHeight[kEnvelopeSizeCount];  // dots, short side
 extern const int16_t envelopeSizeWidth[kEnvelopeSizeCount];   // dots, long side
 extern const int16_t eighthsToDots[8];                        // custom sizes
+extern const char* const eighthsText[8];                      // ".000" to ".875"
 extern const char* const feedPositionLabel[6];
 extern const char* const fontSlotLabel[kFontSlotCount];
 

@@ -22,7 +22,6 @@ namespace {
 constexpr int kSummaryWindow = 10;
 constexpr int kProgressWindow = 11;
 constexpr unsigned kPauseMs = 6000;  // lets a manual-feed printer take the next envelope
-constexpr int kPollMs = 10;
 
 // What the summary calls each paper source (1-6).
 static constexpr const char* kTrayText[] = {
@@ -53,12 +52,7 @@ void showTopic(int topic) {
 }
 
 const char* eighths(int n) {
-  static constexpr const char* kEighths[] = {".000", ".125", ".250", ".375", ".500", ".625", ".750", ".875"};
-  return n >= 0 && n < 8 ? kEighths[n] : kEighths[0];
-}
-
-void waitButtonsUp() {
-  while (left_button() || right_button()) plat::wait_for_input(kPollMs);
+  return n >= 0 && n < 8 ? eighthsText[n] : eighthsText[0];
 }
 
 // Puts a window's background back however the screen ends.
@@ -194,7 +188,7 @@ bool confirmListJob(uint16_t count) {
   }
   const int c = key & 0xFF;
   if ((c != 'Y' && c != 'y') || right) return false;
-  waitButtonsUp();
+  wait_buttons_up();
   return true;
 }
 
