@@ -237,10 +237,6 @@ int colour_click(int16_t& section) {
   return kRedrawNone;
 }
 
-void wait_left_released() {
-  while (left_button()) plat::wait_for_input(kInputWaitMs);
-}
-
 void wait_right_released() {
   while (right_button()) plat::wait_for_input(kInputWaitMs);
 }
@@ -311,7 +307,7 @@ void chooseColors() {
       break;
     } else if (left_button()) {
       pending = colour_click(section);
-      wait_left_released();
+      wait_left_up();
     } else if (pending == kRedrawNone) {
       plat::wait_for_input(kInputWaitMs);
     }

@@ -39,10 +39,6 @@ int boxRight() { return plat::kMaxX - 10; }
 
 void beep() { plat::tone(200, 100); }
 
-void waitButtonsReleased() {
-  while (left_button() || right_button()) plat::wait_for_input(kInputWaitMs);
-}
-
 // Frame and white inside; red and yellow for the highlighted slot.
 void drawSlotBox(int slot, bool highlighted, bool fill) {
   const int top = boxTop(slot), right = boxRight();
@@ -157,7 +153,7 @@ int listKey(ListState& list, uint16_t key) {
 
 // A click of the list. 1 chosen, -1 left without a choice, 0 go on.
 int listClick(ListState& list, bool left, bool right) {
-  waitButtonsReleased();
+  wait_buttons_up();
   if (right) return -1;
   if (!left) return 0;
   if (!mouse_in_zone(kListZone)) {

@@ -44,13 +44,8 @@ constexpr int kStatusZone = 15;
 constexpr int kQuitChoice = 11;
 constexpr int kEscChoice = 27;
 constexpr int kAddressCellLimit = 36;  // the record keeps 39; the window shows 36
-constexpr int kPollMs = 10;
 
 using Action = void (*)();
-
-void wait_left_up() {
-  while (left_button()) plat::wait_for_input(kPollMs);
-}
 
 // [SECTION] MENU TWO -------------------------------------------------------------
 // An item either keeps MENU TWO on the screen while its screen runs and shows

@@ -237,10 +237,6 @@ void drawScreen(const Editor& e) {
 
 // [SECTION] dragging -----------------------------------------------------------
 
-void waitLeftUp() {
-  while (left_button()) plat::wait_for_input(kInputWaitMs);
-}
-
 // The drag cursor for the length of a drag, the arrow again however it ends.
 struct DragCursor {
   DragCursor() { set_mouse_cursor(kDragCursor); }
@@ -341,7 +337,7 @@ void runLoop(Editor& e) {
       if (hasSize(e.current[item]) && mouse_in_zone(item)) found = item;
     if (found < 0) {
       plat::tone(kMissHz, kMissMs);
-      waitLeftUp();
+      wait_left_up();
       continue;
     }
     drag(e, found);
@@ -393,5 +389,5 @@ void layoutEditor() {
 
   runLoop(*e);
   storeOffsets(*e);
-  while (left_button() || right_button()) plat::wait_for_input(kInputWaitMs);
+  wait_buttons_up();
 }

@@ -149,12 +149,8 @@ void notice(int row, const char* text, unsigned ms, int text_colour, int back_co
   plat::delay_ms(ms);
 }
 
-void waitLeftUp() {
-  while (left_button()) plat::wait_for_input(kPollMs);
-}
-
 void waitButtonsUp() {
-  waitLeftUp();
+  wait_left_up();
   while (right_button()) plat::wait_for_input(kPollMs);
 }
 
@@ -492,7 +488,7 @@ void mailListBrowser() {
   }
   browser_detail::drawScreen();
   while (!b.leave && browser_detail::showRecord(b)) {
-    waitLeftUp();
+    wait_left_up();
     const uint16_t code = wait_key_or_click();
     if (code == 0)
       click(b);

@@ -251,7 +251,7 @@ int read_input(Browser& b) {
       return kNone;
     }
     if (!left) continue;
-    while (left_button()) plat::wait_for_input(kPollMs);
+    wait_left_up();
     if (!mouse_in_zone(kZone)) continue;  // clicks beside the grid do nothing
     mouse_zone_cell(kRows, kCols, kZone);
     if (zone_row < 0 || zone_row >= kRows || zone_col < 0 || zone_col >= kCols) continue;

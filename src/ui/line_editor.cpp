@@ -46,7 +46,7 @@ EditorKey wait_editor_input() {
     int left, right;
     read_buttons(left, right);
     if (left) {
-      while (left_button()) plat::wait_for_input(kPollMs);
+      wait_left_up();
       return {kEnterCode, true};
     }
     if (right) {

@@ -130,7 +130,7 @@ int menu_choose(int id, int first) {
       break;
     }
     if (k == -1) {
-      while (left_button()) plat::wait_for_input(kPollMs);
+      wait_left_up();
       mouse_poll();
       if (!mouse_in_zone(0)) continue;
       int dy = mouse_y - in.y1;

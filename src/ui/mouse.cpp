@@ -116,3 +116,7 @@ uint16_t wait_key_or_click() {
 void wait_buttons_up() {
   while (left_button() || right_button()) plat::wait_for_input(kInputWaitMs);
 }
+
+void wait_left_up() {
+  while (left_button()) plat::wait_for_input(kInputWaitMs);
+}

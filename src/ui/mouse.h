@@ -23,5 +23,7 @@ void set_mouse_cursor(int shape);  // 0-5; others refused
 // Waits, without spinning, until both buttons are up, so that one press is
 // taken once.
 void wait_buttons_up();
+// The same for the left button alone (a click taken on its press).
+void wait_left_up();
 // The key's BIOS code, or 0 for a mouse button (not waited for).
 uint16_t wait_key_or_click();

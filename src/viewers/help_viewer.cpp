@@ -279,7 +279,7 @@ void showDisplayInfo() {
                   plat::text_height("E"));
     // A click that closes the box is not left for the menu beneath.
     if (wait_key_or_click() == 0)
-      while (left_button() || right_button()) plat::wait_for_input(10);
+      wait_buttons_up();
   } catch (...) {
     finish();
     throw;
