@@ -1,0 +1,161 @@
+// app_settings.cpp - BRX.CFG, our own settings beside the setup file.
+
+#include "model/app_settings.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "model/program_dir.h"
+#include "platform/platform.h"
+#include "platform/safe_file.h"
+
+namespace {
+
+// The keys a line may hold; '#' stands for a number (a port or a slot).
+static constexpr std::string_view kKnownSettings[] = {
+    "lpt#.destination",    // where LPTn's output goes (a destination as --lpt1= takes it)
+    "start.slot",          // the setup slot in use at quit
+    "slot.#.label_sheet",  // the label product chosen for a setup slot
+};
+
+constexpr char kHeader[] = "# Brevix settings: one \"key = value\" a line.";
+
+bool matchesPattern(std::string_view key, std::string_view pattern) {
+  size_t k = 0;
+  for (size_t p = 0; p < pattern.size(); ++p) {
+    if (pattern[p] == '#') {
+      const size_t start = k;
+      while (k < key.size() && key[k] >= '0' && key[k] <= '9') ++k;
+      if (k == start) return false;
+    } else {
+      if (k >= key.size() || key[k] != pattern[p]) return false;
+      ++k;
+    }
+  }
+  return k == key.size();
+}
+
+bool knownKey(std::string_view key) {
+  for (std::string_view pattern : kKnownSettings)
+    if (matchesPattern(key, pattern)) return true;
+  return false;
+}
+
+std::string trimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  const size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+struct Store {
+  bool loaded = false;
+  bool changed = false;
+  std::string path;
+  std::map<std::string, std::string> values;  // written in key order
+  std::string problems;
+};
+
+Store& store() {
+  static Store s;
+  return s;
+}
+
+Store& loaded() {
+  Store& s = store();
+  if (s.loaded) return s;
+  s.loaded = true;
+  s.changed = false;
+  s.values.clear();
+  s.problems.clear();
+  s.path = appSettingsPath();
+  std::string why;
+  const int fd = plat::open_data_file(s.path, why);
+  if (fd < 0) return s;  // no file yet: every setting at its default
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+    if (text.size() > (1u << 20)) break;  // no settings file of ours is this long
+  }
+  ::close(fd);
+  size_t start = 0;
+  int number = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = trimmed(text.substr(start, end - start));
+    start = end + 1;
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
+    const std::string key = eq == std::string::npos ? "" : trimmed(line.substr(0, eq));
+    if (key.empty()) {
+      s.problems += s.path + ": line " + std::to_string(number) + " is not \"key = value\"; ignored\n";
+      continue;
+    }
+    if (!knownKey(key)) s.problems += s.path + ": line " + std::to_string(number) + ": unknown setting " + key + "; ignored\n";
+    s.values[key] = trimmed(line.substr(eq + 1));
+  }
+  if (!s.problems.empty()) std::fputs(s.problems.c_str(), stderr);
+  return s;
+}
+
+}  // namespace
+
+std::string appSettingsPath() {
+  // programPath's result lasts until its next call: copy it at once.
+  const std::string setupFile = programPath("BRX.OVL");
+  return plat::resolve_path(plat::directory_of(setupFile) + "BRX.CFG");
+}
+
+std::string appSetting(const std::string& key, const std::string& fallback) {
+  const Store& s = loaded();
+  const auto it = s.values.find(key);
+  return it == s.values.end() || !knownKey(key) ? fallback : it->second;
+}
+
+bool hasAppSetting(const std::string& key) {
+  const Store& s = loaded();
+  return knownKey(key) && s.values.count(key) != 0;
+}
+
+void setAppSetting(const std::string& key, const std::string& value) {
+  Store& s = loaded();
+  // A value is one line: a line break would split it into two settings.
+  std::string clean;
+  for (char c : value) clean += (c == '\n' || c == '\r') ? ' ' : c;
+  auto it = s.values.find(key);
+  if (it != s.values.end() && it->second == clean) return;
+  s.values[key] = clean;
+  s.changed = true;
+}
+
+void clearAppSetting(const std::string& key) {
+  Store& s = loaded();
+  if (s.values.erase(key) != 0) s.changed = true;
+}
+
+bool saveAppSettings(std::string* why) {
+  Store& s = loaded();
+  if (!s.changed) return true;
+  std::string text = std::string(kHeader) + "\n";
+  for (const auto& [key, value] : s.values) text += key + " = " + value + "\n";
+  std::string reason;
+  if (!plat::write_file_atomic(s.path, text, reason)) {
+    if (why != nullptr) *why = reason;
+    return false;
+  }
+  s.changed = false;
+  return true;
+}
+
+void reloadAppSettings() { store().loaded = false; }
+
+const std::string& appSettingsProblems() { return loaded().problems; }

@@ -1,0 +1,36 @@
+// app_settings.h - the settings of our own that the setup file has no room
+// for, in BRX.CFG beside BRX.OVL: one "key = value" line each, read leniently
+// (a damaged line or an unknown key is ignored and reported once, and an
+// unknown key's line is written back as it was) and written as every save
+// is (a new file, synced, renamed over the old).
+//
+// Keys (kKnownSettings in app_settings.cpp is the table):
+//   lpt1.destination .. lpt3.destination   where a printer port's output goes
+//   start.slot                             the setup slot in use at quit (1-20)
+//   slot.N.label_sheet                     the label product chosen for slot N
+#pragma once
+
+#include <string>
+
+// BRX.CFG in the directory of the setup file (the current directory in USER
+// mode).
+std::string appSettingsPath();
+
+// The value of key, or fallback when it is not set. The file is read at the
+// first call of any of these functions (and again after reloadAppSettings).
+std::string appSetting(const std::string& key, const std::string& fallback = "");
+bool hasAppSetting(const std::string& key);
+void setAppSetting(const std::string& key, const std::string& value);
+void clearAppSetting(const std::string& key);
+
+// Writes the file when anything changed since it was read or written. False,
+// with why, when it could not be written (the old file is then unchanged).
+bool saveAppSettings(std::string* why = nullptr);
+
+// Forgets what was read, so that the next call reads the file again (tests,
+// and a change of program directory).
+void reloadAppSettings();
+
+// The problems found in the file when it was read: one line for each
+// damaged line or unknown key (they were reported once, on standard error).
+const std::string& appSettingsProblems();

@@ -1,0 +1,212 @@
+// safe_file.cpp - temporary files for rewrites, their sweep, and opening data
+// files without blocking.
+
+#include "platform/safe_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/unique_fd.h"
+
+namespace plat {
+
+namespace {
+
+constexpr char kTempMark[] = ".brx~";
+constexpr time_t kStaleAge = 24 * 60 * 60;
+
+std::string errnoText(int error) { return std::strerror(error); }
+
+void syncDirectoryOf(const std::string& path) {
+  const std::string dir = directory_of(path);
+  UniqueFd d(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (d.fd >= 0) ::fsync(d.fd);
+}
+
+// Six letters from the clock and the process, enough to make a name unique
+// among this process's own; O_EXCL settles the rest.
+std::string randomSuffix(unsigned attempt) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  static unsigned counter = 0;
+  unsigned long v = static_cast<unsigned long>(ts.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 16) ^
+                    (++counter * 2654435761u) ^ (attempt * 40503u);
+  std::string s;
+  for (int i = 0; i < 6; ++i) {
+    s += kLetters[v % 62];
+    v /= 62;
+    v ^= static_cast<unsigned long>(ts.tv_sec) * 31u + static_cast<unsigned long>(i);
+  }
+  return s;
+}
+
+// TARGET.brx~PID~XXXXXX: the pid of the process that made it, or -1.
+long tempOwner(const char* name) {
+  const char* mark = std::strstr(name, kTempMark);
+  if (mark == nullptr) return -1;
+  const char* p = mark + std::strlen(kTempMark);
+  char* end = nullptr;
+  const long pid = std::strtol(p, &end, 10);
+  if (end == p || *end != '~' || std::strlen(end + 1) != 6 || pid <= 0) return -1;
+  return pid;
+}
+
+}  // namespace
+
+std::string directory_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+TempFile::~TempFile() { discard(); }
+
+void TempFile::discard() {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  if (!committed && !path.empty()) ::unlink(path.c_str());
+  path.clear();
+}
+
+bool temp_open(const std::string& target, TempFile& out, std::string& why) {
+  out.discard();
+  out.committed = false;
+  out.target = target;
+  mode_t mode = 0644;
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+  const std::string base = target + kTempMark + std::to_string(static_cast<long>(::getpid())) + "~";
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string name = base + randomSuffix(attempt);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      out.fd = fd;
+      out.path = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) {
+      why = "cannot create a temporary file beside " + target + ": " + errnoText(errno);
+      return false;
+    }
+  }
+  why = "cannot create a temporary file beside " + target;
+  return false;
+}
+
+bool write_all(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t put = ::write(fd, p, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += put;
+    size -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+std::string write_error_text(int error) {
+  if (error == ENOSPC || error == EDQUOT) return "the disk is full";
+  return errnoText(error);
+}
+
+bool temp_commit(TempFile& temp, std::string& why) {
+  if (temp.fd < 0) {
+    why = "no temporary file for " + temp.target;
+    return false;
+  }
+  struct stat old;
+  const bool hadOld = ::stat(temp.target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (hadOld) {
+    // Owner and group only where we may (root, or a group of ours); the mode always.
+    if (::fchown(temp.fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+      // a filesystem without owners: nothing to keep
+    }
+    ::fchmod(temp.fd, old.st_mode & 07777);
+  }
+  if (::fsync(temp.fd) != 0) {
+    why = "cannot write " + temp.target + ": " + write_error_text(errno);
+    temp.discard();
+    return false;
+  }
+  const int fd = temp.fd;
+  temp.fd = -1;
+  if (::close(fd) != 0) {
+    why = "cannot write " + temp.target + ": " + write_error_text(errno);
+    temp.discard();
+    return false;
+  }
+  if (::rename(temp.path.c_str(), temp.target.c_str()) != 0) {
+    why = "cannot replace " + temp.target + ": " + errnoText(errno);
+    temp.discard();
+    return false;
+  }
+  temp.committed = true;
+  temp.path.clear();
+  syncDirectoryOf(temp.target);
+  return true;
+}
+
+bool write_file_atomic(const std::string& target, const std::string& data, std::string& why) {
+  TempFile temp;
+  if (!temp_open(target, temp, why)) return false;
+  if (!write_all(temp.fd, data.data(), data.size())) {
+    why = "cannot write " + target + ": " + write_error_text(errno);
+    return false;
+  }
+  return temp_commit(temp, why);
+}
+
+int sweep_stale_temps(const std::string& dir) {
+  const std::string base = dir.empty() ? "./" : (dir.back() == '/' ? dir : dir + "/");
+  DIR* d = ::opendir(base.c_str());
+  if (d == nullptr) return 0;
+  int removed = 0;
+  const time_t now = ::time(nullptr);
+  while (struct dirent* e = ::readdir(d)) {
+    const long pid = tempOwner(e->d_name);
+    if (pid < 0) continue;
+    const std::string path = base + e->d_name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const bool alive = pid == static_cast<long>(::getpid()) ||
+                       ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    const bool old = now - st.st_mtime > kStaleAge;
+    if ((!alive || (old && pid != static_cast<long>(::getpid()))) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
+}
+
+int open_data_file(const std::string& path, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    why = "cannot open " + path + ": " + errnoText(errno);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = path + " is not a regular file";
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace plat
