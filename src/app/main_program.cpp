@@ -21,11 +21,13 @@ namespace {
 #define BREVIX_SYNOPSIS                                            \
   "usage: brevix [USER] [--lpt1=DEST] [--lpt2=DEST] [--lpt3=DEST]\n" \
   "              [--print | --print-list FILE | --labels FILE |\n"    \
+  "               --labels FILE --label-sheet NAME [--start-label N] |\n" \
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
   "       brevix [USER] --import FILE --into LIST\n"                   \
   "       brevix [USER] --export LIST --to FILE\n"                     \
   "       brevix --imb-encode TRACKING [ROUTING]\n"                     \
+  "       brevix --label-sheets\n"                                       \
   "       brevix --help\n"
 
 const char kShortUsage[] = BREVIX_SYNOPSIS "Try 'brevix --help' for more.\n";
@@ -48,7 +50,19 @@ const char kUsage[] =
     "                 print every record of the mail list FILE (a path) as an\n"
     "                 envelope of the current setup, without a window and without\n"
     "                 pauses; Ctrl-C stops after the envelope being sent\n"
-    "  --labels FILE  print the mail list FILE on sheets of 30 labels, likewise\n"
+    "  --labels FILE  print the mail list FILE on label sheets, likewise: the\n"
+    "                 setup slot's sheet (the built-in 30-up letter sheet unless\n"
+    "                 another was chosen in the print menu's L)\n"
+    "  --label-sheet NAME\n"
+    "                 with --labels: the label product to print on, by name or\n"
+    "                 the name of an equivalent product, case and blanks ignored\n"
+    "                 (\"Avery 5163\", \"avery l7160\", \"built-in\")\n"
+    "  --start-label N\n"
+    "                 with --labels: begin at label N of the first sheet (a sheet\n"
+    "                 already partly used), counted down each column first\n"
+    "  --label-sheets list the label products (maker, name, label size, labels a\n"
+    "                 sheet, paper, description) one a line, and exit; they come\n"
+    "                 from the label template data of the glabels-data package\n"
     "  --imb MAILERID[,SERVICETYPE[,BARCODEID]]\n"
     "                 with --print or --print-list: print Intelligent Mail\n"
     "                 barcodes with these IDs for this run (barcode ID 00 unless\n"
@@ -173,6 +187,23 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         return false;
       }
       (a[2] == 'p' ? out.printList : out.labels) = argv[++i];
+    } else if (std::strcmp(a, "--label-sheet") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = "--label-sheet needs the NAME of a label product (see --label-sheets)";
+        return false;
+      }
+      out.labelSheet = argv[++i];
+    } else if (std::strcmp(a, "--start-label") == 0) {
+      char* end = nullptr;
+      const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+      if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || n < 1 || n > 9999) {
+        error = "--start-label needs the number N of a label (1 is the sheet's first)";
+        return false;
+      }
+      out.startLabel = static_cast<int>(n);
+      ++i;
+    } else if (std::strcmp(a, "--label-sheets") == 0) {
+      out.labelSheets = true;
     } else if (std::strcmp(a, "--print-samples") == 0) {
       out.printSamples = true;
     } else if (std::strcmp(a, "--headless") == 0) {
@@ -224,10 +255,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     }
   }
   const int jobs = out.print + !out.printList.empty() + !out.labels.empty() + out.printSamples +
-                   !out.importFile.empty() + !out.exportList.empty() + out.headless;
+                   !out.importFile.empty() + !out.exportList.empty() + out.headless + out.labelSheets;
   if (jobs > 1) {
-    error = "--print, --print-list, --labels, --print-samples, --import, --export and --headless "
-            "cannot be used together";
+    error = "--print, --print-list, --labels, --label-sheets, --print-samples, --import, --export and "
+            "--headless cannot be used together";
+    return false;
+  }
+  if ((!out.labelSheet.empty() || out.startLabel > 0) && out.labels.empty()) {
+    error = "--label-sheet and --start-label are for --labels FILE";
     return false;
   }
   if (out.imbEncode && (jobs > 0 || out.imb)) {
@@ -293,6 +328,7 @@ int brevixMain(int argc, char** argv) {
   if (cmd.imbEncode) return runImbEncodeCommand(cmd);
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
+  if (cmd.labelSheets) return runLabelSheetsCommand();
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);
   if (!cmd.importFile.empty()) return runImportCommand(cmd.importFile, cmd.intoList);
   if (!cmd.exportList.empty()) return runExportCommand(cmd.exportList, cmd.exportTo);

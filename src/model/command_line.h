@@ -9,6 +9,9 @@ struct CommandLine {
   bool printSamples = false;  // --print-samples: the font sample sheet, no screen
   std::string printList;      // --print-list FILE: every record of a mail list as envelopes
   std::string labels;         // --labels FILE: a mail list on label sheets
+  std::string labelSheet;     // --label-sheet NAME: the product, instead of the setup slot's
+  int startLabel = 0;         // --start-label N: the first label used (0: not given, label 1)
+  bool labelSheets = false;   // --label-sheets: list the label products and exit
   bool headless = false;      // --headless --script FILE
   std::string script;
   bool noMouse = false;
