@@ -77,7 +77,7 @@ const char* menu1_strings[] = {
 // 2: print menu
 const char* menu2_strings[] = {
     " PLEASE SELECT ",
-    "PADETMFSV",
+    "PADETMFSVLR",
     " P - PRINT ENVELOPE NOW with the Addresses shown on the screen   ",
     " A - ADD this Address to the MAIL LIST, then PRINT it            ",
     " D - add this Address to the MAIL LIST, but DONT PRINT it        ",
@@ -87,6 +87,8 @@ const char* menu2_strings[] = {
     " F - print a FULL SIZE TEST SHEET with your ENVELOPE drawn to it ",
     " S - print a SAMPLE of ALL FONTS available in this directory     ",
     " V - VIEW the envelope before printing                           ",
+    " L - choose the LABEL SHEET (Avery, Herma, A4 ... products)      ",
+    " R - print a sheet of your RETURN ADDRESS on labels              ",
 };
 // 3: envelope size; the items are the size table's menu texts (that table is
 // constant-initialized, so it is ready before these pointers are copied)
@@ -328,7 +330,7 @@ MenuDef menu_table[kMenuCount] = {
     // left top right bottom items split help saved strings
     {4, 4, 0, 0, 11, 0, 1, {}, menu0_strings},     //  0 main menu
     {6, 5, 0, 0, 11, 0, 2, {}, menu1_strings},     //  1 MENU TWO
-    {11, 7, 0, 0, 9, 0, 3, {}, menu2_strings},     //  2 print menu
+    {11, 7, 0, 0, 11, 0, 3, {}, menu2_strings},    //  2 print menu
     {7, 7, 0, 0, 13, 0, 4, {}, menu3_strings},     //  3 envelope size
     {7, 8, 0, 0, 6, 0, 5, {}, menu4_strings},      //  4 custom height, inches
     {7, 8, 0, 0, 8, 0, 5, {}, menu5_strings},      //  5 custom height, eighths (two spare hot keys)

@@ -241,7 +241,10 @@ class LabelJobs : public testing::Test {
     currentSetup = 0;
     setup.barcodePlacement = 0;
   }
-  void TearDown() override { reloadAppSettings(); }
+  void TearDown() override {
+    currentSetup = 0;
+    reloadAppSettings();
+  }
   // records first..last on product from startLabel: the job's bytes.
   std::string run(const LabelProduct& product, int records, int startLabel, bool longLines = false,
                   LabelCounts* counts = nullptr) {
