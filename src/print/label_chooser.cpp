@@ -10,6 +10,7 @@
 #include "model/app_settings.h"
 #include "model/job_values.h"
 #include "platform/platform.h"
+#include "print/label_preview.h"
 #include "print/label_sheets.h"
 #include "print/print_notice.h"
 #include "ui/mouse.h"
@@ -29,7 +30,7 @@ constexpr int kSearchMax = 30;
 
 // BIOS key codes the screen answers to.
 constexpr uint16_t kKeyUp = 0x4800, kKeyDown = 0x5000, kKeyPgUp = 0x4900, kKeyPgDn = 0x5100;
-constexpr uint16_t kKeyHome = 0x4700, kKeyEnd = 0x4F00, kKeyF1 = 0x3B00;
+constexpr uint16_t kKeyHome = 0x4700, kKeyEnd = 0x4F00, kKeyF1 = 0x3B00, kKeyF2 = 0x3C00;
 
 // The whole screen as it was, put back however the chooser ends.
 struct SavedScreen {
@@ -153,7 +154,7 @@ struct Chooser {
     }
     const std::string help = catalogue.directory.empty()
                                  ? "NO LABEL TEMPLATE DATA (glabels-data): ONLY THE BUILT-IN SHEET"
-                                 : "TYPE TO SEARCH  ENTER CHOOSES  ESC LEAVES  F1 HELP";
+                                 : "TYPE TO SEARCH  ENTER CHOOSES  ESC LEAVES  F1 HELP  F2 PREVIEW";
     text(kListLeft, kBottom - lh, catalogue.directory.empty() ? 4 : 8, help);
     mouse_show();
     plat::present();
@@ -220,6 +221,9 @@ void chooseLabelSheet() {
         case kKeyHome: c.highlighted = 0; continue;
         case kKeyEnd: c.highlighted = static_cast<int>(c.shown.size()) - 1; continue;
         case kKeyF1: showHelp(kLabelChooserHelpTopic); continue;
+        case kKeyF2:
+          if (!c.shown.empty()) previewLabelSheet(*c.shown[static_cast<size_t>(c.highlighted)]);
+          continue;
         default: break;
       }
       if (ch == 27) {

@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include <fstream>
+
+#include "maillist/mail_list.h"
 #include "model/job_values.h"
+#include "model/program_dir.h"
 #include "model/setup.h"
 #include "print/label_products.h"
+#include "print/label_preview.h"
 #include "print/label_sheets.h"
 #include "render/render.h"
 #include "support/printer_capture.h"
@@ -86,6 +91,36 @@ TEST(LabelSheetRender, InkInsideTheLabelsOnly) {
     }
     EXPECT_EQ(render::inkCount(page, 0, 0, page.width, page.height), inLabels) << "ink outside the labels";
   }
+}
+
+TEST(LabelSheetRender, PreviewShowsTheListsFirstAddressesAndLeavesTheDestination) {
+  if (labelTemplateDirectory().empty()) GTEST_SKIP() << "the label template data (glabels-data) is not installed";
+  PrinterCapture printer;
+  setProgramDir(printer.dir().path() + "/");
+  resetSetup();
+  closeMailList();
+  std::ofstream(printer.dir().file("BRX.ML"), std::ios::binary)
+      << "*\r\nANN LEE\r\n1 MAIN ST\r\n*\r\nBOB RAY\r\n2 MAIN ST\r\n*\r\nCY DOE\r\n3 MAIN ST\r\n*\r\n";
+  const AddressBlock before = setup.destAddress;
+  const LabelProduct* product = findLabelProduct(labelCatalogue(), "Avery L7160");
+  ASSERT_NE(product, nullptr);
+  render::Page page;
+  ASSERT_TRUE(renderLabelSheetPage(*product, page));
+  EXPECT_EQ(page.pageSizeCode, 26);
+  EXPECT_EQ(page.width, product->paper->width);
+  EXPECT_EQ(std::string(setup.destAddress.line[0]), std::string(before.line[0]));
+  int ox = 0, oy = 0;
+  logicalOrigin(26, ox, oy);
+  const int dx = ox - product->paper->logicalLeft;
+  for (int i = 0; i < product->count(); ++i) {
+    const LabelRect& r = product->labels[static_cast<size_t>(i)];
+    const long ink = render::inkCount(page, r.x + dx, r.y + oy, r.w, r.h);
+    if (i < 3)
+      EXPECT_GT(ink, 0) << "label " << i + 1;
+    else
+      EXPECT_EQ(ink, 0) << "label " << i + 1;
+  }
+  EXPECT_EQ(printer.bytes(), "");  // nothing reached the printer
 }
 
 }  // namespace
