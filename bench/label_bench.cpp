@@ -2,12 +2,12 @@
 // data, and 65,534 labels of a mail list job sent to a file on sheets of
 // several shapes (the built-in sheet for comparison).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "batch_platform.h"
+#include "bench_dir.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -17,25 +17,6 @@
 #include "print/label_sheets.h"
 
 namespace {
-
-const std::string& scratchFile() {
-  static const std::string path = [] {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/brevix-label-bench-" + std::to_string(getpid()) + ".pcl";
-  }();
-  return path;
-}
-
-void startOnce() {
-  static const bool started = [] {
-    plat::StartOptions options;
-    options.backend = plat::Backend::Batch;
-    bool ok = plat::start(options);
-    setProgramDir(plat::executable_directory());
-    return ok;
-  }();
-  (void)started;
-}
 
 void BM_LoadLabelTemplates(benchmark::State& state) {
   const std::string dir = labelTemplateDirectory();
@@ -58,7 +39,11 @@ const char* const kProducts[] = {"built-in", "Avery 5160", "Avery 5163", "Avery 
 // A mail list job's labels as the command line sends them: address lines of
 // several lengths, barcodes on where the label takes them.
 void BM_65534Labels(benchmark::State& state) {
-  startOnce();
+  if (!startBatchPlatform()) {
+    state.SkipWithError("the batch platform did not start");
+    return;
+  }
+  const std::string scratch = benchDir("label") + "labels.pcl";
   const LabelProduct* product = findLabelProduct(labelCatalogue(), kProducts[state.range(0)]);
   if (product == nullptr) {
     state.SkipWithError("the product is not in the label template data");
@@ -75,7 +60,7 @@ void BM_65534Labels(benchmark::State& state) {
     state.PauseTiming();
     resetSetup();
     setup.barcodePlacement = 1;
-    plat::printer_set_destination(0, scratchFile());
+    plat::printer_set_destination(0, scratch);
     if (!printerReady()) state.SkipWithError("printer not ready");
     state.ResumeTiming();
     LabelRun run;
@@ -85,7 +70,6 @@ void BM_65534Labels(benchmark::State& state) {
     if (!finishPrinterJob()) state.SkipWithError("printer fault");
   }
   state.SetItemsProcessed(state.iterations() * 65534);
-  std::remove(scratchFile().c_str());
 }
 BENCHMARK(BM_65534Labels)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
