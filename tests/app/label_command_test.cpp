@@ -174,6 +174,18 @@ TEST_F(LabelCommand, ChosenInTheWindowAndStartedAtTheLabelAsked) {
   const size_t first = job.find("Tobias Fernwhistle");
   ASSERT_NE(first, std::string::npos) << job.size();
   EXPECT_EQ(job.rfind("\x1b*p1268x838Y", first), job.rfind("\x1b*p", first));
+
+  // Print menu R: the return address on five labels from label 3.
+  std::remove(dir.file("LPT1.PCL").c_str());
+  const RunResult stickers =
+      run_script(dir, "key P\nkey R\nkey Ctrl+Y\ntype 3\nkey Enter\nkey Ctrl+Y\ntype 5\nkey Enter\nwait 2000\nkey Q\n");
+  ASSERT_EQ(stickers.exit_code, 0) << stickers.err;
+  const std::string sheet = readFile(dir.file("LPT1.PCL"));
+  EXPECT_EQ(countOf(sheet, "RETURN ADDRESS 1"), 5);
+  // Label 3 of Avery 5163 is the first column's third.
+  const size_t firstSticker = sheet.find("RETURN ADDRESS 1");
+  ASSERT_NE(firstSticker, std::string::npos);
+  EXPECT_EQ(sheet.rfind("\x1b*p12x1438Y", firstSticker), sheet.rfind("\x1b*p", firstSticker)) << sheet.substr(0, 200);
 }
 
 }  // namespace
