@@ -15,8 +15,11 @@ static constexpr PageSize kPageSizes[] = {
     {1, 2175, 3150},    // Executive, 7.25 x 10.5 in
     {2, 2550, 3300},    // Letter, 8.5 x 11 in
     {3, 2550, 4200},    // Legal, 8.5 x 14 in
+    {6, 3300, 5100},    // Ledger, 11 x 17 in (label sheets)
     {25, 1748, 2480},   // A5, 148 x 210 mm
     {26, 2480, 3507},   // A4, 210 x 297 mm
+    {27, 3508, 4961},   // A3, 297 x 420 mm (label sheets)
+    {45, 2150, 3035},   // JIS B5, 182 x 257 mm (label sheets)
     {80, 1162, 2250},   // Monarch envelope, 3.875 x 7.5 in
     {81, 1237, 2850},   // COM-10 envelope, 4.125 x 9.5 in
     {90, 1299, 2598},   // DL envelope, 110 x 220 mm

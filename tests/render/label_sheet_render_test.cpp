@@ -54,6 +54,8 @@ TEST(LabelSheetRender, InkInsideTheLabelsOnly) {
       {"Avery 5160", false}, {"Avery 5163", true},  {"Avery 5161", false},   {"Avery 5162", true},
       {"Avery 5164", true},  {"Avery L7160", false}, {"Avery L7163", true},  {"Avery L7165", false},
       {"Herma 4099", false}, {"Staples EU BC Supreme", false},
+      {"Agipa 114036", false},  // A5
+      {"Russian A3 5x9", true},  // A3
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
