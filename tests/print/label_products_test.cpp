@@ -18,6 +18,8 @@
 #include "print/label_products.h"
 #include "print/label_sheets.h"
 #include "print/pcl_reader.h"
+#include "print/imb.h"
+#include "print/imb_print.h"
 #include "print/postnet.h"
 #include "support/printer_capture.h"
 #include "support/temp_dir.h"
@@ -384,6 +386,48 @@ TEST_F(LabelJobs, BarcodesUnderTheAddressInsideTheClearSpace) {
       ++bars;
     }
     EXPECT_EQ(bars, c.zipPlus4Fits ? 3 * 52 : 0);
+  }
+}
+
+TEST_F(LabelJobs, ImbLabelsEachTakeTheNextSerial) {
+  SKIP_WITHOUT_TEMPLATES();
+  const LabelProduct* product = findLabelProduct(labelCatalogue(), "Avery 5163");
+  ASSERT_NE(product, nullptr);
+  ImbSlot ids;
+  ids.barcodeId = "00";
+  ids.serviceType = "270";
+  ids.mailerId = "123456";
+  setImbCommandLine(ids, 500);
+  setup.barcodePlacement = 1;
+  copies = 3;
+  ASSERT_TRUE(imbReserveSerials(3));
+  LabelCounts counts;
+  const std::string job = run(*product, 3, 1, false, &counts);
+  imbEndJob();
+  clearImbCommandLine();
+  EXPECT_EQ(counts.barcodes, 3u);
+  EXPECT_NE(job.find("\x1b&l1X"), std::string::npos) << "copies would repeat the serials";
+  std::vector<PclMark> rules;
+  for (const PclMark& m : readPcl(job).marks)
+    if (m.kind == PclMark::Rule) rules.push_back(m);
+  ASSERT_EQ(rules.size(), 3u * 65);
+  for (int label = 0; label < 3; ++label) {
+    SCOPED_TRACE(label);
+    std::string tracking, error;
+    ImbBars expected;
+    ASSERT_TRUE(imbTrackingFor(ids, 500 + label, tracking, error)) << error;
+    ASSERT_TRUE(imbEncode(tracking, "459991234", expected, error)) << error;
+    int top = rules[label * 65].y;
+    for (int i = 0; i < 65; ++i) top = std::min(top, rules[label * 65 + i].y);
+    std::string letters;
+    for (int i = 0; i < 65; ++i) {
+      const PclMark& m = rules[label * 65 + i];
+      letters += m.h == kImbFullBar ? 'F' : m.h == kImbTracker ? 'T' : m.y == top ? 'A' : 'D';
+    }
+    EXPECT_EQ(letters, std::string(expected.bar));
+    const LabelRect& r = product->labels[static_cast<size_t>(label)];
+    EXPECT_GE(rules[label * 65].x + product->paper->logicalLeft, r.x + 38);
+    EXPECT_LE(top + kImbFullBar, r.y + r.h - 9);
   }
 }
 
