@@ -47,6 +47,7 @@ constexpr double kDotsPerMm = 300.0 / 25.4;
 constexpr double kPaperTolerance = kDotsPerMm;  // 1 mm
 constexpr int kMinMargin = 19;                  // 1/16 in: text never touches a label's edge
 constexpr int kMaxLabelsPerSheet = 2000;
+constexpr double kLargestLength = 20000;  // dots: more than any paper PCL selects
 
 // A length of the template data ("4in", "63.5mm", "5", "0.125in") in dots;
 // a bare number is in points. False when it is not a length.
@@ -159,18 +160,21 @@ bool readRectangles(const pugi::xml_node& t, LabelProduct& product) {
   for (const pugi::xml_node& other : t.children())
     if (std::strncmp(other.name(), "Label-", 6) == 0 && other != label) return false;  // mixed shapes
   double w = 0, h = 0;
-  if (!lengthAttr(label, "width", w) || !lengthAttr(label, "height", h) || w < 30 || h < 30) return false;
+  if (!lengthAttr(label, "width", w) || !lengthAttr(label, "height", h) || w < 30 || h < 30 ||
+      w > kLargestLength || h > kLargestLength)
+    return false;
   product.labelWidth = static_cast<int>(std::lround(w));
   product.labelHeight = static_cast<int>(std::lround(h));
   double margin = 0;
   const pugi::xml_node markup = label.child("Markup-margin");
-  if (!(markup && lengthAttr(markup, "size", margin))) margin = 0;
+  if (!(markup && lengthAttr(markup, "size", margin)) || margin < 0 || margin > kLargestLength) margin = 0;
   product.margin = std::max(kMinMargin, static_cast<int>(std::lround(margin)));
   const PclPaper& paper = *product.paper;
   for (const pugi::xml_node& layout : label.children("Layout")) {
     const int nx = layout.attribute("nx").as_int(0), ny = layout.attribute("ny").as_int(0);
     double x0 = 0, y0 = 0, dx = 0, dy = 0;
-    if (nx < 1 || ny < 1 || nx * ny > kMaxLabelsPerSheet || !lengthAttr(layout, "x0", x0) ||
+    if (nx < 1 || ny < 1 || nx > kMaxLabelsPerSheet || ny > kMaxLabelsPerSheet ||
+        nx * ny > kMaxLabelsPerSheet || !lengthAttr(layout, "x0", x0) ||
         !lengthAttr(layout, "y0", y0))
       return false;
     if ((nx > 1 && !lengthAttr(layout, "dx", dx)) || (ny > 1 && !lengthAttr(layout, "dy", dy))) return false;

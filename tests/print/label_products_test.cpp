@@ -63,6 +63,9 @@ const char kTemplates[] = R"(<?xml version="1.0"?>
   <Template brand="Testco" part="OFF" size="US-Letter" _description="Labels off the sheet">
     <Label-rectangle id="0" width="4in" height="2in"><Layout nx="3" ny="1" x0="0" y0="0" dx="4in"/></Label-rectangle>
   </Template>
+  <Template brand="Testco" part="HUGE" size="US-Letter" _description="More labels than an int holds">
+    <Label-rectangle id="0" width="1in" height="1in"><Layout nx="2147483647" ny="2" x0="0" y0="0" dx="1" dy="1"/></Label-rectangle>
+  </Template>
   <Template brand="Testco" part="BAD" size="US-Letter" _description="Not a length">
     <Label-rectangle id="0" width="four inches" height="2in"><Layout nx="1" ny="1" x0="0" y0="0"/></Label-rectangle>
   </Template>
