@@ -152,10 +152,16 @@ struct Chooser {
         y += lh;
       }
     }
-    const std::string help = catalogue.directory.empty()
-                                 ? "NO LABEL TEMPLATE DATA (glabels-data): ONLY THE BUILT-IN SHEET"
-                                 : "TYPE TO SEARCH  ENTER CHOOSES  ESC LEAVES  F1 HELP  F2 PREVIEW";
-    text(kListLeft, kBottom - lh, catalogue.directory.empty() ? 4 : 8, help);
+    std::string help = "TYPE TO SEARCH  ENTER CHOOSES  ESC LEAVES  F1 HELP  F2 PREVIEW";
+    int colour = 8;
+    if (catalogue.directory.empty()) {
+      help = "NO LABEL TEMPLATE DATA (glabels-data): ONLY THE BUILT-IN SHEET";
+      colour = 4;
+    } else if (!catalogue.problems.empty()) {
+      help = std::to_string(catalogue.problems.size()) + " TEMPLATE FILE(S) COULD NOT BE READ - SEE brevix --label-sheets";
+      colour = 4;
+    }
+    text(kListLeft, kBottom - lh, colour, help);
     mouse_show();
     plat::present();
   }

@@ -88,11 +88,6 @@ constexpr int kPostnetClear = 12;
 constexpr int kImbClear = 9;
 constexpr int kBarcodeMinPoints = 8;  // the address beside a barcode stays this large at least
 
-std::string slotKey() {
-  const int slot = currentSetup >= 0 && currentSetup < 20 ? currentSetup : 0;
-  return "slot." + std::to_string(slot + 1) + ".label_sheet";
-}
-
 void selectCourier(LabelRun& run, int points) {
   if (run.points == points) return;
   run.points = points;
@@ -148,9 +143,14 @@ LabelArea labelTextArea(const LabelProduct& product, int index) {
   return area;
 }
 
+std::string slotLabelSheetKey() {
+  const int slot = currentSetup >= 0 && currentSetup < 20 ? currentSetup : 0;
+  return "slot." + std::to_string(slot + 1) + ".label_sheet";
+}
+
 const LabelProduct& slotLabelSheet(std::string* missing) {
   if (missing) missing->clear();
-  const std::string chosen = appSetting(slotKey());
+  const std::string chosen = appSetting(slotLabelSheetKey());
   if (chosen.empty()) return builtInLabelSheet();
   const LabelProduct* product = findLabelProduct(labelCatalogue(), chosen);
   if (product != nullptr) return *product;
@@ -160,9 +160,9 @@ const LabelProduct& slotLabelSheet(std::string* missing) {
 
 void setSlotLabelSheet(const LabelProduct& product) {
   if (product.builtIn)
-    clearAppSetting(slotKey());
+    clearAppSetting(slotLabelSheetKey());
   else
-    setAppSetting(slotKey(), product.name());
+    setAppSetting(slotLabelSheetKey(), product.name());
 }
 
 void startLabelRun(LabelRun& run, const LabelProduct& product, int startLabel, bool barcodes) {

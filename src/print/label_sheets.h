@@ -61,6 +61,7 @@ struct LabelRun {
 // slot.N.label_sheet): the built-in sheet when none is chosen or the chosen
 // one is not in the data (then `missing` names it).
 const LabelProduct& slotLabelSheet(std::string* missing = nullptr);
+std::string slotLabelSheetKey();  // "slot.N.label_sheet" of the current slot
 void setSlotLabelSheet(const LabelProduct& product);
 
 // The reset and page set-up of the product; the run starts at label

@@ -244,7 +244,7 @@ const LabelProduct* jobLabelSheet(const CommandLine& cmd) {
     }
   } else {
     std::string missing;
-    if (!appSetting("slot." + std::to_string(currentSetup + 1) + ".label_sheet").empty()) catalogueTold();
+    if (!appSetting(slotLabelSheetKey()).empty()) catalogueTold();
     product = &slotLabelSheet(&missing);
     if (!missing.empty())
       std::fprintf(stderr, "brevix: the setup's label sheet %s is not in the label template data; printing on the "

@@ -14,6 +14,7 @@
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include "print/label_chooser.h"
 #include "print/label_fit.h"
 #include "print/label_products.h"
 #include "print/label_sheets.h"
@@ -123,6 +124,30 @@ TEST(LabelTemplates, RectanglesUnitsLayoutsAndEquivalentsAreRead) {
   EXPECT_EQ(findLabelProduct(catalogue, "Testco CD"), nullptr);
   EXPECT_EQ(findLabelProduct(catalogue, "built-in"), &catalogue.products.front());
   EXPECT_EQ(findLabelProduct(catalogue, ""), nullptr);
+}
+
+TEST(LabelTemplates, TypedSearchIgnoresCaseAndBlanks) {
+  TempDir dir;
+  writeText(dir.file("paper-sizes.xml"), kPapers);
+  writeText(dir.file("testco-templates.xml"), kTemplates);
+  const LabelCatalogue catalogue = loadLabelCatalogue(dir.path());
+  struct Case {
+    const char* search;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"", {"Built-in 30-up", "Testco 100", "Testco 100-B", "Testco 200", "Testco 300"}},
+      {"test co 1", {"Testco 100", "Testco 100-B"}},
+      {"00-b", {"Testco 100-B"}},
+      {"BUILT", {"Built-in 30-up"}},
+      {"avery", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    std::vector<std::string> found;
+    for (const LabelProduct* p : matchingLabelProducts(catalogue, c.search)) found.push_back(p->name());
+    EXPECT_EQ(found, c.found);
+  }
 }
 
 TEST(LabelTemplates, DamagedAndMissingDataLeaveTheBuiltInSheetWithAMessage) {
