@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "batch_platform.h"
@@ -72,6 +73,40 @@ void BM_65534Labels(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 65534);
 }
 BENCHMARK(BM_65534Labels)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// 1,000 labels to a PDF document (pdf:FILE): the time, and the document's
+// size as a counter.
+void BM_1000LabelsToPdf(benchmark::State& state) {
+  if (!startBatchPlatform()) {
+    state.SkipWithError("the batch platform did not start");
+    return;
+  }
+  const LabelProduct* product = findLabelProduct(labelCatalogue(), kProducts[state.range(0)]);
+  if (product == nullptr) {
+    state.SkipWithError("the product is not in the label template data");
+    return;
+  }
+  state.SetLabel(product->name());
+  const std::string pdf = benchDir("label") + "labels.pdf";
+  AddressBlock block{};
+  std::snprintf(block.line[0], sizeof block.line[0], "CUSTOMER OF THE LIST");
+  std::snprintf(block.line[1], sizeof block.line[1], "1234 ORCHARD LANE");
+  std::snprintf(block.line[2], sizeof block.line[2], "TESTVILLE, OH 45999-1234");
+  for (auto _ : state) {
+    resetSetup();
+    setup.barcodePlacement = 1;
+    plat::printer_set_destination(0, "pdf:" + pdf);
+    if (!printerReady()) state.SkipWithError("printer not ready");
+    LabelRun run;
+    startLabelRun(run, *product, 1, !product->builtIn);
+    for (int n = 0; n < 1000; ++n) printRunLabel(run, block);
+    endLabelRun(run);
+    if (!finishPrinterJob()) state.SkipWithError("printer fault");
+  }
+  std::error_code error;
+  state.counters["pdf_KB"] = static_cast<double>(std::filesystem::file_size(pdf, error)) / 1024.0;
+}
+BENCHMARK(BM_1000LabelsToPdf)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
