@@ -64,7 +64,7 @@ const char kUsage[] =
     "                 sheet, paper, description) one a line, and exit; they come\n"
     "                 from the label template data of the glabels-data package\n"
     "  --imb MAILERID[,SERVICETYPE[,BARCODEID]]\n"
-    "                 with --print or --print-list: print Intelligent Mail\n"
+    "                 with --print, --print-list or --labels: print Intelligent Mail\n"
     "                 barcodes with these IDs for this run (barcode ID 00 unless\n"
     "                 given); a MAILERID alone takes the service type and\n"
     "                 barcode ID of the setup's line in BRX.IMB; nothing is\n"
@@ -269,8 +269,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = "--imb-encode is used on its own";
     return false;
   }
-  if ((out.imb || out.imbSerial >= 0) && !out.print && out.printList.empty()) {
-    error = "--imb and --imb-serial are for --print and --print-list";
+  if ((out.imb || out.imbSerial >= 0) && !out.print && out.printList.empty() && out.labels.empty()) {
+    error = "--imb and --imb-serial are for --print, --print-list and --labels";
     return false;
   }
   if (out.imb != (out.imbSerial >= 0)) {

@@ -320,13 +320,13 @@ bool applyImbOptions(const CommandLine& cmd) {
 
 // The serials of a run of `envelopes` from --imb-serial must all fit the
 // serial field: a job that cannot number every envelope is not begun.
-bool imbSerialsFit(const CommandLine& cmd, uint64_t envelopes) {
+bool imbSerialsFit(const CommandLine& cmd, uint64_t envelopes, const char* what = "envelopes") {
   std::string error;
   if (!cmd.imb || setup.barcodePlacement == 0 || imbCommandLineFits(envelopes, error)) return true;
   std::fprintf(stderr,
-               "brevix: --imb-serial %lld leaves too few serials for the job's %llu envelopes (%s); "
+               "brevix: --imb-serial %lld leaves too few serials for the job's %llu %s (%s); "
                "nothing was printed\n",
-               cmd.imbSerial, static_cast<unsigned long long>(envelopes), error.c_str());
+               cmd.imbSerial, static_cast<unsigned long long>(envelopes), what, error.c_str());
   return false;
 }
 
@@ -374,7 +374,8 @@ int runListCommand(const CommandLine& cmd) {
                    "brevix: the current setup feeds envelopes (tray %d); labels need the manual or automatic "
                    "tray (MENU TWO, option T); nothing was printed\n",
                    setup.paperSource);
-    } else if (!labels && !imbSerialsFit(cmd, list.count * static_cast<uint64_t>(copies))) {
+    } else if (labels ? !imbSerialsFit(cmd, list.count, "labels")
+                      : !imbSerialsFit(cmd, list.count * static_cast<uint64_t>(copies))) {
       // refused whole: no envelope of it goes out
     } else if (interrupted) {
       std::fprintf(stderr, "brevix: interrupted; nothing was printed\n");
