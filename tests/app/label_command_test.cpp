@@ -100,6 +100,16 @@ TEST_F(LabelCommand, SheetByNameOrAliasAndStartLabel) {
   const RunResult r = labels({"--label-sheet", "Avery 5163", "--start-label", "7"});
   EXPECT_EQ(countOf(out(), "\f"), 1);
   EXPECT_NE(r.err.find("12 labels on 2 sheets of Avery 5163"), std::string::npos) << r.err;
+
+  // IMb for the run: every label's bars (65 rules under one bar width each).
+  const RunResult imb = labels({"--label-sheet", "Avery 5163", "--imb", "123456,270", "--imb-serial", "7"});
+  ASSERT_EQ(imb.exit_code, 0) << imb.err;
+  EXPECT_EQ(countOf(out(), "\x1b*c6A"), 12);
+  EXPECT_EQ(countOf(out(), "b0P"), 12 * 65);
+  EXPECT_EQ(countOf(out(), "\x1b&l1X"), 1);
+  const RunResult tooFew = labels({"--label-sheet", "Avery 5163", "--imb", "123456,270", "--imb-serial", "999999995"});
+  EXPECT_EQ(tooFew.exit_code, 1);
+  EXPECT_NE(tooFew.err.find("12 labels"), std::string::npos) << tooFew.err;
 }
 
 TEST_F(LabelCommand, RefusedSheetsAndLabelsSendNothing) {
