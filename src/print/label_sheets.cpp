@@ -96,6 +96,15 @@ void selectCourier(LabelRun& run, int points) {
   sendCommand(command);
 }
 
+// The fitted lines at their places, in their size.
+void printFitted(LabelRun& run, const FittedLabel& fit) {
+  selectCourier(run, fit.points);
+  const int logicalLeft = run.product->paper->logicalLeft;
+  for (size_t k = 0; k < fit.lines.size(); ++k) printAt(fit.left - logicalLeft, fit.baselines[k], fit.lines[k].c_str());
+  run.counts.shortened += fit.shortened;
+  run.counts.dropped += fit.dropped;
+}
+
 // The recipient's barcode under the address when the label has room for
 // it; the text then keeps clear of it. False (nothing printed) otherwise.
 bool printLabelWithBarcode(LabelRun& run, const AddressBlock& block, const LabelRect& label, const LabelArea& area) {
@@ -112,15 +121,13 @@ bool printLabelWithBarcode(LabelRun& run, const AddressBlock& block, const Label
   if (fit.dropped > 0 || fit.points < kBarcodeMinPoints || fit.lines.empty()) return false;
   ImbBars bars;
   if (run.imb && !imbNextBars(zip, bars)) return false;
+  printFitted(run, fit);
   const int logicalLeft = run.product->paper->logicalLeft;
-  selectCourier(run, fit.points);
-  for (size_t k = 0; k < fit.lines.size(); ++k) printAt(fit.left - logicalLeft, fit.baselines[k], fit.lines[k].c_str());
   const int top = fit.inkBottom + clear;
   if (run.imb)
     printImbBars(bars, x - logicalLeft, top);
   else
     printPostnetBars(postnet, x - logicalLeft, top);
-  run.counts.shortened += fit.shortened;
   ++run.counts.barcodes;
   return true;
 }
@@ -200,14 +207,7 @@ void printRunLabel(LabelRun& run, const AddressBlock& block) {
   } else {
     const LabelRect& label = product.labels[static_cast<size_t>(run.place)];
     const LabelArea area = labelTextArea(product, run.place);
-    if (!(run.barcodes && printLabelWithBarcode(run, block, label, area))) {
-      const FittedLabel fit = fitLabelText(block, area);
-      selectCourier(run, fit.points);
-      for (size_t k = 0; k < fit.lines.size(); ++k)
-        printAt(fit.left - product.paper->logicalLeft, fit.baselines[k], fit.lines[k].c_str());
-      run.counts.shortened += fit.shortened;
-      run.counts.dropped += fit.dropped;
-    }
+    if (!(run.barcodes && printLabelWithBarcode(run, block, label, area))) printFitted(run, fitLabelText(block, area));
     if (++run.place >= product.count()) {
       formFeed();
       run.place = 0;
