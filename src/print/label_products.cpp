@@ -263,13 +263,13 @@ const LabelProduct& builtInLabelSheet() {
     p.part = "30-up";
     p.description = "Address labels, 3 columns of 10 (the Brevix sheet)";
     p.paper = &letterPaper();
-    p.labelWidth = 787;  // 2 5/8 in
+    p.labelWidth = 788;  // 2 5/8 in
     p.labelHeight = 300;
     p.margin = kMinMargin;
     p.builtIn = true;
     // Where the built-in job prints each label (its own grid, unadjusted).
     for (int column = 0; column < 3; ++column)
-      for (int row = 0; row < 10; ++row) p.labels.push_back({30 + 849 * column, 250 + 300 * row, 787, 300});
+      for (int row = 0; row < 10; ++row) p.labels.push_back({30 + 849 * column, 250 + 300 * row, 788, 300});
     return p;
   }();
   return sheet;
