@@ -71,6 +71,7 @@ struct Port {
   size_t used = 0;
   PrinterRender* render = nullptr;  // Render: the port's renderer (or the capture's)
   bool capture = false;             // a stand-in for one job; the renderer is the caller's
+  PrinterJobPage jobPage;           // what the job now sent is: a sheet unless told
 };
 
 Port ports[kPortCount];
@@ -105,7 +106,9 @@ void openWindow(Port& p, int port) {
 Kind kindOf(const Port& p) {
   if (p.capture) return Kind::Render;
   if (!p.destination.empty() && p.destination[0] == '|') return Kind::Program;
-  if (p.destination.compare(0, 4, "pdf:") == 0 || p.destination.compare(0, 4, "png:") == 0) return Kind::Render;
+  if (p.destination.compare(0, 4, "pdf:") == 0 || p.destination.compare(0, 4, "png:") == 0 ||
+      p.destination.compare(0, 13, "pdf-envelope:") == 0 || p.destination.compare(0, 13, "png-envelope:") == 0)
+    return Kind::Render;
   if (p.destination.compare(0, 4, "tcp:") == 0) return Kind::Tcp;
   return Kind::File;
 }
@@ -364,6 +367,7 @@ bool openRender(Port& p, int port) {
     std::string why;
     p.render = render_port_open(p.destination, why);
     if (p.render == nullptr) return fail(p, port, why);
+    render_port_set_job_page(p.render, p.jobPage);
   }
   p.socket = false;
   p.pipe = false;
@@ -508,7 +512,7 @@ bool endJob(Port& p, int port);
 // that lives for this one delivery.
 bool deliverToProgram(Port& p, int port, int input) {
   Port program;
-  program.destination = p.destination.substr(4);
+  program.destination = p.destination.substr(p.destination.find(':') + 1);  // "|PROGRAM ARG..."
   bool ok = openPort(program, port);
   std::vector<uint8_t> chunk(kBufferSize);
   while (ok) {
@@ -534,7 +538,19 @@ bool deliverToProgram(Port& p, int port, int input) {
   return ok;
 }
 
+bool endJobOf(Port& p, int port);
+
+// Every job's end makes the next job a sheet until it says otherwise.
 bool endJob(Port& p, int port) {
+  const bool ok = endJobOf(p, port);
+  if (p.jobPage.envelope) {
+    p.jobPage = PrinterJobPage{};
+    if (p.render != nullptr) render_port_set_job_page(p.render, p.jobPage);
+  }
+  return ok;
+}
+
+bool endJobOf(Port& p, int port) {
   // A fault in mid-job was the job's end; the port may take the next one.
   if (p.faulted) {
     if (kindOf(p) == Kind::Render) render_port_abort_job(p.render);
@@ -719,6 +735,21 @@ const std::string& printer_error(int port) {
 }
 
 void printer_set_stall_timeout(unsigned ms) { stallTimeoutMs = ms; }
+
+void printer_set_job_page(int port, const PrinterJobPage& page) {
+  if (!validPort(port)) return;
+  takeWindow();
+  Port& p = ports[port];
+  // What was queued belongs to the page as it was.
+  if (p.used > 0 && p.state == State::Open) flushPort(p, port);
+  p.jobPage = page;
+  if (p.render != nullptr) render_port_set_job_page(p.render, page);
+}
+
+const PrinterJobPage& printer_job_page(int port) {
+  static const PrinterJobPage kSheet;
+  return validPort(port) ? ports[port].jobPage : kSheet;
+}
 
 void printer_capture(int port, PrinterRender* render) {
   if (!validPort(port)) return;

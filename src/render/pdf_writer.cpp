@@ -397,9 +397,17 @@ bool pdfStart(PdfDocument& doc, std::FILE* out) {
 void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
   if (!doc.state || !doc.state->surface || page.width <= 0 || page.height <= 0) return;
   PdfState& st = *doc.state;
-  cairo_pdf_surface_set_size(st.surface, dotsToPoints(page.width), dotsToPoints(page.height));
+  // The paper's exact size where the page knows it (a COM-10 envelope is
+  // 684 x 297 points, which its whole dots fall short of).
+  cairo_pdf_surface_set_size(st.surface, page.widthPoints > 0 ? page.widthPoints : dotsToPoints(page.width),
+                             page.heightPoints > 0 ? page.heightPoints : dotsToPoints(page.height));
   cairo_t* cr = cairo_create(st.surface);
   cairo_scale(cr, kPointsPerDot, kPointsPerDot);
+  if (page.logicalWidth > 0 && page.logicalHeight > 0) {
+    // A printer marks nothing outside its logical page.
+    cairo_rectangle(cr, page.logicalLeft, page.logicalTop, page.logicalWidth, page.logicalHeight);
+    cairo_clip(cr);
+  }
   setNoHinting(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   if (page.itemsTruncated) {
