@@ -50,7 +50,7 @@ struct UserFontGlyphs {
 
 std::unique_ptr<UprightGlyph> upright(const SoftGlyph& g) {
   auto u = std::make_unique<UprightGlyph>();
-  u->advance = g.deltaX / 4.0;
+  u->advance = softAdvance(g);
   const size_t rowBytes = (g.width + 7u) / 8u;
   if (g.bitmap.size() < rowBytes * g.height) return u;
   if (g.orientation == 0) {
@@ -308,7 +308,13 @@ void drawSoftText(cairo_t* cr, PdfState& st, const RenderState& fonts, const Pag
     } else if (utf8.size() > before) {
       utf8.resize(before);  // nothing drawn, nothing to find
     }
-    x += font.spacing == 1 ? (g ? g->deltaX / 4.0 : even) : even;
+    x += font.spacing == 1 ? (g ? softAdvance(*g) : even) : even;
+  }
+  // A font without a name is a symbol font (the barcode's): its characters
+  // are bars, not text to find or copy.
+  if (font.name.empty()) {
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    return;
   }
   // A glyph must stand for at least one byte or one glyph: merge empty ones.
   std::vector<cairo_text_cluster_t> merged;

@@ -149,7 +149,7 @@ struct Environment {
   int orientation = 0;
   double hmi = 30;          // dots
   double vmi = 50;          // dots
-  int topMargin = 150;      // dots
+  double topMargin = 150;   // dots from the logical page's top: where vertical positions count from
   int leftMargin = 0;       // dots
   int textLength = 0;       // lines
   FontRequest request;
