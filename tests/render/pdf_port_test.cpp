@@ -329,9 +329,10 @@ TEST_F(RenderPort, PngPagesAreNumberedOnAcrossJobs) {
   EXPECT_FALSE(fileExists(prefix + "-003.png"));
   EXPECT_EQ(first.width, 3300);
   EXPECT_EQ(first.height, 2550);
-  // The test sheet has the envelope's outline: ink on its left edge.
-  EXPECT_EQ(second.at(geometry.originX, geometry.originY + geometry.height / 2), 0x000000u);
-  EXPECT_EQ(first.at(geometry.originX, geometry.originY + geometry.height / 2), 0xFFFFFFu);
+  // The test sheet has the envelope's outline: ink on its left edge, which
+  // lies 60 dots right of the corner's x (the landscape logical page's offset).
+  EXPECT_EQ(second.at(60 + geometry.originX, geometry.originY + geometry.height / 2), 0x000000u);
+  EXPECT_EQ(first.at(60 + geometry.originX, geometry.originY + geometry.height / 2), 0xFFFFFFu);
 }
 
 TEST_F(RenderPort, CopiesArePrintedSheetsInEveryDestination) {
