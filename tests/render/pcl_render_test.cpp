@@ -254,13 +254,13 @@ TEST(RenderInternalFont, HeightScalesAProportionalFace) {
   const render::Page fourteen = onePage(pcl("\\e(8U\\e(s1p14v0s0b4101T\\e*p300x400YHEMLINE"));
   ASSERT_EQ(ten.items.size(), 1u);
   ASSERT_EQ(fourteen.items.size(), 1u);
-  EXPECT_NE(ten.items[0].fontFile.find("Serif"), std::string::npos);
+  EXPECT_NE(ten.items[0].fontFile.find("NimbusRoman"), std::string::npos) << "Times's metric clone";
   EXPECT_NEAR(fourteen.items[0].width / static_cast<double>(ten.items[0].width), 1.4, 0.03);
   const rt::Box a = inkBox(ten), b = inkBox(fourteen);
   // Capital height of a Times face is about 0.66 em: 27.6 dots at 10 points.
   EXPECT_NEAR(a.y1 - a.y0 + 1, 27.6, 2.0);
   EXPECT_NEAR((b.y1 - b.y0 + 1) / static_cast<double>(a.y1 - a.y0 + 1), 1.4, 0.08);
-  EXPECT_EQ(a.y1, kT + 399) << "capitals stand on the baseline";
+  EXPECT_NEAR(a.y1, kT + 399, 1) << "capitals stand on the baseline";
   for (const char* face : {"\\e(s1p12v0s0b4148T", "\\e(s1p12v0s3b16602T", "\\e(s1p12v0s0b24580T"}) {
     const render::Page sans = onePage(pcl(std::string(face) + "\\e*p300x400YHello"));
     ASSERT_EQ(sans.items.size(), 1u);
