@@ -162,14 +162,7 @@ Columns inkColumns(const render::Page& page, int x, int y, int w, int h) {
 
 class FidelityJob : public testing::Test {
  protected:
-  void SetUp() override {
-    startBatchPlatform();
-    setProgramDir(std::string(BREVIX_BINARY_DIR) + "/");
-    resetSetup();
-    fontsLoaded = 0;
-    copies = 1;
-    setup.printerPort = 0;
-  }
+  void SetUp() override { rt::startJobTest(); }
   void TearDown() override { plat::printer_set_destination(0, dir.file("after.pcl")); }
   // The envelope job's sheet as the renderer draws it, and its envelope page.
   render::Page sheet() {

@@ -21,6 +21,7 @@
 #include "print/postnet.h"
 #include "print/print_jobs.h"
 #include "render/render.h"
+#include "render_fixture.h"
 #include "support/printer_capture.h"
 #include "support/run_brevix.h"
 #include "support/command_output.h"
@@ -144,14 +145,7 @@ std::string postnetDigits(const std::vector<Bar>& bars) {
 
 class RenderPort : public testing::Test {
  protected:
-  void SetUp() override {
-    startBatchPlatform();
-    setProgramDir(std::string(BREVIX_BINARY_DIR) + "/");
-    resetSetup();
-    fontsLoaded = 0;
-    copies = 1;
-    setup.printerPort = 0;
-  }
+  void SetUp() override { rt::startJobTest(); }
   void TearDown() override { plat::printer_set_destination(0, dir.file("after.pcl")); }
   // One job of these bytes through port 0, as the channel sends them.
   bool sendJob(const std::string& bytes) {
