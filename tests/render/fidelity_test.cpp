@@ -352,6 +352,7 @@ TEST_F(FidelityJob, BarcodeDigitsAreNotInThePdfText) {
   ASSERT_EQ(bars.size(), 8u);
   EXPECT_EQ(text.find(bars), std::string::npos) << text;
   EXPECT_EQ(text.find(bars.substr(1, 6)), std::string::npos) << "nor its digits: " << text;
+  EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << "nor characters standing for nothing: " << text;
   // The address is still there, in its order.
   const size_t name = text.find(setup.destAddress.line[0]), city = text.find(setup.destAddress.line[3]);
   ASSERT_NE(name, std::string::npos) << text;
