@@ -309,7 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadDestination{"noProgram", "pdf:|", "no program"},
                     BadDestination{"pdfInMissingDirectory", "pdf:DIR/missing/out.pdf", "No such file"},
                     BadDestination{"pngInMissingDirectory", "png:DIR/missing/page", "No such file"},
-                    BadDestination{"noFile", "pdf:", "no file"}),
+                    BadDestination{"noFile", "pdf:", "no file"},
+                    BadDestination{"envelopeMissingProgram", "pdf-envelope:|brevix-no-such-program", "not found"},
+                    BadDestination{"envelopeNoProgram", "pdf-envelope:|", "no program named after 'pdf-envelope:|'"},
+                    BadDestination{"envelopeNoFile", "pdf-envelope:", "no file named after 'pdf-envelope:'"},
+                    BadDestination{"envelopePngInMissingDirectory", "png-envelope:DIR/missing/page", "No such file"}),
     [](const testing::TestParamInfo<BadDestination>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderPort, PngPagesAreNumberedOnAcrossJobs) {
