@@ -269,6 +269,54 @@ bool render_port_end_job(PrinterRender* render, int& programInput, std::string& 
 void render_port_abort_job(PrinterRender* render);
 void render_port_close(PrinterRender* render);
 
+// [SECTION] print queues ----------------------------------------------------------
+// "cups:QUEUE" (the print system's queue; "cups:" its default queue),
+// "ipp://HOST[:PORT]/PATH" and "ipps://..." (an IPP printer) go through the
+// print system's library (src/platform/cups_port.cpp). Opening one asks the
+// printer whether it can print and what it takes; a job's end sends it as
+// one print job and follows it until the printer reports it completed.
+
+struct PrinterQueue;  // one port's print queue, for the run
+bool is_queue_destination(const std::string& destination);
+// Null, with why, when the queue does not exist, is stopped, refuses jobs
+// or cannot be reached.
+PrinterQueue* queue_port_open(int port, const std::string& destination, std::string& why);
+bool queue_port_write(PrinterQueue* queue, const uint8_t* data, size_t size, std::string& why);
+// Sends the job (none when it held no page) and follows it; true only when
+// the printer reported it completed.
+bool queue_port_end_job(PrinterQueue* queue, std::string& why);
+void queue_port_abort_job(PrinterQueue* queue);
+void queue_port_close(PrinterQueue* queue);
+bool queue_port_takes_pcl(const PrinterQueue* queue);
+const std::string& queue_port_name(const PrinterQueue* queue);
+const std::string& queue_port_outcome(const PrinterQueue* queue);  // "COMPLETED" or ""
+
+// What the printer said about the port's last job ("COMPLETED"); "" for a
+// destination that reports nothing beyond taking the bytes.
+const std::string& printer_job_outcome(int port);
+// Told each new state of a job being followed ("WAITING IN THE QUEUE",
+// "PRINTING - 3 PAGES DONE - OUT OF PAPER OR ENVELOPES", "COMPLETED");
+// returning false stops following (the job stays in the queue).
+using PrinterJobWatch = bool (*)(int port, const std::string& state);
+void printer_set_job_watch(PrinterJobWatch watch);
+// How long a job may wait in the queue before it is reported and left
+// there (60 s unless changed).
+void printer_set_queue_pending_limit(unsigned ms);
+
+// The queues the print system has and the IPP printers it sees on the
+// network (found within waitMs). False, with why, when the print system
+// cannot be asked.
+struct PrintQueueInfo {
+  std::string name;
+  std::string state;        // "idle", "printing", "stopped", "not accepting jobs"
+  std::string destination;  // "cups:NAME", or the printer's ipp:// address
+  bool isDefault = false;
+  bool discovered = false;  // seen on the network, no queue of its own
+};
+bool print_queues(std::vector<PrintQueueInfo>& out, unsigned waitMs, std::string& why);
+// The destination a port was given ("" for the default file).
+const std::string& printer_destination(int port);
+
 // For one job (the preview) the port's bytes and its job end go to a
 // renderer of the caller's instead of the destination, which is left
 // untouched, open or not. Null ends the capture. The caller keeps the

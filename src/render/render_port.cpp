@@ -243,7 +243,8 @@ namespace plat {
 PrinterRender* render_port_open(const std::string& destination, std::string& why) {
   auto r = std::make_unique<PrinterRender>();
   if (destination.compare(0, 5, "pdf:|") == 0) {
-    if (!render::programFound(destination.substr(4), why)) return nullptr;
+    // "pdf:|" alone: the job's PDF goes back to the port (a print queue).
+    if (destination.size() > 5 && !render::programFound(destination.substr(4), why)) return nullptr;
     r->kind = RenderKind::pdfProgram;
   } else if (destination.compare(0, 4, "pdf:") == 0) {
     r->kind = RenderKind::pdfFile;
