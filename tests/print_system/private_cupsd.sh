@@ -42,6 +42,13 @@ cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
 lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
 [ -x "$cupsd" ] || { echo "cupsd is not installed (the cups package)"; exit 1; }
 
+# cupsd refuses to run jobs as root: as root its jobs run as lp; anyone else
+# runs the scheduler and its jobs as themselves.
+if [ "$(id -u)" = 0 ]; then
+  job_user=lp job_group=lp system_group=root
+else
+  job_user=$(id -un) job_group=$(id -gn) system_group=$(id -gn)
+fi
 mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/out"
 # cupsd runs jobs as lp, never as root: the spool's temp and out must be theirs too.
 chmod 1777 "$dir/spool/tmp" "$dir/out"
@@ -79,9 +86,9 @@ ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
 Printcap $dir/printcap
 FileDevice Yes
-User lp
-Group lp
-SystemGroup root
+User $job_user
+Group $job_group
+SystemGroup $system_group
 EOF
 # PCL as a type of the scheduler's, so that a driver can say it takes it.
 printf 'application/vnd.hp-pcl pcl string(0,<1B>E) string(0,<1B>%%-12345X)\n' >"$dir/etc/pcl.types"
