@@ -397,7 +397,7 @@ PrinterQueue* queue_port_open(int port, const std::string& destination, std::str
   }
   if (!q->pcl) {
     // Envelope jobs become pages of the envelope's own size.
-    q->render = render_port_open("pdf:|", why);
+    q->render = render_port_open_document(why);
     if (q->render == nullptr) return nullptr;
   }
   return q.release();

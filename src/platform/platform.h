@@ -259,6 +259,9 @@ struct PrinterRender;  // one port's renderer, kept for the run
 // Null, with why, when the destination cannot be used (an unwritable
 // directory, a program that cannot be found).
 PrinterRender* render_port_open(const std::string& destination, std::string& why);
+// A renderer whose jobs' PDF is handed back at each job's end, for a print
+// queue that takes PDF.
+PrinterRender* render_port_open_document(std::string& why);
 bool render_port_write(PrinterRender* render, const uint8_t* data, size_t size, std::string& why);
 // The end of a job: its last page ends and its pages are written. For a
 // program destination programInput becomes a file descriptor holding the

@@ -243,8 +243,7 @@ namespace plat {
 PrinterRender* render_port_open(const std::string& destination, std::string& why) {
   auto r = std::make_unique<PrinterRender>();
   if (destination.compare(0, 5, "pdf:|") == 0) {
-    // "pdf:|" alone: the job's PDF goes back to the port (a print queue).
-    if (destination.size() > 5 && !render::programFound(destination.substr(4), why)) return nullptr;
+    if (!render::programFound(destination.substr(4), why)) return nullptr;
     r->kind = RenderKind::pdfProgram;
   } else if (destination.compare(0, 4, "pdf:") == 0) {
     r->kind = RenderKind::pdfFile;
@@ -263,6 +262,14 @@ PrinterRender* render_port_open(const std::string& destination, std::string& why
     }
     if (!render::writableDirectory(r->target, why)) return nullptr;
   }
+  render::startLive(*r);
+  return r.release();
+}
+
+PrinterRender* render_port_open_document(std::string& why) {
+  (void)why;
+  auto r = std::make_unique<PrinterRender>();
+  r->kind = RenderKind::pdfProgram;  // the document is handed back, to no program
   render::startLive(*r);
   return r.release();
 }
