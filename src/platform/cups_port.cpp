@@ -52,6 +52,7 @@ struct PrinterQueue {
   bool onlyResets = true;      // nothing but ESC E so far
   size_t resetBytes = 0;       // where in an ESC E we are (0 or 1)
   PrinterRender* render = nullptr;
+  PrinterJobPage page;  // what the job's pages are (an envelope's media)
   std::string outcome;
 };
 
@@ -256,10 +257,18 @@ bool watch(const PrinterQueue& q, const std::string& state) {
 
 // Sends the document and returns the job's ID, or 0 with why.
 int submit(http_t* http, PrinterQueue& q, int document, bool pdf, std::string& why) {
+  const PrinterJobPage& page = q.page;
   ipp_t* request = newRequest(q, IPP_OP_PRINT_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Brevix");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+               page.envelope ? "Brevix envelopes" : "Brevix");
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                pdf ? "application/pdf" : q.rawFormat.c_str());
+  // Envelope pages: the envelope's media, fed as the page lies (landscape).
+  if (pdf && page.envelope) {
+    if (!page.pwgMedia.empty())
+      ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, page.pwgMedia.c_str());
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested", IPP_ORIENT_LANDSCAPE);
+  }
   Ipp response(cupsDoIORequest(http, request, q.resource.c_str(), document, -1));
   const ipp_status_t status = cupsLastError();
   if (!response || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -451,6 +460,12 @@ bool queue_port_end_job(PrinterQueue* q, std::string& why) {
   }
   close(document);
   return ok;
+}
+
+void queue_port_set_job_page(PrinterQueue* q, const PrinterJobPage& page) {
+  if (q == nullptr) return;
+  q->page = page;
+  if (q->render != nullptr) render_port_set_job_page(q->render, page);
 }
 
 void queue_port_abort_job(PrinterQueue* q) {

@@ -209,7 +209,9 @@ std::string executable_directory();  // ends in '/'
 // [SECTION] printer ports --------------------------------------------------------
 // LPT1-LPT3 (ports 0-2). A destination is a file or device path,
 // "tcp:HOST:PORT", "|PROGRAM ARG..." or a rendering destination (below:
-// "pdf:FILE", "pdf:|PROGRAM ARG...", "png:PREFIX"); without one, port n writes the file
+// "pdf:FILE", "pdf:|PROGRAM ARG...", "png:PREFIX", and "pdf-envelope:FILE",
+// "pdf-envelope:|PROGRAM ARG...", "png-envelope:PREFIX", which make an
+// envelope job's pages the envelope alone); without one, port n writes the file
 // LPTn.PCL in the current directory, created at its first byte.
 
 void printer_set_destination(int port, const std::string& destination);
@@ -245,13 +247,35 @@ bool printer_end_job(int port);
 void printer_close_all();
 // Why the port last read as busy or refused a byte ("" when it did not).
 const std::string& printer_error(int port);
+
+// What one job's pages are to a destination that makes pages of its own (the
+// rendering destinations, a print queue that takes PDF). A sheet is the page
+// the job's PCL page size makes, as a PCL printer prints it; an envelope job
+// also tells where its envelope lies on the PCL logical page, so that an
+// envelope destination (pdf-envelope:, png-envelope:) can make a page of the
+// envelope alone, landscape, at the envelope's own size.
+struct PrinterJobPage {
+  bool envelope = false;        // an envelope job; false: label, test and sample sheets
+  int x = 0, y = 0;             // the envelope's corner, dots on the landscape logical page
+  int width = 0, height = 0;    // its long and short side, dots
+  double widthPoints = 0;       // the same sides, exact, in points (1/72 in)
+  double heightPoints = 0;
+  std::string media;            // the print system's media name ("Env10", "Custom.4.5x10.375in")
+  std::string pwgMedia;         // the IPP name ("na_number-10_4.125x9.5in")
+};
+// Says what the port's next job is: its bytes queued so far go out first, so
+// they keep the page of the job they belong to. Every job's end (or a new
+// destination) makes it a sheet again: a job that says nothing is a sheet.
+void printer_set_job_page(int port, const PrinterJobPage& page);
+const PrinterJobPage& printer_job_page(int port);
 // How long a destination may refuse bytes before the port gives up on it and
 // reads as busy (30 s unless changed).
 void printer_set_stall_timeout(unsigned ms);
 
 // [SECTION] rendering destinations ----------------------------------------------
 // "pdf:FILE", "pdf:|PROGRAM ARG..." and "png:PREFIX" take no PCL away: a
-// renderer turns it into pages. The renderer lives outside the platform
+// renderer turns it into pages (the "-envelope" forms of each cut an
+// envelope job's pages to the envelope). The renderer lives outside the platform
 // (src/render/render_port.cpp) and is chosen at link time; the port only
 // hands it bytes and job ends.
 
@@ -270,6 +294,8 @@ bool render_port_write(PrinterRender* render, const uint8_t* data, size_t size, 
 bool render_port_end_job(PrinterRender* render, int& programInput, std::string& why);
 // A job cancelled half-way: what it sent is forgotten.
 void render_port_abort_job(PrinterRender* render);
+// The page of the job whose bytes come next (printer_set_job_page).
+void render_port_set_job_page(PrinterRender* render, const PrinterJobPage& page);
 void render_port_close(PrinterRender* render);
 
 // [SECTION] print queues ----------------------------------------------------------
@@ -293,6 +319,8 @@ void queue_port_close(PrinterQueue* queue);
 bool queue_port_takes_pcl(const PrinterQueue* queue);
 const std::string& queue_port_name(const PrinterQueue* queue);
 const std::string& queue_port_outcome(const PrinterQueue* queue);  // "COMPLETED" or ""
+// The page of the job whose bytes come next (printer_set_job_page).
+void queue_port_set_job_page(PrinterQueue* queue, const PrinterJobPage& page);
 
 // What the printer said about the port's last job ("COMPLETED"); "" for a
 // destination that reports nothing beyond taking the bytes.

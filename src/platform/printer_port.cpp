@@ -75,6 +75,7 @@ struct Port {
   PrinterRender* render = nullptr;  // Render: the port's renderer (or the capture's)
   bool capture = false;             // a stand-in for one job; the renderer is the caller's
   PrinterQueue* queue = nullptr;    // Queue: the print queue, asked afresh for each job
+  PrinterJobPage jobPage;           // what the job now sent is: a sheet unless told
 };
 
 Port ports[kPortCount];
@@ -109,7 +110,9 @@ void openWindow(Port& p, int port) {
 Kind kindOf(const Port& p) {
   if (p.capture) return Kind::Render;
   if (!p.destination.empty() && p.destination[0] == '|') return Kind::Program;
-  if (p.destination.compare(0, 4, "pdf:") == 0 || p.destination.compare(0, 4, "png:") == 0) return Kind::Render;
+  if (p.destination.compare(0, 4, "pdf:") == 0 || p.destination.compare(0, 4, "png:") == 0 ||
+      p.destination.compare(0, 13, "pdf-envelope:") == 0 || p.destination.compare(0, 13, "png-envelope:") == 0)
+    return Kind::Render;
   if (p.destination.compare(0, 4, "tcp:") == 0) return Kind::Tcp;
   if (is_queue_destination(p.destination)) return Kind::Queue;
   return Kind::File;
@@ -369,6 +372,7 @@ bool openRender(Port& p, int port) {
     std::string why;
     p.render = render_port_open(p.destination, why);
     if (p.render == nullptr) return fail(p, port, why);
+    render_port_set_job_page(p.render, p.jobPage);
   }
   p.socket = false;
   p.pipe = false;
@@ -381,6 +385,7 @@ bool openQueue(Port& p, int port) {
   std::string why;
   p.queue = queue_port_open(port, p.destination, why);
   if (p.queue == nullptr) return fail(p, port, why);
+  queue_port_set_job_page(p.queue, p.jobPage);
   p.socket = false;
   p.pipe = false;
   return true;
@@ -532,7 +537,7 @@ bool endJob(Port& p, int port);
 // that lives for this one delivery.
 bool deliverToProgram(Port& p, int port, int input) {
   Port program;
-  program.destination = p.destination.substr(4);
+  program.destination = p.destination.substr(p.destination.find(':') + 1);  // "|PROGRAM ARG..."
   bool ok = openPort(program, port);
   std::vector<uint8_t> chunk(kBufferSize);
   while (ok) {
@@ -558,7 +563,20 @@ bool deliverToProgram(Port& p, int port, int input) {
   return ok;
 }
 
+bool endJobOf(Port& p, int port);
+
+// Every job's end makes the next job a sheet until it says otherwise.
 bool endJob(Port& p, int port) {
+  const bool ok = endJobOf(p, port);
+  if (p.jobPage.envelope) {
+    p.jobPage = PrinterJobPage{};
+    if (p.render != nullptr) render_port_set_job_page(p.render, p.jobPage);
+    if (p.queue != nullptr) queue_port_set_job_page(p.queue, p.jobPage);
+  }
+  return ok;
+}
+
+bool endJobOf(Port& p, int port) {
   // A fault in mid-job was the job's end; the port may take the next one.
   if (p.faulted) {
     if (kindOf(p) == Kind::Render) render_port_abort_job(p.render);
@@ -761,6 +779,22 @@ const std::string& printer_job_outcome(int port) {
 const std::string& printer_destination(int port) {
   if (!validPort(port)) return kNoError;
   return ports[port].capture ? captured[port].destination : ports[port].destination;
+}
+
+void printer_set_job_page(int port, const PrinterJobPage& page) {
+  if (!validPort(port)) return;
+  takeWindow();
+  Port& p = ports[port];
+  // What was queued belongs to the page as it was.
+  if (p.used > 0 && p.state == State::Open) flushPort(p, port);
+  p.jobPage = page;
+  if (p.render != nullptr) render_port_set_job_page(p.render, page);
+  if (p.queue != nullptr) queue_port_set_job_page(p.queue, page);
+}
+
+const PrinterJobPage& printer_job_page(int port) {
+  static const PrinterJobPage kSheet;
+  return validPort(port) ? ports[port].jobPage : kSheet;
 }
 
 void printer_capture(int port, PrinterRender* render) {

@@ -50,7 +50,7 @@ struct UserFontGlyphs {
 
 std::unique_ptr<UprightGlyph> upright(const SoftGlyph& g) {
   auto u = std::make_unique<UprightGlyph>();
-  u->advance = g.deltaX / 4.0;
+  u->advance = softAdvance(g);
   const size_t rowBytes = (g.width + 7u) / 8u;
   if (g.bitmap.size() < rowBytes * g.height) return u;
   if (g.orientation == 0) {
@@ -308,7 +308,13 @@ void drawSoftText(cairo_t* cr, PdfState& st, const RenderState& fonts, const Pag
     } else if (utf8.size() > before) {
       utf8.resize(before);  // nothing drawn, nothing to find
     }
-    x += font.spacing == 1 ? (g ? g->deltaX / 4.0 : even) : even;
+    x += font.spacing == 1 ? (g ? softAdvance(*g) : even) : even;
+  }
+  // A font without a name is a symbol font (the barcode's): its characters
+  // are bars, not text to find or copy.
+  if (font.name.empty()) {
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    return;
   }
   // A glyph must stand for at least one byte or one glyph: merge empty ones.
   std::vector<cairo_text_cluster_t> merged;
@@ -397,9 +403,17 @@ bool pdfStart(PdfDocument& doc, std::FILE* out) {
 void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
   if (!doc.state || !doc.state->surface || page.width <= 0 || page.height <= 0) return;
   PdfState& st = *doc.state;
-  cairo_pdf_surface_set_size(st.surface, dotsToPoints(page.width), dotsToPoints(page.height));
+  // The paper's exact size where the page knows it (a COM-10 envelope is
+  // 684 x 297 points, which its whole dots fall short of).
+  cairo_pdf_surface_set_size(st.surface, page.widthPoints > 0 ? page.widthPoints : dotsToPoints(page.width),
+                             page.heightPoints > 0 ? page.heightPoints : dotsToPoints(page.height));
   cairo_t* cr = cairo_create(st.surface);
   cairo_scale(cr, kPointsPerDot, kPointsPerDot);
+  if (page.logicalWidth > 0 && page.logicalHeight > 0) {
+    // A printer marks nothing outside its logical page.
+    cairo_rectangle(cr, page.logicalLeft, page.logicalTop, page.logicalWidth, page.logicalHeight);
+    cairo_clip(cr);
+  }
   setNoHinting(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   if (page.itemsTruncated) {

@@ -140,8 +140,14 @@ TEST_F(PrintQueue, APdfQueueGetsAPdfOfTheJob) {
     const RunResult r = brevix({"--print", "--lpt1=" + c.destination});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("COMPLETED"), std::string::npos) << r.err;
+    // One page the size of the envelope (COM-10, 297 x 684 points, turned
+    // either way by the queue's driver), not the letter sheet.
     const std::string info = pdfInfo(printSystem->out("pdf.out"));
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_TRUE(info.find("Page size:       684 x 297 pts") != std::string::npos ||
+                info.find("Page size:       297 x 684 pts") != std::string::npos)
+        << info;
+    EXPECT_NE(r.err.find("SENT TO PdfQ: COMPLETED"), std::string::npos) << r.err;
   }
 }
 

@@ -329,9 +329,10 @@ TEST_F(RenderPort, PngPagesAreNumberedOnAcrossJobs) {
   EXPECT_FALSE(fileExists(prefix + "-003.png"));
   EXPECT_EQ(first.width, 3300);
   EXPECT_EQ(first.height, 2550);
-  // The test sheet has the envelope's outline: ink on its left edge.
-  EXPECT_EQ(second.at(geometry.originX, geometry.originY + geometry.height / 2), 0x000000u);
-  EXPECT_EQ(first.at(geometry.originX, geometry.originY + geometry.height / 2), 0xFFFFFFu);
+  // The test sheet has the envelope's outline: ink on its left edge, which
+  // lies 60 dots right of the corner's x (the landscape logical page's offset).
+  EXPECT_EQ(second.at(60 + geometry.originX, geometry.originY + geometry.height / 2), 0x000000u);
+  EXPECT_EQ(first.at(60 + geometry.originX, geometry.originY + geometry.height / 2), 0xFFFFFFu);
 }
 
 TEST_F(RenderPort, CopiesArePrintedSheetsInEveryDestination) {
@@ -350,13 +351,19 @@ TEST_F(RenderPort, CopiesArePrintedSheetsInEveryDestination) {
   EXPECT_FALSE(fileExists(prefix + "-004.png"));
 }
 
-TEST_F(RenderPort, InternalFontTextIsTrueTypeTextInThePdf) {
+TEST_F(RenderPort, InternalFontTextIsEmbeddedOutlineTextInThePdf) {
   useInternalFonts(false);
   const std::string pdf = dir.file("internal.pdf");
   plat::printer_set_destination(0, "pdf:" + pdf);
   ASSERT_TRUE(printEnvelopeJob(false));
+  // Courier medium and bold, as Courier's metric clone, each embedded once.
   const std::string fonts = commandOutput("pdffonts '" + pdf + "'");
-  EXPECT_NE(fonts.find("TrueType"), std::string::npos) << fonts;
+  for (const char* face : {"NimbusMonoPS-Regular ", "NimbusMonoPS-Bold "}) {
+    const size_t at = fonts.find(face);
+    ASSERT_NE(at, std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(face, at + 1), std::string::npos) << "once: " << fonts;
+    EXPECT_NE(fonts.substr(at, fonts.find('\n', at) - at).find(" yes "), std::string::npos) << "embedded";
+  }
   const std::string text = pdfText(pdf);
   EXPECT_NE(text.find(returnAddressInUse().line[0]), std::string::npos) << text;
   EXPECT_NE(text.find(setup.destAddress.line[0]), std::string::npos) << text;
