@@ -177,7 +177,7 @@ ipp_t* newRequest(const PrinterQueue& q, ipp_op_t op) {
 Ipp printerAttributes(http_t* http, const PrinterQueue& q) {
   static const char* const kWanted[] = {
       "printer-state",         "printer-state-reasons", "printer-state-message", "printer-is-accepting-jobs",
-      "document-format-supported", "printer-make-and-model", "media-supported",
+      "document-format-supported", "printer-make-and-model", "media-supported",   "printer-name",
   };
   ipp_t* request = newRequest(q, IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
@@ -389,6 +389,10 @@ PrinterQueue* queue_port_open(int port, const std::string& destination, std::str
       why = q->name + " does not answer: " + cupsLastErrorString();
     return nullptr;
   }
+  // The printer's own name is the one people know (the default queue's,
+  // an IPP printer's rather than its host's).
+  const std::string own = stringOf(attributes.get(), "printer-name");
+  if (!own.empty()) q->name = own;
   why = notReady(*q, attributes.get());
   if (!why.empty()) return nullptr;
   // A queue without a driver passes our bytes to the printer untouched.

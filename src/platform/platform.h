@@ -345,6 +345,8 @@ struct PrintQueueInfo {
   bool discovered = false;  // seen on the network, no queue of its own
 };
 bool print_queues(std::vector<PrintQueueInfo>& out, unsigned waitMs, std::string& why);
+// The name a print queue or IPP printer gave itself at its last job ("" before).
+const std::string& printer_queue_name(int port);
 // The destination a port was given ("" for the default file).
 const std::string& printer_destination(int port);
 

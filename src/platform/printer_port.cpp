@@ -776,6 +776,11 @@ const std::string& printer_job_outcome(int port) {
   return queue_port_outcome(ports[port].queue);
 }
 
+const std::string& printer_queue_name(int port) {
+  if (!validPort(port) || ports[port].capture) return kNoError;
+  return queue_port_name(ports[port].queue);
+}
+
 const std::string& printer_destination(int port) {
   if (!validPort(port)) return kNoError;
   return ports[port].capture ? captured[port].destination : ports[port].destination;

@@ -91,11 +91,9 @@ std::string portDestinationText(int port) {
   if (kind == nullptr) return destination;
   std::string rest = destination.substr(std::string_view(kind->prefix).size());
   const std::string_view label = kind->label;
-  if (label == "cups") return (rest.empty() ? std::string("default queue") : rest) + " (cups)";
-  if (label == "IPP") {
-    const size_t slash = rest.find('/');
-    return rest.substr(0, slash) + " (IPP)";
-  }
+  const std::string& known = plat::printer_queue_name(port);
+  if (label == "cups") return (!known.empty() ? known : rest.empty() ? std::string("default queue") : rest) + " (cups)";
+  if (label == "IPP") return (!known.empty() ? known : rest.substr(0, rest.find('/'))) + " (IPP)";
   if (label == "program") return programWord(destination) + " (program)";
   if (!rest.empty() && rest[0] == '|') return programWord(rest) + " (" + std::string(label) + " to a program)";
   if (label == "PNG") rest = render::pngPageName(rest, 1);
