@@ -11,6 +11,7 @@
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/imb_print.h"
+#include "print/port_destination.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -45,6 +46,7 @@ enum ClickCode : int16_t {
   kCodeBarcodes = 13,
   kCodeFirstPicture = 14,  // 14-17, one per picture slot
   kCodeSetupNumber = 18,
+  kCodePortOutput = 19,
 };
 
 static constexpr const char* kPortText[] = {
@@ -207,6 +209,10 @@ void drawStatusPanel() {
   lines.add(line, kCodeSize);
   printer_line(line);
   lines.add(line, kCodePrinter);
+  // Where the port's output goes: "LPT1 -> Office (cups)".
+  const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
+  std::snprintf(line, sizeof line, "%.*s", kLabelWidth - 1, portLine(port).c_str());
+  lines.add(line, kCodePortOutput);
   tray_line(line);
   lines.add(line, kCodeTrayCopies);
   for (int slot = 0; slot < kFontSlotCount; ++slot) {
