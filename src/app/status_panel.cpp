@@ -24,7 +24,7 @@ namespace {
 
 // [SECTION] layout and texts ---------------------------------------------------
 
-constexpr int kPanelLeft = 264, kPanelTop = 42, kPanelBottom = 307;
+constexpr int kPanelLeft = 264, kPanelTop = 42, kPanelBottom = 321;
 constexpr int kLabelColumn = 33, kFirstRow = 3, kLabelWidth = 40;
 constexpr int kTitleRow = 1;
 constexpr int kStatusZone = 15;
@@ -209,10 +209,6 @@ void drawStatusPanel() {
   lines.add(line, kCodeSize);
   printer_line(line);
   lines.add(line, kCodePrinter);
-  // Where the port's output goes: "LPT1 -> Office (cups)".
-  const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
-  std::snprintf(line, sizeof line, "%.*s", kLabelWidth - 1, portLine(port).c_str());
-  lines.add(line, kCodePortOutput);
   tray_line(line);
   lines.add(line, kCodeTrayCopies);
   for (int slot = 0; slot < kFontSlotCount; ++slot) {
@@ -252,6 +248,11 @@ void drawStatusPanel() {
                   FieldText<24>(setupDescription[currentSetup]).text);
     lines.add(line, kCodeSetupNumber);
   }
+  // Last, always: where the port's output goes ("LPT1 -> Office (cups)"),
+  // in the row the panel gained for it.
+  const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
+  std::snprintf(line, sizeof line, "%.*s", kLabelWidth - 1, portLine(port).c_str());
+  lines.add(line, kCodePortOutput);
   clickMapCount = static_cast<int16_t>(lines.count);
 
   plat::present();
