@@ -13,6 +13,7 @@
 #include "maillist/address_command.h"
 #include "print/imb.h"
 #include "print/font_samples.h"
+#include "print/port_destination.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
 
@@ -292,8 +293,8 @@ int brevixMain(int argc, char** argv) {
     return 2;
   }
   userMode = cmd.userMode;
-  for (int port = 0; port < 3; ++port)
-    if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
+  // Where each port goes: as chosen in the program, unless this run says.
+  if (!cmd.imbEncode && cmd.importFile.empty() && cmd.exportList.empty()) applyStoredDestinations(cmd.lpt);
   if (cmd.imbEncode) return runImbEncodeCommand(cmd);
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);

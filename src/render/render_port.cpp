@@ -296,6 +296,15 @@ PrinterRender* render_port_open(const std::string& destination, std::string& why
   return r.release();
 }
 
+PrinterRender* render_port_open_document(std::string& why) {
+  (void)why;
+  auto r = std::make_unique<PrinterRender>();
+  r->kind = RenderKind::pdfProgram;  // the document is handed back, to no program
+  r->envelopePages = true;  // an envelope job's pages are the envelope, at the media's size
+  render::startLive(*r);
+  return r.release();
+}
+
 bool render_port_write(PrinterRender* r, const uint8_t* data, size_t size, std::string& why) {
   if (r == nullptr) return false;
   if (r->kind == RenderKind::pdfFile) {
