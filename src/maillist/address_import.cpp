@@ -1,5 +1,6 @@
 // address_import.cpp - contacts to records, the CSV column names of the
-// usual exports, and the one-pass import into a list through BRX.TMP.
+// usual exports, and the one-pass import into a list through a temporary
+// file of its own, under the list's lock.
 #include "maillist/address_import.h"
 
 #include <fcntl.h>
@@ -508,16 +509,6 @@ void insertBlock(std::string& out, const std::vector<std::string>& record, char 
   for (int i = 0; i < 2; ++i) (out += separator) += kLineEnd;
 }
 
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
@@ -528,18 +519,27 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
     path = real;
     std::free(real);
   }
-  if (strcasecmp(baseName(path).c_str(), kTempListName) == 0) {
-    error = "the list cannot be named " + std::string(kTempListName) + ", the file every rewrite uses";
-    return false;
-  }
-
   struct stat before{};
-  const bool exists = stat(path.c_str(), &before) == 0;
-  if (exists && !S_ISREG(before.st_mode)) {
-    error = "the list is not a file";
+  if (lstat(path.c_str(), &before) == 0 && S_ISLNK(before.st_mode)) {
+    // realpath failed: the link dangles or loops.
+    error = "cannot open " + listPath + ": " + (stat(path.c_str(), &before) != 0 && errno == ELOOP
+                                                     ? "the link loops"
+                                                     : "the link points at nothing");
     return false;
   }
-  Fd in(exists ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+  if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    error = path + " is not a regular file";
+    return false;
+  }
+  // One writer at a time, from reading the list to the rename.
+  ListLock lock;
+  const ListResult locked = lockForWriting(path, lock, error, true);
+  if (locked != ListResult::Ok) {
+    if (locked == ListResult::ReadOnly || locked == ListResult::Linked) error += "; it was not changed";
+    return false;
+  }
+  const bool exists = !lock.creating;
+  Fd in(exists ? open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
   if (exists && in.fd < 0) {
     error = std::string("the list cannot be read: ") + std::strerror(errno);
     return false;
@@ -594,14 +594,14 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   if (records.empty()) return true;  // nothing to write
 
   TempList t;
-  t.path = directoryOf(path) + "/" + kTempListName;
-  unlink(t.path.c_str());  // whatever an earlier run left
-  t.fd = open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (t.fd < 0) {
-    t.path.clear();  // not ours to remove
-    error = "cannot create " + std::string(kTempListName) + " beside the list: " + std::strerror(errno);
+  if (beginRewrite(t, path) != ListResult::Ok) {
+    error = t.why;
     return false;
   }
+  auto writeFailed = [&] {
+    error = t.why.empty() ? "the list cannot be read" : t.why;
+    return false;
+  };
 
   const int total = static_cast<int>(records.size());
   std::size_t next = 0;  // records written so far
@@ -643,19 +643,13 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
       }
       afterSeparator = false;
     }
-    if (failed || reader.error || !copyRange(t, in.fd, copied, size)) {
-      error = "the list cannot be read, or " + std::string(kTempListName) + " written";
-      return false;
-    }
+    if (failed || reader.error || !copyRange(t, in.fd, copied, size)) return writeFailed();
     std::vector<std::vector<std::string>> rest;
     for (std::size_t i = next; i < order.size(); ++i) rest.push_back(std::move(records[order[i]]));
     records = std::move(rest);
     next = 0;
   } else {
-    if (size > 0 && !copyRange(t, in.fd, 0, size)) {
-      error = "the list cannot be copied into " + std::string(kTempListName);
-      return false;
-    }
+    if (size > 0 && !copyRange(t, in.fd, 0, size)) return writeFailed();
     if (alphabetical) {
       std::vector<std::vector<std::string>> sorted;
       sorted.reserve(order.size());
@@ -677,27 +671,16 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
       block.clear();
     }
   }
-  if (next < records.size() || !putBytes(t, block.data(), block.size())) {
-    error = "cannot write " + std::string(kTempListName) + " (is the disk full?)";
-    return false;
-  }
+  if (next < records.size() || !putBytes(t, block.data(), block.size())) return writeFailed();
 
   // Another program may have changed the list meanwhile: keep its change.
   struct stat now{};
-  const bool unchanged = exists ? stat(path.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
-                                      now.st_size == before.st_size &&
-                                      now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-                                      now.st_mtim.tv_nsec == before.st_mtim.tv_nsec
-                                : lstat(path.c_str(), &now) != 0;
+  const bool unchanged = exists ? unchangedSince(in.fd, path, before) : lstat(path.c_str(), &now) != 0;
   if (!unchanged) {
     error = "the list was changed by another program during the import; it was left as it is";
     return false;
   }
-  const mode_t mode = exists ? (before.st_mode & 07777) : 0644;
-  if (replaceListFromTemp(t, path, mode) != ListResult::Ok) {
-    error = "cannot write " + std::string(kTempListName) + " or rename it over the list";
-    return false;
-  }
+  if (replaceListFromTemp(t) != ListResult::Ok) return writeFailed();
   counts.imported = total;
   return true;
 }

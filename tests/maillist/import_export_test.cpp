@@ -313,7 +313,7 @@ TEST_F(ImportTest, AFileThatIsNeitherCsvNorVCardLeavesTheListAlone) {
     const std::string error = import(c.bytes);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(list(), old);
-    EXPECT_FALSE(fileExists(dir.file("BRX.TMP")));
+    EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
   }
 }
 
@@ -411,7 +411,7 @@ TEST_F(ImportTest, AnImportIntoAFreshListIsTheAppendLayout) {
   EXPECT_EQ(list(), "*\r\n*\r\nAnn\r\n1 St\r\n*\r\n*\r\nBob\r\n2 St\r\n*\r\n*\r\nCy");
 }
 
-// A Ctrl-Break part way through writing BRX.TMP, or just before the rename.
+// A Ctrl-Break part way through writing the new list, or just before the rename.
 void breakPartWay(RewriteStep step, uint64_t written) {
   if (step == RewriteStep::Rename || (step == RewriteStep::Write && written > 20))
     throw plat::BreakSignal{};
@@ -429,7 +429,7 @@ TEST_F(ImportTest, AnInterruptedImportLeavesTheOldListWhole) {
     rewriteProbe = nullptr;
     rewriteChunkBytes = 256 * 1024;
     EXPECT_EQ(list(), old);
-    EXPECT_FALSE(fileExists(dir.file("BRX.TMP")));
+    EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
   }
 }
 

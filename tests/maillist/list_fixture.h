@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -38,6 +39,16 @@ inline std::vector<std::string> dest() {
   return out;
 }
 
+// The temporary files of rewrites left in a directory (none, after any
+// rewrite that ended, committed or not).
+inline std::vector<std::string> leftoverTemps(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().find(".brx~") != std::string::npos)
+      out.push_back(e.path().filename().string());
+  return out;
+}
+
 class ListTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,6 +72,7 @@ class ListTest : public ::testing::Test {
     std::ofstream(dir.file(name), std::ios::binary) << bytes;
   }
   std::string list() const { return readFile(listFile()); }
+  std::vector<std::string> leftoverTemps() const { return listtest::leftoverTemps(dir.path()); }
   TempDir dir;
 };
 
