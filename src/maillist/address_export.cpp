@@ -17,6 +17,7 @@
 #include "maillist/text_cp437.h"
 #include "maillist/vcard_reader.h"
 #include "model/setup.h"
+#include "platform/safe_file.h"
 #include "platform/unique_fd.h"
 
 using namespace maillist_detail;
@@ -51,10 +52,15 @@ bool readListFile(const std::string& path, std::vector<ListRecord>& out, int& em
                   std::string& error) {
   out.clear();
   emptyRecords = 0;
-  Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string why;
+  Fd in(plat::open_data_file(path, why));
+  const int openError = errno;
   struct stat st{};
-  if (in.fd < 0 || fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = std::string("the list cannot be opened: ") + (in.fd < 0 ? std::strerror(errno) : "not a file");
+  if (in.fd < 0 || fstat(in.fd, &st) != 0) {
+    // A FIFO or device is refused without waiting for a writer.
+    error = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+                ? "the list is not a regular file"
+                : "the list cannot be opened: " + std::string(std::strerror(openError));
     return false;
   }
   unsigned char first = 0;
@@ -190,6 +196,9 @@ void contentLine(std::string& out, const std::string& line) {
 // blanks at either end of one, which the reader's name and address fields
 // drop.
 bool needsOwnLines(const ListRecord& r) {
+  // A one-line record has no ADR, and the import leaves cards without an
+  // address out: its line goes in our own property so it comes back.
+  if (r.size() == 1) return true;
   for (const std::string& line : r)
     if (line.empty() || line.front() == ' ' || line.back() == ' ') return true;
   return false;
@@ -275,44 +284,11 @@ bool exportList(const std::string& listPath, const std::string& outPath, ExportF
     error = "the export file is not a regular file";
     return false;
   }
-  std::string temp = target + ".XXXXXX";
-  Fd out(mkstemp(temp.data()));
-  if (out.fd < 0) {
-    error = "cannot create the export file: " + std::string(std::strerror(errno));
+  if (replaceable(target, error) != Replaceable::Yes) {
+    error += "; it was not changed";
     return false;
   }
-  struct Remove {
-    std::string path;
-    ~Remove() {
-      if (!path.empty()) unlink(path.c_str());
-    }
-  } remove{temp};
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t w = write(out.fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      error = "cannot write the export file: " + std::string(std::strerror(errno));
-      return false;
-    }
-    p += w;
-    left -= static_cast<std::size_t>(w);
-  }
-  const mode_t umaskNow = umask(022);
-  umask(umaskNow);
-  fchmod(out.fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~umaskNow));
-  if (fsync(out.fd) != 0 || close(out.fd) != 0) {
-    out.fd = -1;
-    error = "cannot write the export file: " + std::string(std::strerror(errno));
-    return false;
-  }
-  out.fd = -1;
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    error = "cannot write the export file: " + std::string(std::strerror(errno));
-    return false;
-  }
-  remove.path.clear();
+  if (!plat::write_file_atomic(target, bytes, error)) return false;
   exported = static_cast<int>(records.size());
   return true;
 }

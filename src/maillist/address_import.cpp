@@ -18,6 +18,7 @@
 #include "maillist/mail_list_internal.h"
 #include "maillist/text_cp437.h"
 #include "maillist/vcard_reader.h"
+#include "platform/safe_file.h"
 #include "platform/unique_fd.h"
 
 using namespace maillist_detail;
@@ -405,6 +406,10 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
 
 namespace {
 
+using Fd = plat::UniqueFd;
+constexpr int kPreambleRows = 30;            // rows looked at for the header
+constexpr off_t kLargestImportFile = 256L * 1024 * 1024;  // far beyond 65,534 addresses
+
 bool startsWithVCard(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && isBlank(text[i])) ++i;
@@ -445,18 +450,78 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
 
   CsvReader reader;
   csvBegin(reader, text);
-  std::vector<std::string> row;
-  if (!csvNextRow(reader, row)) {
-    error = "the file is empty";
-    return false;
-  }
+  std::vector<std::string> row, first;
   CsvColumns map;
-  if (!mapCsvHeader(row, map)) {
+  // The header row, or the first row that is one within the first few: some
+  // exports put a block of notes in front of it.
+  bool found = false;
+  for (int n = 0; n < kPreambleRows && !found; ++n) {
+    const std::size_t start = reader.pos;
+    if (!csvNextRow(reader, row)) break;
+    if (n == 0) first = row;
+    if (!mapCsvHeader(row, map)) continue;
+    found = true;
+    if (n > 0) {
+      // The delimiter is the header's own, not the notes'.
+      const std::size_t line = reader.rowLine, rows = reader.row;
+      csvBegin(reader, std::string_view(text).substr(start));
+      csvNextRow(reader, row);
+      mapCsvHeader(row, map);
+      reader.line += line - 1;
+      reader.row += rows - 1;
+    }
+  }
+  if (!found) {
+    if (!reader.error.empty()) {
+      error = reader.error + "; nothing was imported";
+      return false;
+    }
+    if (first.empty()) {
+      error = "the file is empty";
+      return false;
+    }
     error = "the file is neither vCard nor CSV with a header of address columns (name, company, "
-            "street, city, ...); its first row holds " + foundColumns(row);
+            "street, city, ...); its first row holds " + foundColumns(first);
     return false;
   }
   while (csvNextRow(reader, row)) out.push_back(contactFromCsvRow(map, row));
+  if (!reader.error.empty()) {
+    out.clear();
+    error = reader.error + "; nothing was imported";
+    return false;
+  }
+  return true;
+}
+
+bool readImportFile(const std::string& path, std::string& bytes, std::string& error) {
+  // Never blocks on a FIFO or device: only a regular file is read.
+  std::string why;
+  Fd in(plat::open_data_file(path, why));
+  const int openError = errno;
+  struct stat st{};
+  if (in.fd < 0 || fstat(in.fd, &st) != 0) {
+    error = "cannot read " + path + ": " +
+            (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? std::string("not a regular file")
+                                                                  : std::strerror(openError));
+    return false;
+  }
+  if (st.st_size > kLargestImportFile) {
+    error = "cannot read " + path + ": the file is larger than 256 MB";
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(in.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
   return true;
 }
 
@@ -465,8 +530,6 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-
-using Fd = plat::UniqueFd;
 
 // Upper-cases a-z only, as the list's alphabetical insertion compares.
 int folded(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
@@ -511,8 +574,16 @@ void insertBlock(std::string& out, const std::vector<std::string>& record, char 
 
 }  // namespace
 
+bool hasPostalAddress(const Contact& c) {
+  if (!c.lines.empty()) return true;
+  for (const std::string& s : c.street)
+    if (!trimmed(s).empty()) return true;
+  return !trimmed(c.city).empty() || !trimmed(c.zip).empty();
+}
+
 bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
-                    bool alphabetical, ImportCounts& counts, std::string& error) {
+                    bool alphabetical, ImportCounts& counts, std::string& error,
+                    bool keepWithoutAddress) {
   // A list reached through a link is changed where it lies.
   std::string path = listPath;
   if (char* real = realpath(listPath.c_str(), nullptr)) {
@@ -586,6 +657,8 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
     std::vector<std::string> record = contactToRecord(c, separator, counts);
     if (record.empty())
       ++counts.skipped;
+    else if (!keepWithoutAddress && !hasPostalAddress(c))
+      ++counts.noAddress;
     else if (records.size() < room)
       records.push_back(std::move(record));
     else

@@ -41,7 +41,14 @@ struct ImportCounts {
   int shortened = 0;  // addresses of more than six lines cut to six
   int changed = 0;    // characters written as stand-ins or '?'
   int leftOut = 0;    // addresses not added because the list was full
+  int noAddress = 0;  // contacts without a postal address, not added
 };
+
+// True when a contact has somewhere to send a letter: a street line, a city
+// or a postal code (or is a record's lines as our own export gives them).
+// Address books hold many contacts with only a name, a telephone number or
+// an e-mail address; their envelopes would carry no address.
+bool hasPostalAddress(const Contact& c);
 
 // The lines of the record a contact makes, in code page 437: name,
 // company, street lines, city line, the country when it is not the home
@@ -72,15 +79,25 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
 // neither, or its CSV header names no address column.
 bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error);
 
+// The bytes of an address file to import: a regular file only (a FIFO or
+// device is refused at once, never waited on), at most 256 MB. False with
+// "cannot read PATH: why".
+bool readImportFile(const std::string& path, std::string& bytes, std::string& error);
+
 // [SECTION] lists -----------------------------------------------------------------
 
 // Adds the contacts to the mail list at listPath (created when missing) in
 // one rewrite: the new list is built in BRX.TMP beside it and renamed over
 // it. At the end of the list, or, when alphabetical, each in front of the
 // first record whose first line sorts after its own, as the list's
-// alphabetical insertion places them. Stops at 65,534 records. False with a
-// message, and the list unchanged, when it cannot be done.
+// alphabetical insertion places them. Stops at 65,534 records. Contacts
+// without a postal address are left out and counted unless
+// keepWithoutAddress. The list is locked from reading it to the rename; a
+// list another program is changing, a read-only one and one with hard
+// links are refused. False with a message, and the list unchanged, when it
+// cannot be done.
 bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
-                    bool alphabetical, ImportCounts& counts, std::string& error);
+                    bool alphabetical, ImportCounts& counts, std::string& error,
+                    bool keepWithoutAddress = false);
 
 }  // namespace addr

@@ -99,13 +99,6 @@ void show(const std::vector<std::string>& lines, int text, int back) {
 
 void showError(const std::string& what) { show({what, "THE MAIL LIST WAS NOT CHANGED"}, 15, 4); }
 
-bool readWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 std::string count(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -131,7 +124,7 @@ void importAddresses() {
   const std::string file = chosen;
 
   std::string bytes, error;
-  if (!readWhole(file, bytes)) {
+  if (!addr::readImportFile(file, bytes, error)) {
     showError("I CANNOT READ THAT FILE");
     return;
   }
