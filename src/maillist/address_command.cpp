@@ -38,7 +38,7 @@ std::string plural(int n, const char* one, const char* many) {
 
 }  // namespace
 
-int runImportCommand(const std::string& file, const std::string& list) {
+int runImportCommand(const std::string& file, const std::string& list, bool keepNoAddress) {
   std::string bytes, error;
   if (!addr::readImportFile(file, bytes, error)) {
     std::fprintf(stderr, "brevix: %s\n", error.c_str());
@@ -51,7 +51,7 @@ int runImportCommand(const std::string& file, const std::string& list) {
     return 1;
   }
   addr::ImportCounts counts;
-  if (!addr::importIntoList(list, contacts, insertsAlphabetically(), counts, error)) {
+  if (!addr::importIntoList(list, contacts, insertsAlphabetically(), counts, error, keepNoAddress)) {
     std::fprintf(stderr, "brevix: %s: %s; nothing was imported\n", list.c_str(), error.c_str());
     return 1;
   }
@@ -59,6 +59,8 @@ int runImportCommand(const std::string& file, const std::string& list) {
                         list + ": skipped " + plural(counts.skipped, "empty entry", "empty entries") +
                         ", cut " + plural(counts.cut, "long line", "long lines") + ", changed " +
                         plural(counts.changed, "character", "characters");
+  if (counts.noAddress > 0)
+    summary += ", skipped " + plural(counts.noAddress, "contact", "contacts") + " without a postal address";
   if (counts.shortened > 0)
     summary += ", shortened " + plural(counts.shortened, "address", "addresses") + " to six lines";
   if (counts.leftOut > 0)

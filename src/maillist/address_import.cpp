@@ -425,9 +425,13 @@ std::string foundColumns(const std::vector<std::string>& header) {
       list += ", ...";
       break;
     }
-    int ignored = 0;
-    std::string name = utf8ToCp437(trimmed(h), ignored);
-    if (name.size() > 30) name = name.substr(0, 30) + "...";
+    // UTF-8, as every message: the window converts it for its font.
+    std::string name = trimmed(h);
+    if (name.size() > 30) {
+      std::size_t cut = 30;
+      while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+      name = name.substr(0, cut) + "...";
+    }
     list += (shown++ == 0 ? "\"" : ", \"") + name + "\"";
   }
   return list.empty() ? "none" : list;
@@ -453,23 +457,23 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
   std::vector<std::string> row, first;
   CsvColumns map;
   // The header row, or the first row that is one within the first few: some
-  // exports put a block of notes in front of it.
+  // exports put a block of notes in front of it. Each row is tried with the
+  // delimiter its own line suggests.
   bool found = false;
   for (int n = 0; n < kPreambleRows && !found; ++n) {
-    const std::size_t start = reader.pos;
+    const std::size_t start = reader.pos, line = reader.line, rows = reader.row;
+    CsvReader candidate;
+    csvBegin(candidate, std::string_view(text).substr(start));
+    if (n > 0 && csvNextRow(candidate, row) && mapCsvHeader(row, map)) {
+      candidate.line += line - 1;
+      candidate.row += rows;
+      reader = candidate;
+      found = true;
+      break;
+    }
     if (!csvNextRow(reader, row)) break;
     if (n == 0) first = row;
-    if (!mapCsvHeader(row, map)) continue;
-    found = true;
-    if (n > 0) {
-      // The delimiter is the header's own, not the notes'.
-      const std::size_t line = reader.rowLine, rows = reader.row;
-      csvBegin(reader, std::string_view(text).substr(start));
-      csvNextRow(reader, row);
-      mapCsvHeader(row, map);
-      reader.line += line - 1;
-      reader.row += rows - 1;
-    }
+    found = mapCsvHeader(row, map);
   }
   if (!found) {
     if (!reader.error.empty()) {

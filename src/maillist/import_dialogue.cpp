@@ -15,6 +15,7 @@
 #include "maillist/address_import.h"
 #include "maillist/import_dialogue.h"
 #include "maillist/mail_list_menu.h"
+#include "maillist/text_cp437.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -97,7 +98,12 @@ void show(const std::vector<std::string>& lines, int text, int back) {
   wait_buttons_up();
 }
 
-void showError(const std::string& what) { show({what, "THE MAIL LIST WAS NOT CHANGED"}, 15, 4); }
+// Messages are UTF-8 (the command line prints them as they are); the
+// screen's font is code page 437.
+void showError(const std::string& what) {
+  int ignored = 0;
+  show({addr::utf8ToCp437(what, ignored), "THE MAIL LIST WAS NOT CHANGED"}, 15, 4);
+}
 
 std::string count(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -150,6 +156,8 @@ void importAddresses() {
           count(counts.cut, "LONG LINE", "LONG LINES") + " CUT",
       count(counts.changed, "CHARACTER", "CHARACTERS") + " WRITTEN AS PLAIN LETTERS",
   };
+  if (counts.noAddress > 0)
+    lines.push_back(count(counts.noAddress, "CONTACT", "CONTACTS") + " WITHOUT A POSTAL ADDRESS SKIPPED");
   if (counts.shortened > 0)
     lines.push_back(count(counts.shortened, "ADDRESS", "ADDRESSES") + " CUT TO SIX LINES");
   if (counts.leftOut > 0)
