@@ -208,34 +208,45 @@ void card(std::string& out, const ListRecord& r) {
   contentLine(out, "BEGIN:VCARD");
   contentLine(out, "VERSION:4.0");
   contentLine(out, "FN:" + escaped(cp437ToUtf8(r.empty() ? std::string() : r[0])));
-  if (needsOwnLines(r)) {
+  std::vector<std::string> rest;
+  for (std::size_t i = 1; i < r.size(); ++i) rest.push_back(cp437ToUtf8(r[i]));
+  // The last line of the "CITY, ST ZIP" shape, with nothing after it but
+  // a foreign country, gives the structured form; any other address goes
+  // as street lines, and also as a label.
+  std::string city, state, zip;
+  std::size_t at = rest.size();
+  for (std::size_t i = rest.size(); i-- > 0;)
+    if (parseCityLine(rest[i], city, state, zip)) {
+      at = i;
+      break;
+    }
+  bool structured = at < rest.size() && rest.size() - at <= 2 &&
+                    (rest.size() - at == 1 || !isHomeCountry(rest.back()));
+  for (std::size_t i = 0; structured && i < at; ++i) structured = !rest[i].empty();
+  const std::string country = structured && rest.size() - at == 2 ? rest.back() : std::string();
+  // The import lays a structured address out by its country: where that
+  // gives other lines than the record's, the record's own lines go too.
+  bool ownLines = needsOwnLines(r);
+  if (structured && !ownLines) {
+    Contact parts;
+    parts.city = city;
+    parts.state = state;
+    parts.zip = zip;
+    parts.country = country;
+    ownLines = destinationLines(parts) != std::vector<std::string>(rest.begin() + at, rest.end());
+  }
+  if (ownLines) {
     // The record's lines exactly, in a private property that other
     // programs ignore and our reader takes in place of FN and ADR.
     std::string lines;
     for (std::size_t i = 0; i < r.size(); ++i) lines += (i ? "\\n" : "") + escaped(cp437ToUtf8(r[i]));
     contentLine(out, std::string(kOwnLinesProperty) + ":" + lines);
   }
-  std::vector<std::string> rest;
-  for (std::size_t i = 1; i < r.size(); ++i) rest.push_back(cp437ToUtf8(r[i]));
   if (!rest.empty()) {
-    // The last line of the "CITY, ST ZIP" shape, with nothing after it but
-    // a foreign country, gives the structured form; any other address
-    // goes as street lines, and also as a label.
-    std::string city, state, zip;
-    std::size_t at = rest.size();
-    for (std::size_t i = rest.size(); i-- > 0;)
-      if (parseCityLine(rest[i], city, state, zip)) {
-        at = i;
-        break;
-      }
-    bool structured = at < rest.size() && rest.size() - at <= 2 &&
-                      (rest.size() - at == 1 || !isHomeCountry(rest.back()));
-    for (std::size_t i = 0; structured && i < at; ++i) structured = !rest[i].empty();
     std::string street;
     const std::size_t streetLines = structured ? at : rest.size();
     for (std::size_t i = 0; i < streetLines; ++i) street += (i ? "\\n" : "") + escaped(rest[i]);
     if (structured) {
-      const std::string country = rest.size() - at == 2 ? rest.back() : std::string();
       contentLine(out, "ADR:;;" + street + ";" + escaped(city) + ";" + escaped(state) + ";" +
                            escaped(zip) + ";" + escaped(country));
     } else {

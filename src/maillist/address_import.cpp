@@ -76,6 +76,80 @@ std::string cityLine(const std::string& city, const std::string& state, const st
   return s;
 }
 
+namespace {
+
+std::string joinedNonEmpty(std::initializer_list<std::string> parts, const char* between) {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (p.empty()) continue;
+    if (!out.empty()) out += between;
+    out += p;
+  }
+  return out;
+}
+
+// Text written in Japanese (kana or ideographs) begins at U+3000: its UTF-8
+// lead byte is 0xE3 or above.
+bool inJapaneseScript(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0xE3 && c <= 0xEF) return true;
+  return false;
+}
+
+std::string capitals(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> cityLinesIn(AddressFormat format, const std::string& city,
+                                     const std::string& state, const std::string& zip) {
+  std::vector<std::string> out;
+  switch (format) {
+    case AddressFormat::CityStateZip:
+    case AddressFormat::Japan:
+      out.push_back(cityLine(city, state, zip));
+      break;
+    case AddressFormat::CityStateZipSpaced:  // "OTTAWA ON  K1A 0B1"
+      out.push_back(joinedNonEmpty({joinedNonEmpty({city, state}, " "), zip}, "  "));
+      break;
+    case AddressFormat::ZipCity:
+      out.push_back(joinedNonEmpty({zip, city}, " "));
+      break;
+    case AddressFormat::ZipCityState:
+      out.push_back(joinedNonEmpty({zip, city, state}, " "));
+      break;
+    case AddressFormat::CityZip:
+      out.push_back(joinedNonEmpty({city, zip}, " "));
+      break;
+    case AddressFormat::CityLines:  // the post town, then the postcode
+      out.push_back(joinedNonEmpty({city, state}, " "));
+      out.push_back(zip);
+      break;
+    case AddressFormat::StateCityZip:
+      out.push_back(joinedNonEmpty({state, city, zip}, " "));
+      break;
+  }
+  std::vector<std::string> kept;
+  for (std::string& line : out)
+    if (!line.empty()) kept.push_back(std::move(line));
+  return kept;
+}
+
+std::vector<std::string> destinationLines(const Contact& c) {
+  const std::string city = trimmed(c.city), state = trimmed(c.state), zip = trimmed(c.zip);
+  const std::string country = trimmed(c.country);
+  const Country* known = findCountry(country);
+  const bool home = isSenderCountry(country);
+  const Country* layout = country.empty() ? senderCountry() : known;
+  std::vector<std::string> out =
+      cityLinesIn(layout != nullptr ? layout->format : AddressFormat::CityStateZip, city, state, zip);
+  if (!home) out.push_back(known != nullptr ? known->name : capitals(country));
+  return out;
+}
+
 // [SECTION] records ----------------------------------------------------------------
 
 namespace {
@@ -145,11 +219,31 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
       std::string text = convert(s);
       if (!text.empty()) converted.push_back(std::move(text));
     }
-    for (std::size_t i = 0; i < converted.size(); ++i)
-      lines.push_back({converted[i], i + 1 == converted.size()});
-    add(cityLine(trimmed(c.city), trimmed(c.state), trimmed(c.zip)), true);
-    const std::string country = trimmed(c.country);
-    if (!isHomeCountry(country)) add(country, true);
+    const std::vector<std::string> last = destinationLines(c);
+    const Country* known = findCountry(trimmed(c.country));
+    const bool japanese = known != nullptr && known->format == AddressFormat::Japan &&
+                          (inJapaneseScript(c.city) || inJapaneseScript(c.state) ||
+                           (!c.street.empty() && inJapaneseScript(c.street.front())));
+    if (japanese) {
+      // Japanese order, from the largest part to the addressee: postal
+      // code, prefecture and city, street, company, name; the country last.
+      std::vector<Candidate> jp;
+      auto put = [&](const std::string& utf8) {
+        std::string text = convert(utf8);
+        if (!text.empty()) jp.push_back({std::move(text), true});
+      };
+      put(trimmed(c.zip));
+      put(trimmed(c.state) + trimmed(c.city));
+      for (const std::string& s : converted) jp.push_back({s, false});
+      if (!jp.empty() && jp.size() > 2) jp.back().essential = true;
+      for (std::size_t i = lines.size(); i-- > 0;) jp.push_back(std::move(lines[i]));
+      if (!isSenderCountry(c.country)) put(known->name);
+      lines = std::move(jp);
+    } else {
+      for (std::size_t i = 0; i < converted.size(); ++i)
+        lines.push_back({converted[i], i + 1 == converted.size()});
+      for (const std::string& l : last) add(l, true);
+    }
   }
   if (lines.size() > kRecordLines) {
     ++counts.shortened;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "maillist/country_table.h"
+
 namespace addr {
 
 // [SECTION] contacts --------------------------------------------------------------
@@ -30,6 +32,15 @@ struct Contact {
 bool isHomeCountry(std::string_view country);
 // "CITY, ST ZIP" from its parts, leaving out what is empty.
 std::string cityLine(const std::string& city, const std::string& state, const std::string& zip);
+// The city line (two lines for the UK's town and postcode) in a country's
+// layout (country_table.h), leaving out what is empty.
+std::vector<std::string> cityLinesIn(AddressFormat format, const std::string& city,
+                                     const std::string& state, const std::string& zip);
+// The last lines of an address: the city line(s) in the destination
+// country's layout and, unless it is the sender's country, the country's
+// English name in capitals (a name the table lacks in capitals as given).
+// Without a country the sender's own layout is used.
+std::vector<std::string> destinationLines(const Contact& c);
 
 // [SECTION] records ---------------------------------------------------------------
 

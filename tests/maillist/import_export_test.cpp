@@ -57,7 +57,7 @@ TEST_F(ImportTest, SpreadsheetCsvWithSemicolonsAndAByteOrderMark) {
   EXPECT_EQ(records(), (Records{
                            {"Zo\x89 Bront\x89", "Harbor & Sons; Ltd.", "14 Quay St", "Portland, ME 04101"},
                            {"Ren\x82" "e C\x93t\x82", "220 Rue \"Principale\"", "Apt 3", "Rear",
-                            "Montr\x82" "al, QC H2X 1Y4", "Canada"},
+                            "Montr\x82" "al QC  H2X 1Y4", "CANADA"},
                            {"Ivan Petrov", "1 Main St", "Springfield, IL 62701"},
                        }));
   EXPECT_EQ(counts.imported, 3);
@@ -82,7 +82,7 @@ TEST_F(ImportTest, AddressBookCsvTakesTheBusinessAddressWhenItHasAStreet) {
   EXPECT_EQ(records(), (Records{
                            {"Ann B. Lee", "Lee Widgets", "500 Market St", "Floor 2", "Philadelphia, PA 19106"},
                            {"Tom Ng", "77 Elm Ave", "Austin, TX 78701"},
-                           {"Lukasz Wisniewski", "ul. Dluga 5", "Gdansk 80-827", "Poland"},
+                           {"Lukasz Wisniewski", "ul. Dluga 5", "80-827 Gdansk", "POLAND"},
                        }));
   EXPECT_EQ(counts.skipped, 1);
   EXPECT_EQ(counts.changed, 4);  // L-stroke, s-acute, l-stroke, n-acute
@@ -115,9 +115,9 @@ TEST_F(ImportTest, PhoneVCard30WithFoldedAndQuotedPrintableLines) {
   ASSERT_EQ(import(vcf), "");
   EXPECT_EQ(records(), (Records{
                            {"Dr. J\x81rgen M\x81ller", "B\x84" "ckerei M\x81ller GmbH", "Hinterhaus",
-                            "Friedrichstra\xE1" "e 12", "Berlin 10117", "Deutschland"},
+                            "Friedrichstra\xE1" "e 12", "10117 Berlin", "GERMANY"},
                            {"Li Wei", "88 Pine St, Unit 5", "Seattle, WA 98101"},
-                           {"Jos\x82 N\xA3\xA4" "ez", "Calle 5", "Madrid 28001", "Spain"},
+                           {"Jos\x82 N\xA3\xA4" "ez", "Calle 5", "28001 Madrid", "SPAIN"},
                        }));
   EXPECT_EQ(counts.changed, 0);
 }
@@ -334,7 +334,7 @@ TEST_F(ImportTest, LongLinesAreCutAndLongAddressesKeepWhatMattersMost) {
   ASSERT_EQ(import(csv), "");
   EXPECT_EQ(records(), (Records{
                            {"Maximilian Alexander Fitzgerald-Worthin", "Co", "S2", "S3",
-                            "Oaxaca, OAX 68000", "Mexico"},
+                            "68000 Oaxaca OAX", "MEXICO"},
                            {"Star Name", "Oslo"},
                            {"Zed", "Rome"},
                        }));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "maillist/country_table.h"
 #include "maillist/mail_list.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
@@ -54,6 +55,9 @@ class ListTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(dir.path().empty());
     setProgramDir(dir.path());
+    // The countries as shipped, whatever the scratch directory holds.
+    std::string error;
+    ASSERT_TRUE(addr::loadCountryTable(std::string(BREVIX_SOURCE_DIR) + "/data/BRX.CTY", error)) << error;
     resetSetup();
     clearTags();
     closeMailList();
