@@ -45,7 +45,8 @@ int runImportCommand(const std::string& file, const std::string& list, bool keep
     return 1;
   }
   std::vector<addr::Contact> contacts;
-  if (!addr::readAddressFile(bytes, contacts, error)) {
+  std::string note;
+  if (!addr::readAddressFile(bytes, contacts, error, &note)) {
     std::fprintf(stderr, "brevix: %s: %s; %s was not changed\n", file.c_str(), error.c_str(),
                  list.c_str());
     return 1;
@@ -67,6 +68,7 @@ int runImportCommand(const std::string& file, const std::string& list, bool keep
     summary += "; the list is full at 65534 records: " +
                plural(counts.leftOut, "address was", "addresses were") + " not imported";
   std::fprintf(stderr, "brevix: %s\n", summary.c_str());
+  if (!note.empty()) std::fprintf(stderr, "brevix: %s: %s\n", file.c_str(), note.c_str());
   return 0;
 }
 

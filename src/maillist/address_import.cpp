@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <set>
 
 #include "maillist/csv_reader.h"
 #include "maillist/mail_list.h"
@@ -278,9 +280,11 @@ enum Field {
   kLast,
   kSuffix,
   kCompany,
+  kOrder,    // a shop's order number ("Name" beside "Billing Name")
   kStreet,   // street lines, one field (may hold line breaks)
   kStreet2,
   kStreet3,
+  kHouseNumber,  // after the street on its line (German exports)
   kPoBox,
   kCity,
   kState,
@@ -290,7 +294,8 @@ enum Field {
   kLine1,    // kLine1 + n: line n + 1 of our own export
 };
 
-enum Group { kPlain, kBusiness, kHome, kOther, kGroups };
+// In the order they are chosen: a shop's shipping address before all.
+enum Group { kShipping, kPlain, kBusiness, kHome, kOther, kGroups };
 
 // Column names, as letters and digits only in lower case ("Country/Region"
 // is "countryregion"), with what they hold.
@@ -325,6 +330,7 @@ static constexpr ColumnName kColumnNames[] = {
     {"organisationname", kCompany},    // Organisation Name
     {"organization1name", kCompany},   // Organization 1 - Name
     {"firm", kCompany},                // Firm
+    {"businessname", kCompany},        // Business Name
     {"street", kStreet},               // Street, Business Street, Home Street
     {"streetaddress", kStreet},        // Street Address
     {"address", kStreet},              // Address, Home Address
@@ -359,6 +365,39 @@ static constexpr ColumnName kColumnNames[] = {
     {"country", kCountry},             // Country
     {"countryregion", kCountry},       // Country/Region
     {"countryname", kCountry},         // Country Name
+    {"provincecode", kState},          // Province Code (shops)
+    {"statecode", kState},             // State Code
+    {"stateregion", kState},           // State/Region (CRMs)
+    {"countrycode", kCountry},         // Country Code (shops)
+    {"strasse", kStreet},              // Straße
+    {"strasseundhausnummer", kStreet}, // Straße und Hausnummer
+    {"anschrift", kStreet},            // Anschrift
+    {"adresszusatz", kStreet2},        // Adresszusatz
+    {"hausnummer", kHouseNumber},      // Hausnummer
+    {"hausnr", kHouseNumber},          // Hausnr.
+    {"plz", kZip},                     // PLZ
+    {"postleitzahl", kZip},            // Postleitzahl
+    {"ort", kCity},                    // Ort
+    {"stadt", kCity},                  // Stadt
+    {"wohnort", kCity},                // Wohnort
+    {"bundesland", kState},            // Bundesland
+    {"land", kCountry},                // Land
+    {"vorname", kFirst},               // Vorname
+    {"nachname", kLast},               // Nachname
+    {"firma", kCompany},               // Firma
+    {"unternehmen", kCompany},         // Unternehmen
+    {"adresse", kStreet},              // Adresse
+    {"adresse1", kStreet},             // Adresse 1
+    {"adresse2", kStreet2},            // Adresse 2
+    {"complementdadresse", kStreet2},  // Complément d'adresse
+    {"codepostal", kZip},              // Code postal
+    {"ville", kCity},                  // Ville
+    {"pays", kCountry},                // Pays
+    {"prenom", kFirst},                // Prénom
+    {"nom", kLast},                    // Nom (the family name)
+    {"nomdefamille", kLast},           // Nom de famille
+    {"societe", kCompany},             // Société
+    {"entreprise", kCompany},          // Entreprise
     {"formatted", kLabel},             // Address 1 - Formatted
     {"formattedaddress", kLabel},      // Formatted Address
     {"line1", kLine1 + 0},             // Line 1 (our own export)
@@ -381,7 +420,8 @@ static constexpr GroupPrefix kGroupPrefixes[] = {
     {"billing", kBusiness},   // Billing Street (shops, CRMs)
     {"home", kHome},          // Home Street
     {"personal", kHome},      // Personal Address
-    {"shipping", kHome},      // Shipping Street
+    {"shipping", kShipping},  // Shipping Name, Shipping Street (shop orders)
+    {"defaultaddress", kPlain},  // Default Address Address1 (shop customers)
     {"other", kOther},        // Other Street
     {"mailing", kPlain},      // Mailing Street
     {"address1", kPlain},     // Address 1 - Street (phone exports)
@@ -391,6 +431,39 @@ static constexpr GroupPrefix kGroupPrefixes[] = {
 
 bool isAddressField(int field) { return field >= kStreet && field <= kLabel; }
 
+// A street column that holds the street lines joined (a shop's "Billing
+// Street") yields to the separate lines when the file has those too.
+static constexpr const char* kJoinedStreetColumns[] = {
+    "street",         // Billing Street beside Billing Address1
+    "streetaddress",  // Street Address beside Address 1
+};
+
+// Columns of where a newsletter subscriber was when signing up: a file with
+// one of them has a REGION that is not the postal state.
+static constexpr const char* kGeolocationColumns[] = {
+    "latitude", "longitude", "gmtoff", "dstoff", "timezone", "cc",
+};
+
+// The letters of Latin-1 as column names spell them without accents:
+// UTF-8 C3 xx, by xx.
+struct FoldedLetter {
+  unsigned char second;
+  const char* ascii;
+};
+static constexpr FoldedLetter kFoldedLetters[] = {
+    {0x84, "ae"}, {0xA4, "ae"},  // Ä ä
+    {0x96, "oe"}, {0xB6, "oe"},  // Ö ö
+    {0x9C, "ue"}, {0xBC, "ue"},  // Ü ü
+    {0x9F, "ss"},                // ß
+    {0x80, "a"},  {0xA0, "a"},  {0x82, "a"}, {0xA2, "a"},  // À à Â â
+    {0x87, "c"},  {0xA7, "c"},                            // Ç ç
+    {0x88, "e"},  {0xA8, "e"},  {0x89, "e"}, {0xA9, "e"},  // È è É é
+    {0x8A, "e"},  {0xAA, "e"},  {0x8B, "e"}, {0xAB, "e"},  // Ê ê Ë ë
+    {0x8E, "i"},  {0xAE, "i"},  {0x8F, "i"}, {0xAF, "i"},  // Î î Ï ï
+    {0x94, "o"},  {0xB4, "o"},                            // Ô ô
+    {0x99, "u"},  {0xB9, "u"},  {0x9B, "u"}, {0xBB, "u"},  // Ù ù Û û
+};
+
 int fieldNamed(const std::string& key) {
   for (const ColumnName& c : kColumnNames)
     if (key == c.name) return c.field;
@@ -399,43 +472,131 @@ int fieldNamed(const std::string& key) {
 
 std::string columnKey(std::string_view header) {
   std::string key;
-  for (char c : header) {
-    const char l = lower(c);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const char l = lower(header[i]);
     if ((l >= 'a' && l <= 'z') || (l >= '0' && l <= '9')) key += l;
+    if (static_cast<unsigned char>(header[i]) == 0xC3 && i + 1 < header.size())
+      for (const FoldedLetter& f : kFoldedLetters)
+        if (f.second == static_cast<unsigned char>(header[i + 1])) key += f.ascii;
   }
   return key;
+}
+
+bool keyIn(const std::string& key, const char* const* table, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (key == table[i]) return true;
+  return false;
+}
+
+const char* fieldWord(int field) {
+  switch (field) {
+    case kName: case kFirst: case kMiddle: case kLast: case kSuffix: return "the name";
+    case kCompany: return "the company";
+    case kStreet: return "the street";
+    case kStreet2: case kStreet3: return "a second street line";
+    case kHouseNumber: return "the house number";
+    case kPoBox: return "the PO box";
+    case kCity: return "the city";
+    case kState: return "the state";
+    case kZip: return "the postal code";
+    case kCountry: return "the country";
+    default: return "the address";
+  }
 }
 
 }  // namespace
 
 bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out) {
   out.columns.assign(header.size(), {kNone, kPlain});
-  bool taken[kGroups][kLine1 + kRecordLines] = {};
-  bool usable = false;
+  out.orderColumn = -1;
+  out.note.clear();
+  int taken[kGroups][kLine1 + kRecordLines];  // the column of each part, or -1
+  for (auto& group : taken)
+    for (int& column : group) column = -1;
+  std::vector<std::string> keys(header.size()), rests(header.size());
+  bool geolocated = false, groupNamed = false;
   for (std::size_t i = 0; i < header.size(); ++i) {
-    const std::string key = columnKey(header[i]);
+    keys[i] = columnKey(header[i]);
+    geolocated = geolocated || keyIn(keys[i], kGeolocationColumns, std::size(kGeolocationColumns));
+  }
+  int ambiguous = 0;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string& key = keys[i];
     int field = fieldNamed(key), group = kPlain;
+    rests[i] = key;
+    if (field == kState && key == "region" && geolocated) continue;  // where they signed up
     if (field == kNone) {
       for (const GroupPrefix& g : kGroupPrefixes) {
         const std::size_t n = std::strlen(g.prefix);
         if (key.size() > n && key.compare(0, n, g.prefix) == 0) {
           const int f = fieldNamed(key.substr(n));
-          if (isAddressField(f)) {
+          // Only a shop's billing and shipping addresses have names of their own.
+          const bool shop = std::strcmp(g.prefix, "billing") == 0 || std::strcmp(g.prefix, "shipping") == 0;
+          if (isAddressField(f) || f == kCompany || (f == kName && shop)) {
             field = f;
             group = g.group;
+            rests[i] = key.substr(n);
+            groupNamed = groupNamed || f == kName;
             break;
           }
         }
       }
     }
-    if (field == kNone || taken[group][field]) continue;  // the first of two wins
-    taken[group][field] = true;
+    if (field == kNone) continue;
+    const int before = taken[group][field];
+    if (before >= 0) {
+      const bool joined = keyIn(rests[before], kJoinedStreetColumns, std::size(kJoinedStreetColumns));
+      if (field == kStreet && joined && !keyIn(rests[i], kJoinedStreetColumns, std::size(kJoinedStreetColumns))) {
+        out.columns[before] = {kNone, kPlain};  // the separate lines win
+      } else {
+        if (ambiguous++ < 3)
+          out.note += std::string(out.note.empty() ? "" : "; ") + "\"" + trimmed(header[before]) + "\" and \"" +
+                      trimmed(header[i]) + "\" both hold " + fieldWord(field) + ": \"" +
+                      trimmed(header[before]) + "\" was taken";
+        continue;  // the first of two wins
+      }
+    }
+    taken[group][field] = static_cast<int>(i);
     out.columns[i] = {field, group};
-    usable = usable || field == kName || field == kFirst || field == kLast ||
-             field == kCompany || field == kStreet || field == kLabel || field >= kLine1;
   }
+  // Beside a billing or shipping name, a plain "Name" is the order's number.
+  if (groupNamed && taken[kPlain][kName] >= 0) {
+    out.orderColumn = taken[kPlain][kName];
+    out.columns[static_cast<std::size_t>(out.orderColumn)] = {kOrder, kPlain};
+  }
+  bool usable = false;
+  for (const CsvColumns::Column& c : out.columns)
+    usable = usable || c.field == kName || c.field == kFirst || c.field == kLast || c.field == kCompany ||
+             c.field == kStreet || c.field == kLabel || c.field >= kLine1;
   return usable;
 }
+
+namespace {
+
+// A newsletter service's single address field: "1 Main St  Apt 2  Salem  OR
+// 97301  US", its parts apart by two blanks (four where one is empty).
+bool splitByDoubleBlanks(const std::string& field, Contact& c) {
+  if (field.find("  ") == std::string::npos) return false;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = field.find("  ", start);
+    parts.push_back(trimmed(field.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+    if (at == std::string::npos) break;
+    start = at + 2;
+  }
+  if (parts.size() == 5) parts.insert(parts.begin() + 1, "");  // no second street line
+  if (parts.size() != 6) return false;
+  for (int k : {0, 1})
+    if (!parts[k].empty()) c.street.push_back(parts[k]);
+  c.city = parts[2];
+  c.state = parts[3];
+  c.zip = parts[4];
+  c.country = parts[5];
+  return true;
+}
+
+}  // namespace
 
 Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>& row) {
   std::string value[kGroups][kLine1 + kRecordLines];
@@ -480,6 +641,8 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
     if (hasAny(g)) chosen = g;
   if (chosen < 0) return contact;
   const std::string(&a)[kLine1 + kRecordLines] = value[chosen];
+  if (!a[kName].empty()) contact.name = a[kName];  // "Shipping Name" with the shipping address
+  if (!a[kCompany].empty()) contact.company = a[kCompany];
   const bool structured = !a[kStreet].empty() || !a[kStreet2].empty() || !a[kStreet3].empty() ||
                           !a[kPoBox].empty() || !a[kCity].empty() || !a[kZip].empty();
   if (!structured && !a[kLabel].empty()) {
@@ -487,7 +650,13 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
     contact.street.push_back(a[kLabel]);
     return contact;
   }
-  for (int f : {kStreet, kStreet2, kStreet3, kPoBox})
+  const bool onlyStreet = a[kStreet2].empty() && a[kStreet3].empty() && a[kCity].empty() &&
+                          a[kState].empty() && a[kZip].empty() && a[kCountry].empty();
+  if (onlyStreet && splitByDoubleBlanks(a[kStreet], contact)) return contact;
+  std::string street = a[kStreet];
+  if (!a[kHouseNumber].empty()) street += (street.empty() ? "" : " ") + a[kHouseNumber];
+  if (!street.empty()) contact.street.push_back(street);
+  for (int f : {kStreet2, kStreet3, kPoBox})
     if (!a[f].empty()) contact.street.push_back(a[f]);
   contact.city = a[kCity];
   contact.state = a[kState];
@@ -533,8 +702,10 @@ std::string foundColumns(const std::vector<std::string>& header) {
 
 }  // namespace
 
-bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error) {
+bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error,
+                     std::string* note) {
   out.clear();
+  if (note != nullptr) note->clear();
   const std::string text = fileTextToUtf8(bytes);
   if (trimmed(text).empty()) {
     error = "the file is empty";
@@ -582,7 +753,17 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
             "street, city, ...); its first row holds " + foundColumns(first);
     return false;
   }
-  while (csvNextRow(reader, row)) out.push_back(contactFromCsvRow(map, row));
+  // A shop's order of several items has a row for each; the address is on
+  // the first.
+  std::set<std::string> orders;
+  const std::size_t order = map.orderColumn < 0 ? 0 : static_cast<std::size_t>(map.orderColumn);
+  while (csvNextRow(reader, row)) {
+    if (map.orderColumn >= 0 && order < row.size() && !trimmed(row[order]).empty() &&
+        !orders.insert(trimmed(row[order])).second)
+      continue;
+    out.push_back(contactFromCsvRow(map, row));
+  }
+  if (note != nullptr) *note = map.note;
   if (!reader.error.empty()) {
     out.clear();
     error = reader.error + "; nothing was imported";

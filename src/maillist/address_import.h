@@ -75,11 +75,14 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
 struct CsvColumns {
   struct Column {
     int field;  // what the column holds
-    int group;  // plain, business, home or other address
+    int group;  // shipping, plain, business, home or other address
   };
   std::vector<Column> columns;  // one per header field
+  int orderColumn = -1;         // a shop's order number: one record per order
+  std::string note;             // the columns that were ambiguous and which was taken
 };
-// False when no column holds a name, company, street or address line.
+// False when no column holds a name, company, street or address line. Of
+// two columns for the same part the first is taken, and the note says so.
 bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out);
 Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>& row);
 
@@ -88,7 +91,9 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
 // The contacts of a CSV or vCard file (told apart by content), one per row
 // or card, empty ones included. False with a message when the file is
 // neither, or its CSV header names no address column.
-bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error);
+// note, when given, gets what the reader had to choose (ambiguous columns).
+bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error,
+                     std::string* note = nullptr);
 
 // The bytes of an address file to import: a regular file only (a FIFO or
 // device is refused at once, never waited on), at most 256 MB. False with

@@ -135,7 +135,8 @@ void importAddresses() {
     return;
   }
   std::vector<addr::Contact> contacts;
-  if (!addr::readAddressFile(bytes, contacts, error)) {
+  std::string note;
+  if (!addr::readAddressFile(bytes, contacts, error, &note)) {
     showError(error);
     return;
   }
@@ -162,5 +163,9 @@ void importAddresses() {
     lines.push_back(count(counts.shortened, "ADDRESS", "ADDRESSES") + " CUT TO SIX LINES");
   if (counts.leftOut > 0)
     lines.push_back("THE LIST IS FULL: " + count(counts.leftOut, "ADDRESS", "ADDRESSES") + " LEFT OUT");
+  if (!note.empty()) {
+    int ignored = 0;
+    lines.push_back(addr::utf8ToCp437(note, ignored));
+  }
   show(lines, 15, 1);
 }
