@@ -706,7 +706,9 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
                      std::string* note) {
   out.clear();
   if (note != nullptr) note->clear();
-  const std::string text = fileTextToUtf8(bytes);
+  const std::string_view noMark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+  const std::string unfolded = startsWithVCard(noMark) ? joinFoldsInsideCharacters(bytes) : std::string();
+  const std::string text = fileTextToUtf8(unfolded.empty() ? bytes : std::string_view(unfolded));
   if (trimmed(text).empty()) {
     error = "the file is empty";
     return false;

@@ -131,6 +131,34 @@ TEST_F(ImportFaultTest, ANotesBlockBeforeTheHeaderIsPassedOver) {
   EXPECT_NE(import("Notes:\r\nnothing here\r\n").find("its first row holds \"Notes:\""), std::string::npos);
 }
 
+TEST_F(ImportFaultTest, ACardInsideAgentKeepsTheCardsAroundIt) {
+  const std::string vcf =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\n"
+      "AGENT:BEGIN:VCARD\r\nVERSION:2.1\r\nN:Assistant;Sam\r\nADR:;;99 Desk Rd;Nome;AK;99762\r\nEND:VCARD\r\n"
+      "ADR;HOME:;;1 Elm St;Salem;OR;97301\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Roe;Bob\r\nAGENT:\r\nBEGIN:VCARD\r\nN:Aide;Al\r\nEND:VCARD\r\n"
+      "ADR:;;2 Oak St;Bend;OR;97701\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Ng;Cy\r\nADR:;;3 Pine Rd;Eugene;OR;97401\r\nEND:VCARD\r\n";
+  ASSERT_EQ(import(vcf), "");
+  EXPECT_EQ(records(), (std::vector<std::vector<std::string>>{{"Ann Lee", "1 Elm St", "Salem, OR 97301"},
+                                                            {"Bob Roe", "2 Oak St", "Bend, OR 97701"},
+                                                            {"Cy Ng", "3 Pine Rd", "Eugene, OR 97401"}}));
+}
+
+TEST_F(ImportFaultTest, ALineFoldedInsideAUtf8CharacterIsJoinedFirst) {
+  // "Straße" and "Zoë" folded between their bytes; a quoted-printable soft
+  // break inside a character; and a plain fold between characters.
+  const std::string vcf =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zo\xC3\r\n \xAB Lee\r\n"
+      "ADR:;;Hauptstra\xC3\r\n \x9F" "e 5;Ber\r\n lin;;10115;DE\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=\r\n=BCrgen\r\n"
+      "ADR:;;1 Elm St;Salem;OR;97301\r\nEND:VCARD\r\n";
+  ASSERT_EQ(import(vcf), "");
+  EXPECT_EQ(records(), (std::vector<std::vector<std::string>>{{"Zo\x89 Lee", "Hauptstra\xE1" "e 5", "10115 Berlin", "GERMANY"},
+                                                            {"J\x81rgen", "1 Elm St", "Salem, OR 97301"}}));
+  EXPECT_EQ(counts.changed, 0);
+}
+
 // [SECTION] the command line ------------------------------------------------------------
 
 TEST(ImportCommandFaults, SpecialFilesAndLinksAreRefusedWithAMessage) {
