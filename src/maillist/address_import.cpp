@@ -15,6 +15,7 @@
 #include <iterator>
 #include <set>
 
+#include "maillist/charsets.h"
 #include "maillist/csv_reader.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
@@ -673,6 +674,16 @@ using Fd = plat::UniqueFd;
 constexpr int kPreambleRows = 30;            // rows looked at for the header
 constexpr off_t kLargestImportFile = 256L * 1024 * 1024;  // far beyond 65,534 addresses
 
+// Reads bytes in a charset a file declares; Latin-1 as Windows-1252, which
+// writers that say Latin-1 mean.
+bool convertDeclared(std::string_view bytes, const std::string& charset, std::string& out) {
+  if (charset == "ISO-8859-1" || charset == "LATIN1" || charset == "WINDOWS-1252" || charset == "CP1252") {
+    out = windows1252ToUtf8(bytes);
+    return true;
+  }
+  return convertToUtf8(bytes, charset, out);
+}
+
 bool startsWithVCard(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && isBlank(text[i])) ++i;
@@ -708,7 +719,12 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
   if (note != nullptr) note->clear();
   const std::string_view noMark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
   const std::string unfolded = startsWithVCard(noMark) ? joinFoldsInsideCharacters(bytes) : std::string();
-  const std::string text = fileTextToUtf8(unfolded.empty() ? bytes : std::string_view(unfolded));
+  const std::string_view raw = unfolded.empty() ? bytes : std::string_view(unfolded);
+  // A vCard in a legacy set says which (CHARSET=); its 8-bit values are
+  // read in it rather than guessed.
+  std::string text;
+  const std::string declared = unfolded.empty() || isValidUtf8(noMark) ? std::string() : declaredCharset(raw);
+  if (declared.empty() || declared == "UTF-8" || !convertDeclared(raw, declared, text)) text = fileTextToUtf8(raw);
   if (trimmed(text).empty()) {
     error = "the file is empty";
     return false;
