@@ -871,6 +871,8 @@ void insertBlock(std::string& out, const std::vector<std::string>& record, char 
 
 }  // namespace
 
+ImportProgress importProgress = nullptr;
+
 bool hasPostalAddress(const Contact& c) {
   if (!c.lines.empty()) return true;
   for (const std::string& s : c.street)
@@ -951,6 +953,8 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   const uint32_t room = kMaxRecords - existing;
   std::vector<std::vector<std::string>> records;
   for (const Contact& c : contacts) {
+    const std::size_t done = static_cast<std::size_t>(&c - contacts.data());
+    if (importProgress != nullptr && done > 0 && done % kProgressStep == 0) importProgress(done, contacts.size());
     std::vector<std::string> record = contactToRecord(c, separator, counts);
     if (record.empty())
       ++counts.skipped;
@@ -962,6 +966,7 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
       ++counts.leftOut;
   }
   if (records.empty()) return true;  // nothing to write
+  if (importProgress != nullptr && contacts.size() >= kProgressStep) importProgress(contacts.size(), contacts.size());
 
   TempList t;
   if (beginRewrite(t, path) != ListResult::Ok) {
