@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 
 namespace plat {
 namespace {
@@ -449,7 +450,7 @@ bool flushPort(Port& p, int port) {
       }
       return fail(p, port, why);
     }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(p, port, std::strerror(errno));
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(p, port, write_error_text(errno));
     auto waited = msSince(lastProgress);
     if (waited >= static_cast<long long>(stallTimeoutMs)) return fail(p, port, stallText());
     pollfd pfd{p.fd, POLLOUT, 0};
@@ -625,8 +626,15 @@ bool endJob(Port& p, int port) {
   } else if (ok && kindOf(p) == Kind::Tcp) {
     ok = endTcp(p, port);
   } else if (ok && kindOf(p) == Kind::File) {  // a FIFO's reader sees the end of each job
-    closeFd(p);
-    p.state = State::Closed;
+    // The close is checked too: some filesystems tell of a lost write only there.
+    const int fd = p.fd;
+    p.fd = -1;
+    if (fd >= 0 && close(fd) != 0) {
+      ok = fail(p, port, write_error_text(errno));
+    } else {
+      closeFd(p);
+      p.state = State::Closed;
+    }
   }
   p.faulted = false;
   p.inJob = false;

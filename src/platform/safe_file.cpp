@@ -171,6 +171,75 @@ bool write_file_atomic(const std::string& target, const std::string& data, std::
   return temp_commit(temp, why);
 }
 
+namespace {
+
+// A write error inside stdio is only a flag: the cookie keeps the first
+// one's errno and hands it on when the stream is closed.
+struct StreamCookie {
+  int fd;
+  int error = 0;
+};
+thread_local int closedStreamError = 0;
+
+ssize_t cookieWrite(void* cookie, const char* data, size_t size) {
+  auto* c = static_cast<StreamCookie*>(cookie);
+  if (write_all(c->fd, data, size)) return static_cast<ssize_t>(size);
+  if (c->error == 0) c->error = errno;
+  return -1;
+}
+
+int cookieClose(void* cookie) {
+  auto* c = static_cast<StreamCookie*>(cookie);
+  closedStreamError = c->error;
+  delete c;
+  return 0;
+}
+
+}  // namespace
+
+std::FILE* write_stream(int fd) {
+  auto* cookie = new StreamCookie{fd};
+  cookie_io_functions_t io{};
+  io.write = cookieWrite;
+  io.close = cookieClose;
+  std::FILE* stream = ::fopencookie(cookie, "w", io);
+  if (stream == nullptr) delete cookie;
+  return stream;
+}
+
+std::FILE* temp_stream(TempFile& temp, std::string& why) {
+  std::FILE* stream = temp.fd < 0 ? nullptr : write_stream(temp.fd);
+  if (stream == nullptr) why = "cannot write " + temp.target + ": " + errnoText(temp.fd < 0 ? EBADF : errno);
+  return stream;
+}
+
+bool close_stream(std::FILE* stream) {
+  if (stream == nullptr) return false;
+  closedStreamError = 0;
+  const bool flushed = std::fflush(stream) == 0;
+  const bool clean = !std::ferror(stream);
+  const int flushError = errno;
+  const bool closed = std::fclose(stream) == 0;
+  const int closeError = errno;
+  if (flushed && clean && closed) return true;
+  errno = closedStreamError != 0 ? closedStreamError : !flushed ? flushError : !closed ? closeError : EIO;
+  return false;
+}
+
+int scratch_open(std::string& why) {
+  const char* env = std::getenv("TMPDIR");
+  const std::string dir = env != nullptr && *env != '\0' ? env : "/tmp";
+  int fd = ::open(dir.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A filesystem without unnamed files: a named one, gone at once.
+    std::string name = (dir.back() == '/' ? dir : dir + "/") + "brevix-scratch-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+  }
+  if (fd < 0) why = "cannot make a scratch file in " + dir + ": " + errnoText(errno);
+  return fd;
+}
+
 int sweep_stale_temps(const std::string& dir) {
   const std::string base = dir.empty() ? "./" : (dir.back() == '/' ? dir : dir + "/");
   DIR* d = ::opendir(base.c_str());
