@@ -13,9 +13,11 @@
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
+#include "print/job_warnings.h"
 #include "print/print_notice.h"
 #include "print/soft_font.h"
 #include "print/soft_font_files.h"
+#include "print/stop_signals.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -59,6 +61,7 @@ bool readFontFile(const char* name, std::unique_ptr<uint8_t[]>& buffer, size_t& 
   if (!file) {
     // Listed a moment ago and gone now: the sheet goes on without it.
     printNotice(10, formatted(" ERROR: FONT %s IS MISSING! ", path.c_str()).c_str(), 3000);
+    noteJobWarning(std::string("soft font ") + name + " left out");
     return false;
   }
   long length = -1;
@@ -69,6 +72,7 @@ bool readFontFile(const char* name, std::unique_ptr<uint8_t[]>& buffer, size_t& 
   }
   if (!buffer) {
     printNotice(10, " ERROR: NOT ENOUGH MEMORY TO READ FONT ", 3000);
+    noteJobWarning(std::string("soft font ") + name + " left out");
     return false;
   }
   size = std::fread(buffer.get(), 1, static_cast<size_t>(length), file.get());
@@ -92,6 +96,7 @@ void printFontSample(const char* name, int position, int& y) {
   SoftFontSummary summary;
   if (checkSoftFont(buffer.get(), size, &summary) != SoftFontError::none) {
     printNotice(10, formatted(" ERROR: FONT %s IS CORRUPTED ", path.c_str()).c_str(), 3000);
+    noteJobWarning(std::string("soft font ") + name + " left out");
     return;
   }
   readSoftFontMetrics(name);
@@ -151,6 +156,7 @@ bool printFontSamples() {
     printFontSample(softFontList.name[i], i, y);
     msg_box_close();
     if (plat::key_waiting() && plat::read_key() == plat::kKeyEsc) break;
+    if (stopSignal() != 0) break;  // a command-line job asked to stop: after this font
   }
   if (y != 0) formFeed();
   sendCommand("E");
@@ -169,6 +175,8 @@ int runPrintSamplesCommand(const CommandLine&) {
   const int port = setup.printerPort;
   std::string why;
   bool printed = false;
+  clearJobWarnings();
+  StopSignals stops;  // the sample under way is finished whatever comes
   if (!printerReady()) {
     why = plat::printer_error(port);
     if (why.empty()) why = "the printer is busy or offline";
@@ -182,7 +190,12 @@ int runPrintSamplesCommand(const CommandLine&) {
     }
   }
   plat::printer_close_all();
-  if (!printed) std::fprintf(stderr, "brevix: the font samples were not printed: %s\n", why.c_str());
+  if (!printed) {
+    std::fprintf(stderr, "brevix: the font samples were not printed: %s\n", why.c_str());
+  } else if (stopSignal() != 0 || !jobWarnings().empty()) {
+    std::fprintf(stderr, "brevix: the font samples were printed%s%s%s\n", jobWarningsText().c_str(),
+                 stopSignal() != 0 ? "; stopped by " : "", stopSignal() != 0 ? stopSignalName(stopSignal()) : "");
+  }
   plat::stop();
-  return printed ? 0 : 1;
+  return printed ? stoppedExitCode(printedExitCode()) : 1;
 }
