@@ -17,6 +17,7 @@
 #include "maillist/text_cp437.h"
 #include "maillist/vcard_reader.h"
 #include "model/setup.h"
+#include "platform/safe_file.h"
 #include "platform/unique_fd.h"
 
 using namespace maillist_detail;
@@ -51,10 +52,11 @@ bool readListFile(const std::string& path, std::vector<ListRecord>& out, int& em
                   std::string& error) {
   out.clear();
   emptyRecords = 0;
-  Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string refused;  // a FIFO or device: refused without blocking
+  Fd in(plat::open_data_file(path, refused));
   struct stat st{};
   if (in.fd < 0 || fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = std::string("the list cannot be opened: ") + (in.fd < 0 ? std::strerror(errno) : "not a file");
+    error = "the list cannot be opened: " + refused;
     return false;
   }
   unsigned char first = 0;

@@ -17,6 +17,7 @@
 
 #include "model/program_dir.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "platform/unique_fd.h"
 
 namespace {
@@ -64,7 +65,8 @@ using Fd = plat::UniqueFd;
 
 bool readSmallFile(const std::string& path, std::string& text, bool& missing) {
   missing = false;
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  std::string why;
+  Fd f{plat::open_data_file(path, why)};
   if (f.fd < 0) {
     missing = errno == ENOENT;
     return false;

@@ -22,6 +22,7 @@
 
 #include "model/job_values.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ bool writeTempFile(const std::string& temp, const std::vector<uint8_t>& image, m
 
 // A regular file of exactly the setup file's size, read whole.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& image, mode_t* mode) {
-  FileDescriptor f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string why;
+  FileDescriptor f(plat::open_data_file(path, why));
   if (f.fd < 0) return false;
   struct stat st;
   if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != kSetupFileSize) return false;
@@ -353,7 +355,8 @@ SetupFileStatus loadSetupFile(const std::string& path, SetupFileContents& out) {
 
 bool readSetupSlot(const std::string& path, int slot, Setup& out) {
   if (slot < 0 || slot >= kSetupSlotCount) return false;
-  FileDescriptor f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string why;
+  FileDescriptor f(plat::open_data_file(path, why));
   if (f.fd < 0) return false;
   struct stat st;
   if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != kSetupFileSize) return false;

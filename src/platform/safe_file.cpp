@@ -119,6 +119,17 @@ bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
+std::FILE* open_data_stream(const std::string& path, std::string& why) {
+  const int fd = open_data_file(path, why);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "rb");
+  if (stream == nullptr) {
+    why = "cannot open " + path + ": " + errnoText(errno);
+    ::close(fd);
+  }
+  return stream;
+}
+
 std::string write_error_text(int error) {
   if (error == ENOSPC || error == EDQUOT) return "the disk is full";
   return errnoText(error);

@@ -77,6 +77,9 @@ int sweep_stale_temps(const std::string& dir);
 // file ("NAME is not a regular file", "cannot open NAME: ...").
 int open_data_file(const std::string& path, std::string& why);
 
+// open_data_file as a stdio stream for reading; null with why set.
+std::FILE* open_data_stream(const std::string& path, std::string& why);
+
 // A message for errno of a failed write: "the disk is full" for ENOSPC and
 // EDQUOT, strerror otherwise.
 std::string write_error_text(int error);

@@ -7,12 +7,15 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "print/channel.h"
+#include "print/data_file_check.h"
 #include "print/job_warnings.h"
 #include "print/print_notice.h"
 #include "print/soft_font.h"
@@ -57,7 +60,8 @@ void printSampleHeader() {
 // The whole file, or nothing after its message.
 bool readFontFile(const char* name, std::unique_ptr<uint8_t[]>& buffer, size_t& size) {
   const std::string path = programPath(name);
-  FilePtr file(std::fopen(path.c_str(), "rb"));
+  std::string why;
+  FilePtr file(plat::open_data_stream(path, why));
   if (!file) {
     // Listed a moment ago and gone now: the sheet goes on without it.
     printNotice(10, formatted(" ERROR: FONT %s IS MISSING! ", path.c_str()).c_str(), 3000);
@@ -86,7 +90,8 @@ void printFontSample(const char* name, int position, int& y) {
   std::unique_ptr<uint8_t[]> buffer;
   size_t size = 0;
   {
-    FilePtr probe(std::fopen(path.c_str(), "rb"));
+    std::string why;
+    FilePtr probe(plat::open_data_stream(path, why));
     if (probe && std::fseek(probe.get(), 0, SEEK_END) == 0 && std::ftell(probe.get()) < static_cast<long>(kSmallestFont))
       return;
   }
@@ -177,6 +182,13 @@ int runPrintSamplesCommand(const CommandLine&) {
   bool printed = false;
   clearJobWarnings();
   StopSignals stops;  // the sample under way is finished whatever comes
+  scanSoftFonts();
+  std::vector<std::string> fonts;
+  for (int i = 0; i < softFontList.count; ++i) fonts.push_back(programPath(softFontList.name[i]));
+  if (refuseSpecialFiles(fonts)) {
+    plat::stop();
+    return 1;
+  }
   if (!printerReady()) {
     why = plat::printer_error(port);
     if (why.empty()) why = "the printer is busy or offline";

@@ -26,8 +26,10 @@
 #include "model/setup.h"
 #include "model/setup_file.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "print/channel.h"
 #include "print/compose.h"
+#include "print/data_file_check.h"
 #include "print/imb_print.h"
 #include "print/job_warnings.h"
 #include "print/label_sheets.h"
@@ -69,6 +71,19 @@ void loadCurrentSetup() {
                  path.c_str(), unusableReason(status));
   }
   computeGeometry();
+}
+
+// The current setup, when neither the setup file nor a file the job will
+// read is a FIFO or device; false (the platform stopped, the file named)
+// otherwise.
+bool loadCheckedSetup() {
+  bool refused = refuseSpecialFiles({programPath("BRX.OVL")});
+  if (!refused) {
+    loadCurrentSetup();
+    refused = refuseSpecialFiles(envelopeJobFiles());
+  }
+  if (refused) plat::stop();
+  return !refused;
 }
 
 bool startBatch() {
@@ -139,11 +154,11 @@ constexpr std::size_t kListBuffer = 256 * 1024;
 // Opens, checks and counts the list; false with the reason on stderr.
 bool openPathList(const std::string& path, PathList& list) {
   const char* file = path.c_str();
-  list.fd = open(file, O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (list.fd < 0 || fstat(list.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  std::string why;
+  list.fd = plat::open_data_file(path, why);
+  if (list.fd < 0) {
     std::fprintf(stderr, "brevix: %s: the mail list is missing or cannot be opened (%s); nothing was printed\n",
-                 file, list.fd < 0 ? std::strerror(errno) : "not a regular file");
+                 file, why.c_str());
     return false;
   }
   unsigned char first = 0;
@@ -285,7 +300,7 @@ int runListCommand(const CommandLine& cmd) {
   const bool labels = cmd.printList.empty();
   const std::string& path = labels ? cmd.labels : cmd.printList;
   if (!startBatch()) return 1;
-  loadCurrentSetup();
+  if (!loadCheckedSetup()) return 1;
   if (!applyImbOptions(cmd)) {
     plat::stop();
     return 2;
@@ -343,7 +358,7 @@ int runListCommand(const CommandLine& cmd) {
 
 int runPrintCommand(const CommandLine& cmd) {
   if (!startBatch()) return 1;
-  loadCurrentSetup();
+  if (!loadCheckedSetup()) return 1;
   if (!applyImbOptions(cmd)) {
     plat::stop();
     return 2;

@@ -24,9 +24,10 @@ struct RunResult {
 
 // Starts the built program in dir with args; environment changes in env
 // ("NAME=value", or "NAME" to remove it). Its output goes to files in dir.
+// program: another copy of the executable (with a data directory of its own).
 inline pid_t start_brevix(const TempDir& dir, const std::vector<std::string>& args,
-                          const std::vector<std::string>& env = {}) {
-  const std::string exe = std::string(BREVIX_BINARY_DIR) + "/brevix";
+                          const std::vector<std::string>& env = {}, const std::string& program = "") {
+  const std::string exe = program.empty() ? std::string(BREVIX_BINARY_DIR) + "/brevix" : program;
   const std::string out_path = dir.file("stdout.txt"), err_path = dir.file("stderr.txt");
   const pid_t pid = fork();
   if (pid == 0) {
@@ -64,8 +65,8 @@ inline RunResult finish_brevix(const TempDir& dir, pid_t pid) {
 
 // Runs the built program in dir with args and waits for it.
 inline RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& args,
-                            const std::vector<std::string>& env = {}) {
-  return finish_brevix(dir, start_brevix(dir, args, env));
+                            const std::vector<std::string>& env = {}, const std::string& program = "") {
+  return finish_brevix(dir, start_brevix(dir, args, env, program));
 }
 
 // The key that passes the welcome screen.
