@@ -11,10 +11,12 @@
 #include "model/job_values.h"
 #include "app/main_loop.h"
 #include "maillist/address_command.h"
+#include "model/program_dir.h"
 #include "print/imb.h"
 #include "print/font_samples.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -145,6 +147,14 @@ bool parseImbIds(const std::string& text, CommandLine& out, std::string& error) 
   out.imbServiceType = field[1];
   if (n == 2) out.imbBarcodeId = field[2];
   return true;
+}
+
+// What a killed run left in the directories we write: the program's data
+// directory, the setup file's (the current one in USER mode) and the
+// current one (LPTn.PCL).
+void sweepLeftovers() {
+  const std::string setupDir = plat::directory_of(programPath("BRX.OVL"));
+  for (const std::string& dir : {programDir(), setupDir, std::string()}) plat::sweep_stale_temps(dir);
 }
 
 }  // namespace
@@ -288,6 +298,7 @@ int brevixMain(int argc, char** argv) {
     return 2;
   }
   userMode = cmd.userMode;
+  if (!cmd.imbEncode) sweepLeftovers();
   for (int port = 0; port < 3; ++port)
     if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
   if (cmd.imbEncode) return runImbEncodeCommand(cmd);

@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -209,8 +210,17 @@ bool setNonBlocking(int fd) {
 
 // --- opening -------------------------------------------------------------------
 
+// The temporary files a killed run left where we write (a PDF rewrite's, a
+// page's) are cleared at the first job of this run there.
+void sweepBeside(const std::string& path) {
+  static std::set<std::string> swept;
+  const std::string dir = directory_of(path);
+  if (swept.insert(dir).second) sweep_stale_temps(dir);
+}
+
 bool openFile(Port& p, int port) {
   const std::string path = filePath(p, port);
+  sweepBeside(path);
   // O_NONBLOCK: a device or FIFO that cannot take bytes must not hang us; a
   // FIFO without a reader fails here and reads as busy.
   int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (p.created ? O_APPEND : O_TRUNC);
@@ -367,6 +377,7 @@ bool openProgram(Port& p, int port) {
 // its fonts, and pdf:FILE's earlier jobs, are still wanted.
 bool openRender(Port& p, int port) {
   if (p.render == nullptr) {
+    if (p.destination.compare(0, 5, "pdf:|") != 0 && p.destination.size() > 4) sweepBeside(p.destination.substr(4));
     std::string why;
     p.render = render_port_open(p.destination, why);
     if (p.render == nullptr) return fail(p, port, why);

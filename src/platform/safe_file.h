@@ -68,8 +68,10 @@ bool close_stream(std::FILE* stream);
 int scratch_open(std::string& why);
 
 // Removes, in dir, the temporary files (TARGET.brx~PID~XXXXXX) of processes
-// that no longer run, and of any process when older than a day. Returns how
-// many it removed.
+// that no longer run, and of any process when older than a day; also earlier
+// versions' leftovers: BRX.OVL.new.PID and BRX.IMB.new.PID of dead
+// processes, and FILE.pdf.XXXXXX holding a PDF untouched for an hour.
+// Returns how many it removed.
 int sweep_stale_temps(const std::string& dir);
 
 // Opens an existing data file for reading without blocking (O_NONBLOCK, then
