@@ -221,6 +221,28 @@ TEST_F(SetupMenuScreen, LoadingAnotherSetupSavesThisOneFirst) {
   EXPECT_EQ(tagList.count, 4);
 }
 
+// A slot recalled from the menu goes through the same checks as the start
+// slot at start-up: values out of range come back as their defaults.
+TEST_F(SetupMenuScreen, ARecalledSlotIsRepairedAsTheStartSlotIs) {
+  ::Setup damaged = marked("DAMAGED");
+  damaged.textColor = 99;
+  damaged.printerPort = 7;
+  damaged.envelopeSize = 500;
+  damaged.paperSource = 0;
+  damaged.adjustVertical = 30000;
+  ASSERT_TRUE(writeSetupSlot(dirs_.store(), setupDescription, 3, damaged));
+  ::Setup expected = damaged;
+  ASSERT_EQ(repairSetup(expected), 5);
+
+  script("key 1\nkey d\n");
+  setupMenu();
+  EXPECT_EQ(currentSetup, 3);
+  EXPECT_TRUE(sameRecord(setup, expected));
+  EXPECT_EQ(setup.textColor, defaultSetupRecord().textColor);
+  EXPECT_EQ(setup.printerPort, defaultSetupRecord().printerPort);
+  EXPECT_STREQ(setup.attentionLine, "DAMAGED");
+}
+
 TEST_F(SetupMenuScreen, ALoadThatCannotSaveFirstSwitchesNothing) {
   std::snprintf(setup.attentionLine, sizeof setup.attentionLine, "UNSAVED CHANGE");
   script("key 1\n");  // the notice, then back: no list shown
