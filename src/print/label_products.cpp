@@ -267,9 +267,14 @@ const LabelProduct& builtInLabelSheet() {
     p.labelHeight = 300;
     p.margin = kMinMargin;
     p.builtIn = true;
-    // Where the built-in job prints each label (its own grid, unadjusted).
-    for (int column = 0; column < 3; ++column)
-      for (int row = 0; row < 10; ++row) p.labels.push_back({30 + 849 * column, 250 + 300 * row, 788, 300});
+    // Where the built-in job prints each label (its own grid, unadjusted,
+    // from the logical page's edge), kept on the sheet.
+    for (int column = 0; column < 3; ++column) {
+      for (int row = 0; row < 10; ++row) {
+        const int x = p.paper->logicalLeft + 30 + 849 * column;
+        p.labels.push_back({x, 250 + 300 * row, std::min(788, p.paper->width - x), 300});
+      }
+    }
     return p;
   }();
   return sheet;
