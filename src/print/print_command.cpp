@@ -374,3 +374,5 @@ int runPrintCommand(const CommandLine& cmd) {
   plat::stop();
   return printed ? 0 : 1;
 }
+
+void loadCommandSetup() { loadCurrentSetup(); }
