@@ -2,6 +2,7 @@
 // the country table and the destination block's room.
 #include "maillist/address_check.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "maillist/country_table.h"
@@ -172,6 +173,7 @@ bool standardizingFixes(Fault f) { return kFaultRows[static_cast<int>(f)].fixedB
 void checkRecord(CheckState& state, uint32_t n, const std::vector<std::string>& lines,
                  std::vector<Finding>& out) {
   const Tables& t = *state.tables;
+  const std::size_t from = out.size();
   const RecordShape shape = shapeOf(t, lines);
   if (shape.kind == RecordKind::Empty) {
     add(out, n, 1, Fault::Empty, "the record holds no address");
@@ -191,6 +193,8 @@ void checkRecord(CheckState& state, uint32_t n, const std::vector<std::string>& 
   if (state.room != nullptr) checkRoom(*state.room, n, lines, out);
   const auto [first, added] = state.seen.emplace(duplicateKey(t, lines, shape), n);
   if (!added) add(out, n, 1, Fault::Duplicate, "the same name and address as record " + std::to_string(first->second));
+  std::stable_sort(out.begin() + static_cast<long>(from), out.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
 }
 
 bool wouldStandardize(const Tables& t, const std::vector<std::string>& lines) {

@@ -352,7 +352,11 @@ bool parseCityLine(const Tables& t, std::string_view line, CityLine& out) {
   for (std::size_t k = std::min(t.longestStateName, words.size() - 1); k >= 1; --k) {
     const std::string state = joined(words, words.size() - k);
     CityLine attempt = out;
-    if ((k == 1 || t.stateName.count(state)) && readState(t, state, attempt)) {
+    // Two letters that are no code make a city line only beside a ZIP
+    // (12 MAIN ST is a street).
+    const bool known = t.stateName.count(state) > 0 || t.stateCode.count(state) > 0;
+    const bool usable = known || (k == 1 && out.zipForm != ZipForm::None);
+    if (usable && readState(t, state, attempt)) {
       attempt.city = joined(words, 0, words.size() - k);
       out = attempt;
       return true;

@@ -1,0 +1,253 @@
+// address_check_test.cpp - `brevix --check`, `--standardize [--dry-run]` and
+// `--import --standardize` run as a user runs them on lists written here:
+// a list with one fault of each kind gives exactly those findings; after
+// standardizing, the standardized kinds are gone and foreign and unreadable
+// records are as they were; and the checks of one record against a
+// destination block of known room.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "maillist/address_check.h"
+#include "model/setup.h"
+#include "model/setup_file.h"
+#include "print/destination_room.h"
+#include "support/run_brevix.h"
+#include "support/setup_records.h"
+
+namespace {
+
+const postal::Tables& tables() {
+  static const postal::Tables t = [] {
+    postal::Tables loaded;
+    std::string error;
+    EXPECT_TRUE(postal::loadTables(std::string(BREVIX_SOURCE_DIR) + "/data/", loaded, error)) << error;
+    return loaded;
+  }();
+  return t;
+}
+
+std::string records(const std::vector<std::vector<std::string>>& list) {
+  std::string bytes;
+  for (const auto& record : list) {
+    bytes += "*\r\n*\r\n";
+    for (const std::string& line : record) bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+// "RECORD:LINE: text" lines as RECORD:LINE and the text.
+std::vector<std::pair<std::string, std::string>> findings(const std::string& out) {
+  std::vector<std::pair<std::string, std::string>> f;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t second = line.find(": ");
+    f.emplace_back(line.substr(0, second), second == std::string::npos ? "" : line.substr(second + 2));
+  }
+  return f;
+}
+
+// The default setup, its destination block moved down so that four lines
+// of its fonts fit above the barcode in the lower right corner.
+void writeLowBlockSetup(const TempDir& dir) {
+  Setup record = defaultSetupRecord();
+  record.destOffset.y = 850;
+  SetupDescriptions descriptions;
+  ASSERT_TRUE(createSetupFile(dir.file("BRX.OVL"), record, descriptions));
+}
+
+// One record with each fault, in this order, and a clean one first.
+const std::vector<std::vector<std::string>> kFaultyList = {
+    {"Ann Lee", "12 Elm St", "Salem, OR 97301"},                   //  1 clean
+    {""},                                                           //  2 empty
+    {"Bob Roe", "", "Salem, OR 97301"},                             //  3 empty line inside
+    {"Cy Doe", "12 Elm St"},                                        //  4 no city line
+    {"Di Fox", "12 Elm St", "Springfield, Illinois 62704"},         //  5 state written out
+    {"Ed Gee", "12 Elm St", "Nowhere, XX 12345"},                   //  6 no such state
+    {"Flo Hay", "12 Elm St", "Salem, OR 9730"},                     //  7 ZIP of 4 digits
+    {"Gus Ivy", "12 Elm St", "Salem, OR"},                          //  8 no ZIP
+    {"Hal Jay", "12 Elm St", "Springfield, IL 46201"},              //  9 ZIP of another state
+    {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "12 Elm St", "Salem, OR 97301"},  // 10 too wide
+    {"Ivo Kim", "Acme", "Dept 5", "12 Elm St", "Salem, OR 97301"},  // 11 more lines than fit
+    {"ann lee", "12 Elm Street", "Salem OR 97301"},                 // 12 the same as record 1
+    {"Jo Lin", "Rue 5", "Paris 75001"},                             // 13 French code misshapen
+    {"Jean Roy", "12 North Street", "Montreal QC  H2X 1Y4", "Canada"},  // 14 foreign, clean
+};
+
+TEST(AddressCheckCommand, OneFaultOfEachKindGivesExactlyThoseFindings) {
+  TempDir dir;
+  writeLowBlockSetup(dir);
+  std::vector<std::vector<std::string>> list = kFaultyList;
+  list[12] = {"Jo Lin", "7501 Paris", "France"};
+  writeBytes(dir.file("a.ml"), records(list));
+  const RunResult r = run_brevix(dir, {"USER", "--check", "a.ml"});
+  EXPECT_EQ(r.exit_code, 3) << r.err;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"2:1", "the record holds no address"},
+      {"3:2", "the line is empty: the envelope leaves out the lines after it"},
+      {"4:2", "the last line does not read as CITY, ST ZIP"},
+      {"5:3", "the state is written out: ILLINOIS is IL"},
+      {"6:3", "XX is not a state or territory code"},
+      {"7:3", "the ZIP Code 9730 does not have 5 or 9 digits"},
+      {"8:3", "no ZIP Code, so the envelope gets no barcode"},
+      {"9:3", "the ZIP Code 46201 is not IL's: 462 belongs to IN"},
+      {"10:1", ""},  // the width, checked below
+      {"11:5", "the record has 5 lines; the envelope holds 4 below the destination block's top"},
+      {"12:1", "the same name and address as record 1"},
+      {"13:2", "no postal code of the form 99999 (9 a digit, A a letter) for FRANCE"},
+  };
+  const auto got = findings(r.out);
+  ASSERT_EQ(got.size(), expected.size()) << r.out;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(got[i].first, expected[i].first) << r.out;
+    if (*expected[i].second.c_str()) EXPECT_EQ(got[i].second, expected[i].second);
+  }
+  EXPECT_EQ(got[8].second.find("the line prints "), 0u) << got[8].second;
+  EXPECT_NE(got[8].second.find(" in wide; the destination block has "), std::string::npos);
+  EXPECT_EQ(r.err, "brevix: a.ml: 14 records checked, 12 findings in 12 records\n");
+
+  // Without the faults the list is clean.
+  writeBytes(dir.file("b.ml"), records({kFaultyList[0], kFaultyList[13]}));
+  const RunResult clean = run_brevix(dir, {"USER", "--check", "b.ml"});
+  EXPECT_EQ(clean.exit_code, 0) << clean.out;
+  EXPECT_EQ(clean.out, "");
+}
+
+TEST(AddressCheckCommand, StandardizeThenCheckLeavesNoStandardizedKind) {
+  TempDir dir;
+  writeLowBlockSetup(dir);
+  writeBytes(dir.file("a.ml"), records(kFaultyList));
+  const std::string before = readFile(dir.file("a.ml"));
+
+  // A dry run shows the changes and writes nothing.
+  RunResult r = run_brevix(dir, {"USER", "--standardize", "a.ml", "--dry-run"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(readFile(dir.file("a.ml")), before);
+  EXPECT_NE(r.out.find("5:3: - Springfield, Illinois 62704\n5:3: + SPRINGFIELD, IL 62704\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("4:2: the last line does not read as CITY, ST ZIP: left as it is\n"), std::string::npos);
+  EXPECT_NE(r.err.find("; nothing was written"), std::string::npos) << r.err;
+
+  r = run_brevix(dir, {"USER", "--standardize", "a.ml"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("standardized: changed "), std::string::npos) << r.err;
+  const std::string after = readFile(dir.file("a.ml"));
+  // Unreadable and foreign records: as they were, but for capitals.
+  EXPECT_NE(after.find("*\r\n*\r\nCy Doe\r\n12 Elm St\r\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("*\r\n*\r\nJEAN ROY\r\n12 NORTH STREET\r\nMONTREAL QC  H2X 1Y4\r\nCANADA\r\n"),
+            std::string::npos);
+  EXPECT_NE(after.find("*\r\n*\r\nDI FOX\r\n12 ELM ST\r\nSPRINGFIELD, IL 62704\r\n"), std::string::npos);
+
+  r = run_brevix(dir, {"USER", "--check", "a.ml"});
+  EXPECT_EQ(r.exit_code, 3);
+  for (const auto& [where, text] : findings(r.out)) {
+    EXPECT_EQ(text.find("written out"), std::string::npos) << where << " " << text;
+    EXPECT_NE(where, "5:3") << text;
+  }
+  // The other kinds are still there: standardizing does not invent data.
+  EXPECT_NE(r.out.find("9:3: the ZIP Code 46201 is not IL's"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("12:1: the same name and address as record 1"), std::string::npos);
+
+  // Standardizing again changes nothing and leaves the file alone.
+  const std::string once = readFile(dir.file("a.ml"));
+  r = run_brevix(dir, {"USER", "--standardize", "a.ml"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.err.find("changed 0 lines in 0 records of 14"), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(dir.file("a.ml")), once);
+}
+
+TEST(AddressCheckCommand, ListsThatCannotBeReadExitWithOne) {
+  TempDir dir;
+  writeBytes(dir.file("text.ml"), "Ann\r\n");
+  writeBytes(dir.file("empty.ml"), "");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case kCases[] = {
+      {{"--check", "missing.ml"}, "missing.ml: the mail list is missing or cannot be opened"},
+      {{"--check", "text.ml"}, "text.ml: not a mail list (it does not begin with a separator character)"},
+      {{"--check", "empty.ml"}, "empty.ml: not a mail list (the file is empty)"},
+      {{"--standardize", "missing.ml"}, "the list was not changed"},
+      {{"--standardize", "text.ml", "--dry-run"}, "not a mail list"},
+  };
+  for (const Case& c : kCases) {
+    const RunResult r = run_brevix(dir, c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.args[1];
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } kWrong[] = {
+      {{"--check"}, "--check needs a mail LIST"},
+      {{"--standardize"}, "--standardize needs a mail LIST"},
+      {{"--dry-run", "--check", "a.ml"}, "--dry-run is for --standardize LIST"},
+      {{"--check", "a.ml", "--print"}, "cannot be used together"},
+  };
+  for (const auto& c : kWrong) {
+    const RunResult r = run_brevix(dir, c.args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+TEST(AddressCheckCommand, ImportCanStandardize) {
+  TempDir dir;
+  writeBytes(dir.file("people.csv"),
+             "Name,Street,City,State,ZIP,Country\r\n"
+             "Ann Lee,123 North Main Street Apartment 4,Springfield,Illinois,62704,\r\n"
+             "Eva Brun,Bahnhofstrasse 5,Z\xC3\xBCrich,,8001,Switzerland\r\n");
+  const RunResult r = run_brevix(dir, {"--import", "people.csv", "--into", "p.ml", "--standardize"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("imported 2 addresses into p.ml"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("in USPS standard form"), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(dir.file("p.ml")),
+            "*\r\n*\r\nANN LEE\r\n123 N MAIN ST APT 4\r\nSPRINGFIELD, IL 62704\r\n"
+            "*\r\n*\r\nEVA BRUN\r\nBAHNHOFSTRASSE 5\r\nZ\x9ARICH 8001\r\nSWITZERLAND");
+}
+
+// [SECTION] one record against a block of known room -------------------------------
+
+TEST(AddressCheck, WidthsAndLineCountsUseTheBlocksRoom) {
+  DestinationRoom room;
+  room.width = 300;  // one inch
+  room.lines = 3;
+  for (int c = 0; c < 256; ++c) room.advance[0][c] = 20, room.advance[1][c] = 10;
+  postal::CheckState state;
+  state.tables = &tables();
+  state.room = &room;
+  std::vector<postal::Finding> out;
+  // 15 characters of the first line's font fill the inch; 30 of the others.
+  postal::checkRecord(state, 1, {"AAAAAAAAAAAAAAA", "123456789012345678901234567890", "Salem, OR 97301"}, out);
+  EXPECT_TRUE(out.empty()) << out[0].text;
+  postal::checkRecord(state, 2, {"AAAAAAAAAAAAAAAA", "1234567890123456789012345678901", "Salem, OR 97302"}, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].line, 1);
+  EXPECT_EQ(out[0].text, "the line prints 1.07 in wide; the destination block has 1.00 in to the envelope's edge");
+  EXPECT_EQ(out[1].line, 2);
+  out.clear();
+  postal::checkRecord(state, 3, {"A", "B", "C", "Salem, OR 97303"}, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].fault, postal::Fault::TooManyLines);
+  EXPECT_EQ(out[0].line, 4);
+}
+
+TEST(AddressCheck, TheDefaultEnvelopeMeasuresItsFonts) {
+  resetSetup();
+  DestinationRoom room;
+  std::string why;
+  ASSERT_TRUE(measureDestinationRoom(room, why)) << why;
+  // A #10 envelope, the block at its middle: about five inches to the edge.
+  EXPECT_GT(room.width, 1200);
+  EXPECT_LT(room.width, 1800);
+  EXPECT_GE(room.lines, 6);
+  // A proportional font: W is wider than i, and a blank is not nothing.
+  EXPECT_GT(room.advance[0]['W'], room.advance[0]['i']);
+  EXPECT_GT(room.advance[1][' '], 0);
+  EXPECT_EQ(printedWidth(room, 1, "ii"), 2 * room.advance[1]['i']);
+}
+
+}  // namespace
