@@ -155,13 +155,13 @@ void checkRoom(const DestinationRoom& room, uint32_t n, const std::vector<std::s
 }
 
 // The record as standardizing leaves it, with blanks collapsed.
-std::string duplicateKey(const Tables& t, const std::vector<std::string>& lines, const RecordShape& shape) {
+std::string duplicateKey(const std::vector<std::string>& standard) {
   std::string key;
-  for (const std::string& line : standardRecord(t, lines, shape)) {
+  for (const std::string& line : standard) {
     for (const std::string& w : words(capitals(line))) (key += w) += ' ';
     key += '\n';
   }
-  while (!key.empty() && (key.back() == '\n')) key.pop_back();
+  while (!key.empty() && key.back() == '\n') key.pop_back();
   return key;
 }
 
@@ -170,14 +170,14 @@ std::string duplicateKey(const Tables& t, const std::vector<std::string>& lines,
 const char* faultLabel(Fault f) { return kFaultRows[static_cast<int>(f)].label; }
 bool standardizingFixes(Fault f) { return kFaultRows[static_cast<int>(f)].fixedByStandardizing; }
 
-void checkRecord(CheckState& state, uint32_t n, const std::vector<std::string>& lines,
+bool checkRecord(CheckState& state, uint32_t n, const std::vector<std::string>& lines,
                  std::vector<Finding>& out) {
   const Tables& t = *state.tables;
   const std::size_t from = out.size();
   const RecordShape shape = shapeOf(t, lines);
   if (shape.kind == RecordKind::Empty) {
     add(out, n, 1, Fault::Empty, "the record holds no address");
-    return;
+    return false;
   }
   for (int i = 0; i + 1 < shape.used; ++i)
     if (lines[static_cast<std::size_t>(i)].empty())
@@ -191,14 +191,12 @@ void checkRecord(CheckState& state, uint32_t n, const std::vector<std::string>& 
   else
     checkForeign(shape, n, lines, out);
   if (state.room != nullptr) checkRoom(*state.room, n, lines, out);
-  const auto [first, added] = state.seen.emplace(duplicateKey(t, lines, shape), n);
+  const std::vector<std::string> standard = standardRecord(t, lines, shape);
+  const auto [first, added] = state.seen.emplace(duplicateKey(standard), n);
   if (!added) add(out, n, 1, Fault::Duplicate, "the same name and address as record " + std::to_string(first->second));
   std::stable_sort(out.begin() + static_cast<long>(from), out.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
-}
-
-bool wouldStandardize(const Tables& t, const std::vector<std::string>& lines) {
-  return standardRecord(t, lines, shapeOf(t, lines)) != lines;
+  return standard != lines;
 }
 
 }  // namespace postal

@@ -61,10 +61,8 @@ struct CheckState {
 
 // Adds the findings of record n (its lines, as many as it has) in line
 // order. Records are checked in file order, so a duplicate names the first.
-void checkRecord(CheckState& state, uint32_t n, const std::vector<std::string>& lines,
+// True when the record's standard form differs from it.
+bool checkRecord(CheckState& state, uint32_t n, const std::vector<std::string>& lines,
                  std::vector<Finding>& out);
-
-// The record's standard form would differ from it.
-bool wouldStandardize(const Tables& t, const std::vector<std::string>& lines);
 
 }  // namespace postal

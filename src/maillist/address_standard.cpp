@@ -6,6 +6,7 @@
 
 #include "maillist/country_table.h"
 #include "maillist/text_cp437.h"
+#include "model/app_settings.h"
 
 namespace postal {
 
@@ -204,17 +205,22 @@ bool standardStreet(const Tables& t, Words street, std::string& out) {
 
 // [SECTION] words -------------------------------------------------------------------
 
+namespace {
+
+struct CapitalOf {
+  unsigned char of[256];
+  constexpr CapitalOf() : of() {
+    for (int c = 0; c < 256; ++c) of[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (const CaseRow& r : kCp437Capitals) of[r.small] = r.capital;
+  }
+};
+constexpr CapitalOf kCapitalOf;
+
+}  // namespace
+
 std::string capitals(std::string_view cp437) {
   std::string s(cp437);
-  for (char& c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 'a' && u <= 'z') {
-      c = static_cast<char>(u - 'a' + 'A');
-      continue;
-    }
-    for (const CaseRow& r : kCp437Capitals)
-      if (u == r.small) c = static_cast<char>(r.capital);
-  }
+  for (char& c : s) c = static_cast<char>(kCapitalOf.of[static_cast<unsigned char>(c)]);
   return s;
 }
 
@@ -375,19 +381,56 @@ std::string standardCityLine(const CityLine& c) {
 
 // [SECTION] records ----------------------------------------------------------------
 
+namespace {
+
+// The country table's lookup compares a name with every row: a list's last
+// lines repeat, so each is looked up once. A line with a digit names no
+// country.
+const addr::Country* countryNamed(const std::string& line) {
+  if (std::any_of(line.begin(), line.end(), isDigit)) return nullptr;
+  static std::unordered_map<std::string, const addr::Country*> known;
+  static const std::vector<addr::Country>* table = nullptr;
+  static std::size_t rows = 0;
+  if (table != &addr::countryTable() || rows != table->size() || known.size() > 4096) {
+    known.clear();
+    table = &addr::countryTable();
+    rows = table->size();
+  }
+  const auto found = known.find(line);
+  if (found != known.end()) return found->second;
+  const addr::Country* c = addr::findCountry(addr::cp437ToUtf8(line));
+  known.emplace(line, c);
+  return c;
+}
+
+// The sender's country, looked up again only when its setting changes.
+const addr::Country* sender() {
+  static std::string setting;
+  static const addr::Country* country = nullptr;
+  static bool looked = false;
+  const std::string now = appSetting("sender.country", "US");
+  if (!looked || now != setting) {
+    setting = now;
+    country = addr::senderCountry();
+    looked = true;
+  }
+  return country;
+}
+
+}  // namespace
+
 RecordShape shapeOf(const Tables& t, const std::vector<std::string>& lines) {
   RecordShape shape;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (lines[i].find_first_not_of(' ') != std::string::npos) shape.used = static_cast<int>(i) + 1;
   if (shape.used == 0) return shape;
-  const addr::Country* sender = addr::senderCountry();
+  const addr::Country* home = sender();
   int last = shape.used - 1;
   // The last line names a country: another one makes the record foreign.
   if (last >= 1) {
-    const std::string name = addr::cp437ToUtf8(trimmed(lines[static_cast<std::size_t>(last)]));
-    if (const addr::Country* c = addr::findCountry(name)) {
+    if (const addr::Country* c = countryNamed(trimmed(lines[static_cast<std::size_t>(last)]))) {
       shape.countryLine = last;
-      if (c != sender) {
+      if (c != home) {
         shape.kind = RecordKind::Foreign;
         shape.country = c;
         return shape;
@@ -397,9 +440,9 @@ RecordShape shapeOf(const Tables& t, const std::vector<std::string>& lines) {
   }
   // Without a country line the record is in the sender's country; only
   // United States addresses have rules here.
-  if (sender == nullptr || sender->code != "US") {
+  if (home == nullptr || home->code != "US") {
     shape.kind = RecordKind::Foreign;
-    shape.country = sender;
+    shape.country = home;
     return shape;
   }
   if (last >= 1 && parseCityLine(t, lines[static_cast<std::size_t>(last)], shape.city)) {

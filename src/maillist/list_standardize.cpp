@@ -155,9 +155,8 @@ bool checkListFile(const std::string& path, const Tables& t, const DestinationRo
     const uint32_t n = ++out.records;
     const std::vector<std::string> lines = recordLines(block, place);
     const std::size_t before = out.findings.size();
-    checkRecord(check, n, lines, out.findings);
+    if (checkRecord(check, n, lines, out.findings)) ++out.wouldChange;
     if (out.findings.size() > before) ++out.recordsWithFindings;
-    if (wouldStandardize(t, lines)) ++out.wouldChange;
   }
   if (reader.error) {
     error = std::string("the mail list cannot be read (") + std::strerror(errno) + ")";
