@@ -163,3 +163,5 @@ void importAddresses() {
     lines.push_back("THE LIST IS FULL: " + count(counts.leftOut, "ADDRESS", "ADDRESSES") + " LEFT OUT");
   show(lines, 15, 1);
 }
+
+void showBoxedLines(const std::vector<std::string>& lines, int text, int back) { show(lines, text, back); }

@@ -7,3 +7,8 @@
 #include <vector>
 
 const std::vector<std::string>& importBoxTexts();
+
+// Lines in boxes one under another (wrapped to fit, capitals), text on back
+// colours, and "PRESS ANY KEY TO CONTINUE" below; waits for a key or click
+// and puts the screen back. importBoxTexts() then holds them.
+void showBoxedLines(const std::vector<std::string>& lines, int text, int back);

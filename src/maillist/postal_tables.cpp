@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "model/program_dir.h"
@@ -120,12 +119,14 @@ bool loadTables(const std::string& dir, Tables& out, std::string& error) {
 }
 
 const Tables* programTables(std::string& error) {
+  // Read again when the program directory changed or the last read failed.
   static Tables tables;
-  static std::string loadError;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (!loadTables(programDir(), tables, loadError) && loadError.empty()) loadError = "no tables";
-  });
+  static std::string loadedFrom, loadError = "not read";
+  if (loadedFrom != programDir() || !loadError.empty()) {
+    loadedFrom = programDir();
+    loadError.clear();
+    if (!loadTables(loadedFrom, tables, loadError) && loadError.empty()) loadError = "no tables";
+  }
   error = loadError;
   return loadError.empty() ? &tables : nullptr;
 }

@@ -38,8 +38,9 @@ struct Tables {
 // line that could not be read.
 bool loadTables(const std::string& dir, Tables& out, std::string& error);
 
-// The tables of programDir, read at the first call; null with the reason
-// when they cannot be read.
+// The tables of programDir, read at the first call (and again after a
+// change of programDir or a failed read); null with the reason when they
+// cannot be read.
 const Tables* programTables(std::string& error);
 
 // The states a ZIP Code's first three digits belong to; empty when the

@@ -6,6 +6,8 @@
 // destination block of known room.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -251,3 +253,71 @@ TEST(AddressCheck, TheDefaultEnvelopeMeasuresItsFonts) {
 }
 
 }  // namespace
+
+// [SECTION] the browser and the menu item -------------------------------------------
+
+// The program and its data files copied into dir, so that its lists are
+// the files there (a portable copy keeps its lists beside itself).
+std::string portableCopy(const TempDir& dir) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(BREVIX_BINARY_DIR)) {
+    const std::string name = entry.path().filename().string();
+    const bool data = name.rfind("BRX.", 0) == 0 || name.rfind("USPS", 0) == 0 ||
+                      entry.path().extension() == ".SFL";
+    if ((data && entry.is_regular_file() && name != "BRX.OVL" && name != "BRX.CFG") || name == "brevix")
+      fs::copy_file(entry.path(), dir.file(name), fs::copy_options::overwrite_existing);
+  }
+  return dir.file("brevix");
+}
+
+// Inside the check sign right of the record status (cell column 33, row 18).
+constexpr int kSignX = 33 * 7 + 4, kSignY = 18 * 18 + 4;
+constexpr uint32_t kRed = 0xAA0000, kGreen = 0x00AA00;
+
+TEST(AddressCheckBrowser, MarksShowsWhyAndStandardizesTheRecordShown) {
+  TempDir dir;
+  const std::string exe = portableCopy(dir);
+  const std::string clean = "Bob Roe\r\n1 ELM ST\r\nSALEM, OR 97301";
+  writeBytes(dir.file("BRX.ML"), "*\r\n*\r\nAnn Lee\r\n123 North Main Street Apartment 4\r\n"
+                                 "Springfield, Illinois 62704\r\n*\r\n*\r\n" + clean);
+  std::ofstream(dir.file("input.txt")) << kPastWelcome
+                                       // A shot is taken when the program next asks for a key:
+                                       // Home twice lets the browser's opening and notices pass.
+                                       << "key M\nkey 2\nkey Home x2\nshot first.png\nkey ?\nshot why.png\n"
+                                          "key Enter\nkey F2\nkey Home x2\nshot standard.png\nkey Down\nkey Down\n"
+                                          "shot second.png\nkey Esc\nkey Q\n";
+  const RunResult r = run_program(exe, dir, {"USER", "--headless", "--script", dir.file("input.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+
+  // Record 1 is marked (its state is written out) until F2 standardizes it;
+  // record 2 passes.
+  Shot first, why, standard, second;
+  ASSERT_TRUE(read_png(dir.file("first.png"), first));
+  ASSERT_TRUE(read_png(dir.file("why.png"), why));
+  ASSERT_TRUE(read_png(dir.file("standard.png"), standard));
+  ASSERT_TRUE(read_png(dir.file("second.png"), second));
+  EXPECT_EQ(first.at(kSignX, kSignY), kRed);
+  EXPECT_EQ(standard.at(kSignX, kSignY), kGreen);
+  EXPECT_EQ(second.at(kSignX, kSignY), kGreen);
+  // The reasons cover the middle of the screen while they are shown.
+  EXPECT_NE(why.rgb, first.rgb);
+
+  EXPECT_EQ(readFile(dir.file("BRX.ML")),
+            "*\r\n*\r\nANN LEE\r\n123 N MAIN ST APT 4\r\nSPRINGFIELD, IL 62704\r\n*\r\n*\r\n" + clean);
+}
+
+TEST(AddressCheckBrowser, TheMenuItemChecksAndStandardizesOnYes) {
+  TempDir dir;
+  const std::string exe = portableCopy(dir);
+  writeBytes(dir.file("BRX.ML"), records(kFaultyList));
+  // First no, then yes.
+  std::ofstream(dir.file("input.txt")) << kPastWelcome << "key M\nkey C\nkey Enter\nkey N\n"
+                                       << "key M\nkey C\nkey Enter\nkey Y\nkey Enter\nkey Q\n";
+  const std::string before = readFile(dir.file("BRX.ML"));
+  const RunResult r = run_program(exe, dir, {"USER", "--headless", "--script", dir.file("input.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string after = readFile(dir.file("BRX.ML"));
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find("DI FOX\r\n12 ELM ST\r\nSPRINGFIELD, IL 62704\r\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("*\r\n*\r\nCy Doe\r\n12 Elm St\r\n"), std::string::npos);
+}

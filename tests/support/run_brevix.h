@@ -22,11 +22,10 @@ struct RunResult {
   std::string out, err;
 };
 
-// Runs the built program in dir with args; environment changes in env
+// Runs the program exe in dir with args; environment changes in env
 // ("NAME=value", or "NAME" to remove it).
-inline RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& args,
-                            const std::vector<std::string>& env = {}) {
-  const std::string exe = std::string(BREVIX_BINARY_DIR) + "/brevix";
+inline RunResult run_program(const std::string& exe, const TempDir& dir, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env = {}) {
   const std::string out_path = dir.file("stdout.txt"), err_path = dir.file("stderr.txt");
   const pid_t pid = fork();
   if (pid == 0) {
@@ -54,6 +53,12 @@ inline RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& 
   r.out = readFile(out_path);
   r.err = readFile(err_path);
   return r;
+}
+
+// Runs the built program in dir with args, as run_program does.
+inline RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& args,
+                            const std::vector<std::string>& env = {}) {
+  return run_program(std::string(BREVIX_BINARY_DIR) + "/brevix", dir, args, env);
 }
 
 // The key that passes the welcome screen.
