@@ -14,10 +14,13 @@
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/screen_style.h"
+#include "viewers/help_viewer.h"
 
 namespace {
 
 constexpr unsigned kNoticeMs = 2500;
+constexpr int kHelpTopic = 36;      // checking and standardizing addresses
+constexpr uint16_t kF1 = 0x3B00;
 
 std::string listName() {
   return std::string(setup.mailListName, strnlen(setup.mailListName, sizeof setup.mailListName));
@@ -70,7 +73,12 @@ bool askYes(const std::string& question) {
   msg_box(0, 10, 0, (" " + question + " (Y/N) ").c_str(), 1);
   screen_style.text_color = setup.textColor;
   screen_style.back_color = setup.backColor;
-  const uint16_t key = wait_key_or_click();
+  uint16_t key = wait_key_or_click();
+  // F1 explains the checks and the standard form, then asks again.
+  while (key == kF1) {
+    showHelp(kHelpTopic);
+    key = wait_key_or_click();
+  }
   wait_buttons_up();
   msg_box_close();
   return std::toupper(key & 0xFF) == 'Y';
