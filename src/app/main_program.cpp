@@ -24,7 +24,7 @@ namespace {
   "              [--print | --print-list FILE | --labels FILE |\n"    \
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
-  "       brevix [USER] --import FILE --into LIST\n"                   \
+  "       brevix [USER] --import FILE --into LIST [--keep-no-address]\n" \
   "       brevix [USER] --export LIST --to FILE\n"                     \
   "       brevix [USER] --check LIST\n"                                \
   "       brevix [USER] --standardize LIST [--dry-run]\n"              \
@@ -73,6 +73,10 @@ const char kUsage[] =
   "  --import FILE  add the addresses of a CSV or vCard file to the mail list\n"
   "  --into LIST    LIST (a path; created when missing), at its end or in\n"
   "                 alphabetical order as the setup's insert order says\n"
+  "  --keep-no-address\n"
+  "                 with --import: also add contacts that have no postal\n"
+  "                 address (only a name, a telephone number or an e-mail\n"
+  "                 address); without it they are skipped and counted\n"
   "  --export LIST  write the mail list LIST to FILE as CSV, tab separated\n"
   "  --to FILE      text or vCard, by FILE's extension: .csv, .tsv or .vcf\n"
     "  --check LIST   check every address of the mail list LIST (a path): the\n"
@@ -248,6 +252,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.dryRun = true;
     } else if (std::strcmp(a, "--no-mouse") == 0) {
       out.noMouse = true;
+    } else if (std::strcmp(a, "--keep-no-address") == 0) {
+      out.keepNoAddress = true;
     } else if (std::strcmp(a, "--import") == 0 || std::strcmp(a, "--into") == 0 ||
                std::strcmp(a, "--export") == 0 || std::strcmp(a, "--to") == 0) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
@@ -312,6 +318,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = out.importFile.empty() ? "--into is for --import FILE" : "--import needs --into LIST";
     return false;
   }
+  if (out.keepNoAddress && out.importFile.empty()) {
+    error = "--keep-no-address is for --import";
+    return false;
+  }
   if (out.exportList.empty() != out.exportTo.empty()) {
     error = out.exportList.empty() ? "--to is for --export LIST" : "--export needs --to FILE";
     return false;
@@ -341,7 +351,8 @@ int brevixMain(int argc, char** argv) {
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);
-  if (!cmd.importFile.empty()) return runImportCommand(cmd.importFile, cmd.intoList, cmd.importStandardize);
+  if (!cmd.importFile.empty())
+    return runImportCommand(cmd.importFile, cmd.intoList, cmd.keepNoAddress, cmd.importStandardize);
   if (!cmd.checkList.empty()) return runCheckCommand(cmd.checkList);
   if (!cmd.standardizeList.empty()) return runStandardizeCommand(cmd.standardizeList, cmd.dryRun);
   if (!cmd.exportList.empty()) return runExportCommand(cmd.exportList, cmd.exportTo);

@@ -389,12 +389,13 @@ namespace {
 const addr::Country* countryNamed(const std::string& line) {
   if (std::any_of(line.begin(), line.end(), isDigit)) return nullptr;
   static std::unordered_map<std::string, const addr::Country*> known;
-  static const std::vector<addr::Country>* table = nullptr;
-  static std::size_t rows = 0;
-  if (table != &addr::countryTable() || rows != table->size() || known.size() > 4096) {
+  static const addr::Country* rows = nullptr;
+  static std::size_t size = 0;
+  const std::vector<addr::Country>& table = addr::countryTable();
+  if (rows != table.data() || size != table.size() || known.size() > 4096) {
     known.clear();
-    table = &addr::countryTable();
-    rows = table->size();
+    rows = table.data();
+    size = table.size();
   }
   const auto found = known.find(line);
   if (found != known.end()) return found->second;
@@ -403,14 +404,20 @@ const addr::Country* countryNamed(const std::string& line) {
   return c;
 }
 
-// The sender's country, looked up again only when its setting changes.
+// The sender's country, looked up again when its setting or the table
+// changes.
 const addr::Country* sender() {
   static std::string setting;
   static const addr::Country* country = nullptr;
+  static const addr::Country* rows = nullptr;
+  static std::size_t size = 0;
   static bool looked = false;
+  const std::vector<addr::Country>& table = addr::countryTable();
   const std::string now = appSetting("sender.country", "US");
-  if (!looked || now != setting) {
+  if (!looked || now != setting || rows != table.data() || size != table.size()) {
     setting = now;
+    rows = table.data();
+    size = table.size();
     country = addr::senderCountry();
     looked = true;
   }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "maillist/address_standard.h"
+#include "maillist/list_lock.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
 #include "platform/unique_fd.h"
@@ -98,39 +99,25 @@ bool readWhole(int fd, uint64_t size, std::string& bytes) {
   return true;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-// The new contents in place of the list: a file of its own beside it,
-// synced and renamed over it, unless another program changed the list.
-bool rewrite(const std::string& path, const struct stat& before, const std::string& bytes, std::string& error) {
+// The new contents in place of the list: a temporary file of its own
+// beside it, synced and renamed over it, unless another program changed
+// the list since it was read. The caller holds the list's lock.
+bool rewrite(const std::string& path, const ListFile& list, const std::string& bytes, std::string& error) {
   TempList t;
-  t.path = directoryOf(path) + "/" + kTempListName;
-  unlink(t.path.c_str());
-  t.fd = open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (t.fd < 0) {
-    t.path.clear();
-    error = "cannot create a new file beside the list: " + std::string(std::strerror(errno));
+  if (beginRewrite(t, path) != ListResult::Ok) {
+    error = t.why;
     return false;
   }
   if (!putBytes(t, bytes.data(), bytes.size())) {
-    error = "cannot write the new list (is the disk full?)";
+    error = t.why.empty() ? "cannot write the new list (is the disk full?)" : t.why;
     return false;
   }
-  struct stat now {};
-  if (stat(path.c_str(), &now) != 0 || !sameFile(now, before)) {
+  if (!unchangedSince(list.fd.fd, path, list.st)) {
     error = "another program changed the list meanwhile; it was left as it is";
     return false;
   }
-  if (replaceListFromTemp(t, path, before.st_mode & 07777) != ListResult::Ok) {
-    error = "cannot write the new list or rename it over the old one (is the disk full?)";
+  if (replaceListFromTemp(t) != ListResult::Ok) {
+    error = t.why.empty() ? "cannot rename the new list over the old one" : t.why;
     return false;
   }
   return true;
@@ -175,6 +162,9 @@ bool standardizeListFile(const std::string& path, const Tables& t, const Standar
     real = r;
     std::free(r);
   }
+  // One writer at a time, from reading the list to the rename.
+  ListLock lock;
+  if (!options.dryRun && lockForWriting(real, lock, error, true) != ListResult::Ok) return false;
   ListFile list;
   if (!openList(real, list, error)) return false;
   std::string bytes;
@@ -238,7 +228,7 @@ bool standardizeListFile(const std::string& path, const Tables& t, const Standar
   }
   if (options.dryRun || out.recordsChanged == 0) return true;
   rewritten.append(bytes, copied, std::string::npos);
-  return rewrite(real, list.st, rewritten, error);
+  return rewrite(real, list, rewritten, error);
 }
 
 }  // namespace postal

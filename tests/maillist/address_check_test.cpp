@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "maillist/address_check.h"
+#include "maillist/country_table.h"
+#include "model/app_settings.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
 #include "print/destination_room.h"
@@ -21,7 +23,12 @@
 
 namespace {
 
+// The tables of the source tree, and the country table beside them with
+// the sender in the United States, whatever other tests loaded before.
 const postal::Tables& tables() {
+  std::string why;
+  EXPECT_TRUE(addr::loadCountryTable(std::string(BREVIX_SOURCE_DIR) + "/data/BRX.CTY", why)) << why;
+  clearAppSetting("sender.country");
   static const postal::Tables t = [] {
     postal::Tables loaded;
     std::string error;
@@ -208,7 +215,7 @@ TEST(AddressCheckCommand, ImportCanStandardize) {
   EXPECT_NE(r.err.find("in USPS standard form"), std::string::npos) << r.err;
   EXPECT_EQ(readFile(dir.file("p.ml")),
             "*\r\n*\r\nANN LEE\r\n123 N MAIN ST APT 4\r\nSPRINGFIELD, IL 62704\r\n"
-            "*\r\n*\r\nEVA BRUN\r\nBAHNHOFSTRASSE 5\r\nZ\x9ARICH 8001\r\nSWITZERLAND");
+            "*\r\n*\r\nEVA BRUN\r\nBAHNHOFSTRASSE 5\r\n8001 Z\x9ARICH\r\nSWITZERLAND");
 }
 
 // [SECTION] one record against a block of known room -------------------------------

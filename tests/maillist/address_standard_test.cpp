@@ -10,11 +10,18 @@
 #include <vector>
 
 #include "maillist/address_standard.h"
+#include "maillist/country_table.h"
 #include "maillist/postal_tables.h"
+#include "model/app_settings.h"
 
 namespace {
 
+// The tables of the source tree, and the country table beside them with
+// the sender in the United States, whatever other tests loaded before.
 const postal::Tables& tables() {
+  std::string why;
+  EXPECT_TRUE(addr::loadCountryTable(std::string(BREVIX_SOURCE_DIR) + "/data/BRX.CTY", why)) << why;
+  clearAppSetting("sender.country");
   static const postal::Tables t = [] {
     postal::Tables loaded;
     std::string error;
