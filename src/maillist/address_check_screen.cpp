@@ -41,29 +41,24 @@ const postal::Tables* tablesOrNotice() {
   return t;
 }
 
-// A box that is closed however its scope is left.
-struct BusyBox {
-  explicit BusyBox(const std::string& text) {
+// A box centred on row 10, white on back, closed however its scope is left.
+struct CentredBox {
+  CentredBox(const std::string& text, int back) {
     screen_style.text_color = 15;
-    screen_style.back_color = 4;
+    screen_style.back_color = static_cast<int16_t>(back);
     msg_box(0, 10, 0, text.c_str(), 1);
     screen_style.text_color = setup.textColor;
     screen_style.back_color = setup.backColor;
   }
-  ~BusyBox() { msg_box_close(); }
-  BusyBox(const BusyBox&) = delete;
-  BusyBox& operator=(const BusyBox&) = delete;
+  ~CentredBox() { msg_box_close(); }
+  CentredBox(const CentredBox&) = delete;
+  CentredBox& operator=(const CentredBox&) = delete;
 };
 
 // Good news in white on blue for a while.
 void doneBox(const char* text, unsigned ms) {
-  screen_style.text_color = 15;
-  screen_style.back_color = 1;
-  msg_box(0, 10, 0, text, 1);
-  screen_style.text_color = setup.textColor;
-  screen_style.back_color = setup.backColor;
+  CentredBox box(text, 1);
   plat::delay_ms(ms);
-  msg_box_close();
 }
 
 // Y answers yes; any other key or a click no.
@@ -98,7 +93,7 @@ void checkMailListAddresses() {
   std::string error;
   bool measured = false;
   {
-    BusyBox busy(" WAIT - CHECKING " + listName() + " ");
+    CentredBox busy(" WAIT - CHECKING " + listName() + " ", 4);
     DestinationRoom room;
     std::string why;
     measured = measureDestinationRoom(room, why);
@@ -129,7 +124,7 @@ void checkMailListAddresses() {
   postal::ListStandardize result;
   bool done = false;
   {
-    BusyBox busy(" WAIT - STANDARDIZING " + listName() + " ");
+    CentredBox busy(" WAIT - STANDARDIZING " + listName() + " ", 4);
     done = postal::standardizeListFile(path, *tables, {}, result, error);
   }
   if (!done) {

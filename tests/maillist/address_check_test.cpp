@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "maillist/address_check.h"
-#include "maillist/country_table.h"
-#include "model/app_settings.h"
+#include "maillist/postal_fixture.h"
+#include "model/program_dir.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
 #include "print/destination_room.h"
@@ -23,20 +23,7 @@
 
 namespace {
 
-// The tables of the source tree, and the country table beside them with
-// the sender in the United States, whatever other tests loaded before.
-const postal::Tables& tables() {
-  std::string why;
-  EXPECT_TRUE(addr::loadCountryTable(std::string(BREVIX_SOURCE_DIR) + "/data/BRX.CTY", why)) << why;
-  clearAppSetting("sender.country");
-  static const postal::Tables t = [] {
-    postal::Tables loaded;
-    std::string error;
-    EXPECT_TRUE(postal::loadTables(std::string(BREVIX_SOURCE_DIR) + "/data/", loaded, error)) << error;
-    return loaded;
-  }();
-  return t;
-}
+using postaltest::tables;
 
 std::string records(const std::vector<std::vector<std::string>>& list) {
   std::string bytes;
@@ -245,6 +232,7 @@ TEST(AddressCheck, WidthsAndLineCountsUseTheBlocksRoom) {
 }
 
 TEST(AddressCheck, TheDefaultEnvelopeMeasuresItsFonts) {
+  setProgramDir(std::string(BREVIX_BINARY_DIR) + "/");  // where the build put the default fonts
   resetSetup();
   DestinationRoom room;
   std::string why;

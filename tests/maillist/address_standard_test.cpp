@@ -10,26 +10,11 @@
 #include <vector>
 
 #include "maillist/address_standard.h"
-#include "maillist/country_table.h"
-#include "maillist/postal_tables.h"
-#include "model/app_settings.h"
+#include "maillist/postal_fixture.h"
 
 namespace {
 
-// The tables of the source tree, and the country table beside them with
-// the sender in the United States, whatever other tests loaded before.
-const postal::Tables& tables() {
-  std::string why;
-  EXPECT_TRUE(addr::loadCountryTable(std::string(BREVIX_SOURCE_DIR) + "/data/BRX.CTY", why)) << why;
-  clearAppSetting("sender.country");
-  static const postal::Tables t = [] {
-    postal::Tables loaded;
-    std::string error;
-    EXPECT_TRUE(postal::loadTables(std::string(BREVIX_SOURCE_DIR) + "/data/", loaded, error)) << error;
-    return loaded;
-  }();
-  return t;
-}
+using postaltest::tables;
 
 // The rows of a table file, its fields split at blanks.
 std::vector<std::vector<std::string>> rowsOf(const char* file) {
