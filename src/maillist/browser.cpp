@@ -347,6 +347,12 @@ void standardizeShown(Browser& b) {
     refuse();
     return;
   }
+  // Record n must still be the record shown.
+  if (!mailListUnchanged()) {
+    presentListResult(ListResult::Changed);
+    b.leave = true;
+    return;
+  }
   closeMailList();
   standardizeListRecord(b.current);
   openMailList();
