@@ -15,6 +15,7 @@
 #include <iterator>
 #include <set>
 
+#include "maillist/charsets.h"
 #include "maillist/csv_reader.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
@@ -673,6 +674,16 @@ using Fd = plat::UniqueFd;
 constexpr int kPreambleRows = 30;            // rows looked at for the header
 constexpr off_t kLargestImportFile = 256L * 1024 * 1024;  // far beyond 65,534 addresses
 
+// Reads bytes in a charset a file declares; Latin-1 as Windows-1252, which
+// writers that say Latin-1 mean.
+bool convertDeclared(std::string_view bytes, const std::string& charset, std::string& out) {
+  if (charset == "ISO-8859-1" || charset == "LATIN1" || charset == "WINDOWS-1252" || charset == "CP1252") {
+    out = windows1252ToUtf8(bytes);
+    return true;
+  }
+  return convertToUtf8(bytes, charset, out);
+}
+
 bool startsWithVCard(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && isBlank(text[i])) ++i;
@@ -708,7 +719,12 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
   if (note != nullptr) note->clear();
   const std::string_view noMark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
   const std::string unfolded = startsWithVCard(noMark) ? joinFoldsInsideCharacters(bytes) : std::string();
-  const std::string text = fileTextToUtf8(unfolded.empty() ? bytes : std::string_view(unfolded));
+  const std::string_view raw = unfolded.empty() ? bytes : std::string_view(unfolded);
+  // A vCard in a legacy set says which (CHARSET=); its 8-bit values are
+  // read in it rather than guessed.
+  std::string text;
+  const std::string declared = unfolded.empty() || isValidUtf8(noMark) ? std::string() : declaredCharset(raw);
+  if (declared.empty() || declared == "UTF-8" || !convertDeclared(raw, declared, text)) text = fileTextToUtf8(raw);
   if (trimmed(text).empty()) {
     error = "the file is empty";
     return false;
@@ -855,6 +871,8 @@ void insertBlock(std::string& out, const std::vector<std::string>& record, char 
 
 }  // namespace
 
+ImportProgress importProgress = nullptr;
+
 bool hasPostalAddress(const Contact& c) {
   if (!c.lines.empty()) return true;
   for (const std::string& s : c.street)
@@ -866,11 +884,7 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
                     bool alphabetical, ImportCounts& counts, std::string& error,
                     bool keepWithoutAddress) {
   // A list reached through a link is changed where it lies.
-  std::string path = listPath;
-  if (char* real = realpath(listPath.c_str(), nullptr)) {
-    path = real;
-    std::free(real);
-  }
+  const std::string path = whereItLies(listPath);
   struct stat before{};
   if (lstat(path.c_str(), &before) == 0 && S_ISLNK(before.st_mode)) {
     // realpath failed: the link dangles or loops.
@@ -935,6 +949,8 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   const uint32_t room = kMaxRecords - existing;
   std::vector<std::vector<std::string>> records;
   for (const Contact& c : contacts) {
+    const std::size_t done = static_cast<std::size_t>(&c - contacts.data());
+    if (importProgress != nullptr && done > 0 && done % kProgressStep == 0) importProgress(done, contacts.size());
     std::vector<std::string> record = contactToRecord(c, separator, counts);
     if (record.empty())
       ++counts.skipped;
@@ -946,6 +962,7 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
       ++counts.leftOut;
   }
   if (records.empty()) return true;  // nothing to write
+  if (importProgress != nullptr && contacts.size() >= kProgressStep) importProgress(contacts.size(), contacts.size());
 
   TempList t;
   if (beginRewrite(t, path) != ListResult::Ok) {

@@ -112,6 +112,13 @@ bool readImportFile(const std::string& path, std::string& bytes, std::string& er
 // list another program is changing, a read-only one and one with hard
 // links are refused. False with a message, and the list unchanged, when it
 // cannot be done.
+// Called while importIntoList works through a long file (every
+// kProgressStep contacts, and once with done == total before the list is
+// written); null: nothing is shown.
+using ImportProgress = void (*)(std::size_t done, std::size_t total);
+extern ImportProgress importProgress;
+constexpr std::size_t kProgressStep = 2000;
+
 bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
                     bool alphabetical, ImportCounts& counts, std::string& error,
                     bool keepWithoutAddress = false);

@@ -19,6 +19,7 @@
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include "platform/platform.h"
 #include "ui/file_selector.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
@@ -41,6 +42,35 @@ struct ImportHelp {
 };
 
 std::vector<std::string> shownTexts;  // the boxes of the last message
+std::vector<std::string> progressTexts;  // the progress boxes of the last import
+bool progressShown = false;
+
+// A long import tells how far it has come, in one box updated in place.
+void showProgress(std::size_t done, std::size_t total) {
+  const std::string text = done < total ? " IMPORTING: " + std::to_string(done) + " OF " + std::to_string(total) + " ADDRESSES "
+                                        : " WRITING THE MAIL LIST ... ";
+  if (progressShown) msg_box_close();
+  msg_box(0, 10, 0, text.c_str(), 1);
+  progressShown = true;
+  progressTexts.push_back(text);
+  plat::present();
+}
+
+// The progress hook for the length of one import, its box closed after.
+struct ProgressShown {
+  ProgressShown() {
+    progressTexts.clear();
+    progressShown = false;
+    addr::importProgress = showProgress;
+  }
+  ~ProgressShown() {
+    addr::importProgress = nullptr;
+    if (progressShown) msg_box_close();
+    progressShown = false;
+  }
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
+};
 
 // The boxes opened, closed again however the dialogue ends.
 struct Boxes {
@@ -119,6 +149,7 @@ std::string startMask() {
 }  // namespace
 
 const std::vector<std::string>& importBoxTexts() { return shownTexts; }
+const std::vector<std::string>& importProgressTexts() { return progressTexts; }
 
 void importAddresses() {
   const char* chosen = nullptr;
@@ -142,7 +173,12 @@ void importAddresses() {
   }
   const std::string list = programPath(setup.mailListName);
   addr::ImportCounts counts;
-  if (!addr::importIntoList(list, contacts, setup.insertOrder == 1, counts, error)) {
+  bool imported;
+  {
+    ProgressShown progress;
+    imported = addr::importIntoList(list, contacts, setup.insertOrder == 1, counts, error);
+  }
+  if (!imported) {
     showError(error);
     return;
   }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 
+#include "maillist/charsets.h"
 #include "maillist/text_cp437.h"
 
 namespace addr {
@@ -187,10 +188,12 @@ std::string valueText(const Property& p) {
   const std::string bytes = decodeQuotedPrintable(p.value);
   const std::string& cs = p.charset;
   if (cs == "UTF-8" || cs == "UTF8") return bytes;  // an invalid byte shows as '?' later
-  if (cs.empty() || cs == "ISO-8859-1" || cs == "LATIN1" || cs == "ISO-8859-15" ||
-      cs == "WINDOWS-1252" || cs == "CP1252" || cs == "US-ASCII" || cs == "ASCII")
+  if (cs.empty() || cs == "ISO-8859-1" || cs == "LATIN1" || cs == "WINDOWS-1252" || cs == "CP1252" ||
+      cs == "US-ASCII" || cs == "ASCII")
     return cs.empty() && isValidUtf8(bytes) ? bytes : windows1252ToUtf8(bytes);
-  return bytes;  // a character set we do not read: its letters become '?'
+  std::string text;
+  if (convertToUtf8(bytes, cs, text)) return text;  // Shift_JIS, GBK, Big5, EUC-KR, ISO-8859-x ...
+  return bytes;  // a character set iconv does not know: its letters become '?'
 }
 
 // A structured value: components split at unescaped ';', each a list split
