@@ -14,13 +14,16 @@
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "print/compose.h"
+#include "print/imb_print.h"
 #include "print/soft_font.h"
 #include "render/render.h"
 
 namespace {
 
 constexpr int kMeasureFontId = 200;  // the first soft font ID of a job
-constexpr int kBarcodeRise = 40;     // dots the bars stand above their baseline
+// Dots the bars stand above their baseline: the taller of the two codes
+// (POSTNET's full bar is 0.125 in).
+constexpr int kBarcodeRise = kImbFullBar;
 constexpr int kBarcodeGap = 12;      // the job's gap below the block (placement 3)
 
 // Puts the envelope job's line metrics back however measuring ends.
