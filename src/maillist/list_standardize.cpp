@@ -14,6 +14,7 @@
 #include "maillist/list_lock.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
+#include "platform/safe_file.h"
 #include "platform/unique_fd.h"
 
 using namespace maillist_detail;
@@ -32,10 +33,10 @@ struct ListFile {
 };
 
 bool openList(const std::string& path, ListFile& list, std::string& error) {
-  list.fd.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (list.fd.fd < 0 || fstat(list.fd.fd, &list.st) != 0 || !S_ISREG(list.st.st_mode)) {
-    error = std::string("the mail list is missing or cannot be opened (") +
-            (list.fd.fd < 0 ? std::strerror(errno) : "not a regular file") + ")";
+  std::string why;
+  list.fd.fd = plat::open_data_file(path, why);
+  if (list.fd.fd < 0 || fstat(list.fd.fd, &list.st) != 0) {
+    error = "the mail list is missing or cannot be opened (" + (why.empty() ? std::string(std::strerror(errno)) : why) + ")";
     return false;
   }
   unsigned char first = 0;
