@@ -83,7 +83,7 @@ bool measureAdvances(int slot, double (&advance)[256], std::string& why) {
     feed(*r, std::string_view(&c, 1));
     advance[code] = r->x;
   }
-  for (int code = 0; code < 32; ++code) advance[code] = advance[' '];
+  for (int code = 0; code < 32; ++code) advance[code] = advance[static_cast<unsigned char>(' ')];
   return true;
 }
 
