@@ -281,7 +281,7 @@ TEST(AddressCheckBrowser, MarksShowsWhyAndStandardizesTheRecordShown) {
                                        << "key M\nkey 2\nkey Home x2\nshot first.png\nkey ?\nshot why.png\n"
                                           "key Enter\nkey F2\nkey Home x2\nshot standard.png\nkey Down\nkey Down\n"
                                           "shot second.png\nkey Esc\nkey Q\n";
-  const RunResult r = run_program(exe, dir, {"USER", "--headless", "--script", dir.file("input.txt")});
+  const RunResult r = run_brevix(dir, {"USER", "--headless", "--script", dir.file("input.txt")}, {}, exe);
   ASSERT_EQ(r.exit_code, 0) << r.err;
 
   // Record 1 is marked (its state is written out) until F2 standardizes it;
@@ -309,7 +309,7 @@ TEST(AddressCheckBrowser, TheMenuItemChecksAndStandardizesOnYes) {
   std::ofstream(dir.file("input.txt")) << kPastWelcome << "key M\nkey C\nkey Enter\nkey N\n"
                                        << "key M\nkey C\nkey Enter\nkey Y\nkey Enter\nkey Q\n";
   const std::string before = readFile(dir.file("BRX.ML"));
-  const RunResult r = run_program(exe, dir, {"USER", "--headless", "--script", dir.file("input.txt")});
+  const RunResult r = run_brevix(dir, {"USER", "--headless", "--script", dir.file("input.txt")}, {}, exe);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string after = readFile(dir.file("BRX.ML"));
   EXPECT_NE(after, before);

@@ -76,7 +76,9 @@ mkdir -p "$home" "$work"
 run() { (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
           XDG_DATA_HOME="$home/xdg" "$root/usr/bin/brevix" "$@"); }
 [ "$(run --version)" = "brevix $version" ] || fail "--version says '$(run --version)'"
-run --help | grep -q -- '--print' || fail "--help does not list --print"
+# grep reads the whole text: with -q it would stop at the first match and
+# the program's next write would end on SIGPIPE, failing the pipe.
+run --help | grep -- '--print' >/dev/null || fail "--help does not list --print"
 run --print --lpt1="$work/out.pcl" 2>"$scratch/print.err" ||
   { cat "$scratch/print.err"; fail "--print failed"; }
 [ -s "$work/out.pcl" ] || fail "--print sent nothing"
