@@ -154,6 +154,28 @@ TEST(AddressCheckCommand, StandardizeThenCheckLeavesNoStandardizedKind) {
   EXPECT_EQ(readFile(dir.file("a.ml")), once);
 }
 
+TEST(AddressCheckCommand, StandardizingKeepsEveryOtherByte) {
+  TempDir dir;
+  // A blank as the separator with text on its lines, LF line ends, a line
+  // the program reads in two pieces, seven lines in a row (two records)
+  // and a last line without a line end.
+  const std::string longLine(100, 'x');
+  const std::string list = "  first separator text\nAnn Lee\n1 Elm Street\nSalem, Oregon 97301\n \n"
+                           "Long\n" + longLine + "\nSalem, Oregon 97301\n \n"
+                           "A\nB\nC\nD\nE\nF\n7 Oak Avenue\n \nBob Roe\n2 Elm Street\nSalem, Oregon 97302";
+  writeBytes(dir.file("a.ml"), list);
+  const RunResult r = run_brevix(dir, {"--standardize", "a.ml"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(readFile(dir.file("a.ml")),
+            "  first separator text\nANN LEE\n1 ELM ST\nSALEM, OR 97301\n \n"
+            "Long\n" + longLine + "\nSalem, Oregon 97301\n \n"
+            "A\nB\nC\nD\nE\nF\n7 Oak Avenue\n \nBOB ROE\n2 ELM ST\nSALEM, OR 97302");
+  EXPECT_NE(r.out.find("2:1: a line longer than 81 characters or holding a CR: left as it is"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("3:6: the last line does not read as CITY, ST ZIP: left as it is"), std::string::npos);
+  EXPECT_NE(r.out.find("4:1: the last line does not read as CITY, ST ZIP: left as it is"), std::string::npos);
+}
+
 TEST(AddressCheckCommand, ListsThatCannotBeReadExitWithOne) {
   TempDir dir;
   writeBytes(dir.file("text.ml"), "Ann\r\n");
