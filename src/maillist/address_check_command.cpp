@@ -2,7 +2,10 @@
 // line.
 #include "maillist/address_check_command.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "maillist/list_standardize.h"
 #include "maillist/text_cp437.h"
@@ -70,14 +73,19 @@ int runStandardizeCommand(const std::string& list, bool dryRun) {
     std::fprintf(stderr, "brevix: %s: %s; the list was not changed\n", list.c_str(), error.c_str());
     return kFailed;
   }
-  std::string out;
+  // In record order: the changes (on a dry run) and the records left alone.
+  std::vector<std::pair<uint32_t, std::string>> lines;
   if (dryRun) {
-    for (const postal::LineChange& c : result.changes)
-      out += std::to_string(c.record) + ":" + std::to_string(c.line) + ": - " + shown(c.before) + "\n" +
-             std::to_string(c.record) + ":" + std::to_string(c.line) + ": + " + shown(c.after) + "\n";
+    for (const postal::LineChange& c : result.changes) {
+      const std::string where = std::to_string(c.record) + ":" + std::to_string(c.line) + ": ";
+      lines.emplace_back(c.record, where + "- " + shown(c.before) + "\n" + where + "+ " + shown(c.after) + "\n");
+    }
   }
   for (const postal::Finding& f : result.leftAlone)
-    out += std::to_string(f.record) + ":" + std::to_string(f.line) + ": " + shown(f.text) + "\n";
+    lines.emplace_back(f.record, std::to_string(f.record) + ":" + std::to_string(f.line) + ": " + shown(f.text) + "\n");
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& line : lines) out += line.second;
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
   std::string summary = (dryRun ? "would change " : "standardized: changed ") +
