@@ -11,6 +11,7 @@
 
 #include "maillist/address_standard.h"
 #include "maillist/postal_fixture.h"
+#include "model/app_settings.h"
 
 namespace {
 
@@ -170,6 +171,21 @@ TEST(AddressStandard, RecordsDomesticForeignAndUnreadable) {
     EXPECT_EQ(shape.kind, c.kind) << c.given[0];
     EXPECT_EQ(postal::standardRecord(tables(), c.given, shape), c.standard) << c.given[0];
   }
+}
+
+TEST(AddressStandard, ASenderAbroadHasNoUnitedStatesRules) {
+  const postal::Tables& t = tables();
+  setAppSetting("sender.country", "CA");
+  const std::vector<std::string> home = {"Jean Roy", "12 North Street", "Montreal QC  H2X 1Y4"};
+  const std::vector<std::string> us = {"Bob Roe", "1 Elm Street", "Salem, Oregon 97301", "USA"};
+  const postal::RecordShape homeShape = postal::shapeOf(t, home), usShape = postal::shapeOf(t, us);
+  clearAppSetting("sender.country");
+  EXPECT_EQ(homeShape.kind, postal::RecordKind::Foreign);
+  ASSERT_NE(homeShape.country, nullptr);
+  EXPECT_EQ(homeShape.country->code, "CA");
+  EXPECT_EQ(usShape.kind, postal::RecordKind::Foreign);
+  EXPECT_EQ(postal::standardRecord(t, us, usShape),
+            (std::vector<std::string>{"BOB ROE", "1 ELM STREET", "SALEM, OREGON 97301", "USA"}));
 }
 
 TEST(AddressStandard, TheTablesSayWhereAFileIsDamaged) {
