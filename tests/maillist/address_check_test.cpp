@@ -264,9 +264,10 @@ TEST(AddressCheck, TheDefaultEnvelopeMeasuresItsFonts) {
   EXPECT_LT(room.width, 1800);
   EXPECT_GE(room.lines, 6);
   // A proportional font: W is wider than i, and a blank is not nothing.
-  EXPECT_GT(room.advance[0]['W'], room.advance[0]['i']);
-  EXPECT_GT(room.advance[1][' '], 0);
-  EXPECT_EQ(printedWidth(room, 1, "ii"), 2 * room.advance[1]['i']);
+  constexpr int kW = 'W', kI = 'i', kBlank = ' ';
+  EXPECT_GT(room.advance[0][kW], room.advance[0][kI]);
+  EXPECT_GT(room.advance[1][kBlank], 0);
+  EXPECT_EQ(printedWidth(room, 1, "ii"), 2 * room.advance[1][kI]);
 }
 
 }  // namespace
