@@ -268,6 +268,14 @@ TEST(AddressCheck, TheDefaultEnvelopeMeasuresItsFonts) {
   EXPECT_GT(room.advance[0][kW], room.advance[0][kI]);
   EXPECT_GT(room.advance[1][kBlank], 0);
   EXPECT_EQ(printedWidth(room, 1, "ii"), 2 * room.advance[1][kI]);
+
+  // The printer's own fonts, as their commands select them.
+  useInternalFonts(false);
+  DestinationRoom internal;
+  ASSERT_TRUE(measureDestinationRoom(internal, why)) << why;
+  EXPECT_GT(internal.advance[0][kW], 0);
+  EXPECT_NE(internal.advance[0][kW], room.advance[0][kW]);
+  resetSetup();
 }
 
 }  // namespace
