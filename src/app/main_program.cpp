@@ -15,6 +15,7 @@
 #include "model/program_dir.h"
 #include "print/imb.h"
 #include "print/font_samples.h"
+#include "print/port_destination.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
 #include "platform/safe_file.h"
@@ -26,7 +27,7 @@ namespace {
   "              [--print | --print-list FILE | --labels FILE |\n"    \
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
-  "       brevix [USER] --import FILE --into LIST\n"                   \
+  "       brevix [USER] --import FILE --into LIST [--keep-no-address]\n" \
   "       brevix [USER] --export LIST --to FILE\n"                     \
   "       brevix --imb-encode TRACKING [ROUTING]\n"                     \
   "       brevix --help\n"
@@ -74,6 +75,10 @@ const char kUsage[] =
   "  --import FILE  add the addresses of a CSV or vCard file to the mail list\n"
   "  --into LIST    LIST (a path; created when missing), at its end or in\n"
   "                 alphabetical order as the setup's insert order says\n"
+  "  --keep-no-address\n"
+  "                 with --import: also add contacts that have no postal\n"
+  "                 address (only a name, a telephone number or an e-mail\n"
+  "                 address); without it they are skipped and counted\n"
   "  --export LIST  write the mail list LIST to FILE as CSV, tab separated\n"
   "  --to FILE      text or vCard, by FILE's extension: .csv, .tsv or .vcf\n"
     "  --help         show this text and exit\n"
@@ -92,6 +97,10 @@ const char kUsage[] =
     "                 each job's pages as a PDF on a program's standard input\n"
     "                 (e.g. 'pdf:|lp -d Office')\n"
     "  png:PREFIX     one 300-dpi PNG per page: PREFIX-001.png, PREFIX-002.png ...\n"
+    "  pdf-envelope:FILE, 'pdf-envelope:|PROGRAM ARG...', png-envelope:PREFIX\n"
+    "                 the same, but each envelope is a page of its own size with\n"
+    "                 everything at its place on the envelope (label, test and\n"
+    "                 sample sheets stay sheets)\n"
     "  A destination that takes no bytes for 30 seconds cancels the job.\n"
     "\n"
     "exit codes:\n"
@@ -238,6 +247,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       ++i;
     } else if (std::strcmp(a, "--no-mouse") == 0) {
       out.noMouse = true;
+    } else if (std::strcmp(a, "--keep-no-address") == 0) {
+      out.keepNoAddress = true;
     } else if (std::strcmp(a, "--import") == 0 || std::strcmp(a, "--into") == 0 ||
                std::strcmp(a, "--export") == 0 || std::strcmp(a, "--to") == 0) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
@@ -297,6 +308,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = out.importFile.empty() ? "--into is for --import FILE" : "--import needs --into LIST";
     return false;
   }
+  if (out.keepNoAddress && out.importFile.empty()) {
+    error = "--keep-no-address is for --import";
+    return false;
+  }
   if (out.exportList.empty() != out.exportTo.empty()) {
     error = out.exportList.empty() ? "--to is for --export LIST" : "--export needs --to FILE";
     return false;
@@ -324,13 +339,13 @@ int brevixMain(int argc, char** argv) {
     sweepLeftovers();
     applyStallLimit();
   }
-  for (int port = 0; port < 3; ++port)
-    if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
+  // Where each port goes: as chosen in the program, unless this run says.
+  if (!cmd.imbEncode && cmd.importFile.empty() && cmd.exportList.empty()) applyStoredDestinations(cmd.lpt);
   if (cmd.imbEncode) return runImbEncodeCommand(cmd);
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);
-  if (!cmd.importFile.empty()) return runImportCommand(cmd.importFile, cmd.intoList);
+  if (!cmd.importFile.empty()) return runImportCommand(cmd.importFile, cmd.intoList, cmd.keepNoAddress);
   if (!cmd.exportList.empty()) return runExportCommand(cmd.exportList, cmd.exportTo);
   return runInteractive(cmd);
 }

@@ -21,6 +21,9 @@
 // unread. Bytes sitting unread in a pipe or a kernel buffer are not an
 // envelope.
 //
+// Print queues and IPP printers ("cups:QUEUE", "ipp://...") take the bytes
+// through cups_port.cpp, which sends each job as one print job at its end.
+//
 // "pdf:" and "png:" destinations hand the bytes to a renderer (render_port_*
 // in platform.h) that lives for the run; a pdf:|PROGRAM job's document goes
 // to its program through the same code as a "|PROGRAM" port's bytes. A
@@ -59,7 +62,7 @@ constexpr int kPortCount = 3;
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr unsigned kMaxConnectMs = 10000;  // a printer that never answers
 
-enum class Kind { File, Tcp, Program, Render };
+enum class Kind { File, Tcp, Program, Render, Queue };
 enum class State { Closed, Open, Failed };
 
 struct Port {
@@ -78,6 +81,8 @@ struct Port {
   size_t used = 0;
   PrinterRender* render = nullptr;  // Render: the port's renderer (or the capture's)
   bool capture = false;             // a stand-in for one job; the renderer is the caller's
+  PrinterQueue* queue = nullptr;    // Queue: the print queue, asked afresh for each job
+  PrinterJobPage jobPage;           // what the job now sent is: a sheet unless told
 };
 
 Port ports[kPortCount];
@@ -112,8 +117,11 @@ void openWindow(Port& p, int port) {
 Kind kindOf(const Port& p) {
   if (p.capture) return Kind::Render;
   if (!p.destination.empty() && p.destination[0] == '|') return Kind::Program;
-  if (p.destination.compare(0, 4, "pdf:") == 0 || p.destination.compare(0, 4, "png:") == 0) return Kind::Render;
+  if (p.destination.compare(0, 4, "pdf:") == 0 || p.destination.compare(0, 4, "png:") == 0 ||
+      p.destination.compare(0, 13, "pdf-envelope:") == 0 || p.destination.compare(0, 13, "png-envelope:") == 0)
+    return Kind::Render;
   if (p.destination.compare(0, 4, "tcp:") == 0) return Kind::Tcp;
+  if (is_queue_destination(p.destination)) return Kind::Queue;
   return Kind::File;
 }
 
@@ -381,7 +389,20 @@ bool openRender(Port& p, int port) {
     std::string why;
     p.render = render_port_open(p.destination, why);
     if (p.render == nullptr) return fail(p, port, why);
+    render_port_set_job_page(p.render, p.jobPage);
   }
+  p.socket = false;
+  p.pipe = false;
+  return true;
+}
+
+// Each job asks the printer again whether it can print and what it takes.
+bool openQueue(Port& p, int port) {
+  queue_port_close(p.queue);
+  std::string why;
+  p.queue = queue_port_open(port, p.destination, why);
+  if (p.queue == nullptr) return fail(p, port, why);
+  queue_port_set_job_page(p.queue, p.jobPage);
   p.socket = false;
   p.pipe = false;
   return true;
@@ -396,6 +417,7 @@ bool openPort(Port& p, int port) {
     case Kind::Tcp: ok = openTcp(p, port); break;
     case Kind::Program: ok = openProgram(p, port); break;
     case Kind::Render: ok = openRender(p, port); break;
+    case Kind::Queue: ok = openQueue(p, port); break;
   }
   if (!ok) return false;
   if (p.buffer.size() != kBufferSize) p.buffer.resize(kBufferSize);
@@ -436,6 +458,13 @@ bool flushPort(Port& p, int port) {
   if (kindOf(p) == Kind::Render) {
     std::string why;
     if (p.used > 0 && !render_port_write(p.render, reinterpret_cast<const uint8_t*>(p.buffer.data()), p.used, why))
+      return fail(p, port, why);
+    p.used = 0;
+    return true;
+  }
+  if (kindOf(p) == Kind::Queue) {
+    std::string why;
+    if (p.used > 0 && !queue_port_write(p.queue, reinterpret_cast<const uint8_t*>(p.buffer.data()), p.used, why))
       return fail(p, port, why);
     p.used = 0;
     return true;
@@ -583,7 +612,7 @@ bool endJob(Port& p, int port);
 // that lives for this one delivery.
 bool deliverToProgram(Port& p, int port, int input) {
   Port program;
-  program.destination = p.destination.substr(4);
+  program.destination = p.destination.substr(p.destination.find(':') + 1);  // "|PROGRAM ARG..."
   bool ok = openPort(program, port);
   std::vector<uint8_t> chunk(kBufferSize);
   while (ok) {
@@ -609,10 +638,24 @@ bool deliverToProgram(Port& p, int port, int input) {
   return ok;
 }
 
+bool endJobOf(Port& p, int port);
+
+// Every job's end makes the next job a sheet until it says otherwise.
 bool endJob(Port& p, int port) {
+  const bool ok = endJobOf(p, port);
+  if (p.jobPage.envelope) {
+    p.jobPage = PrinterJobPage{};
+    if (p.render != nullptr) render_port_set_job_page(p.render, p.jobPage);
+    if (p.queue != nullptr) queue_port_set_job_page(p.queue, p.jobPage);
+  }
+  return ok;
+}
+
+bool endJobOf(Port& p, int port) {
   // A fault in mid-job was the job's end; the port may take the next one.
   if (p.faulted) {
     if (kindOf(p) == Kind::Render) render_port_abort_job(p.render);
+    if (kindOf(p) == Kind::Queue) queue_port_abort_job(p.queue);
     p.faulted = false;
     p.inJob = false;
     return false;
@@ -632,7 +675,12 @@ bool endJob(Port& p, int port) {
     p.inJob = false;
     return ok;
   }
-  if (ok && kindOf(p) == Kind::Program) {
+  if (ok && kindOf(p) == Kind::Queue) {
+    std::string why;
+    ok = queue_port_end_job(p.queue, why);
+    if (!ok) p.error = describe(p, port) + ": " + why;
+    p.state = State::Closed;
+  } else if (ok && kindOf(p) == Kind::Program) {
     ok = endProgram(p, port);
   } else if (ok && kindOf(p) == Kind::Tcp) {
     ok = endTcp(p, port);
@@ -733,6 +781,7 @@ void printer_set_destination(int port, const std::string& destination) {
   endJob(p, port);
   closeFd(p);
   render_port_close(p.render);
+  queue_port_close(p.queue);
   p = Port{};
   p.destination = destination;
 }
@@ -794,6 +843,8 @@ void printer_close_all() {
     if (p.state == State::Open) p.state = State::Closed;
     render_port_close(p.render);
     p.render = nullptr;
+    queue_port_close(p.queue);
+    p.queue = nullptr;
   }
 }
 
@@ -803,6 +854,37 @@ const std::string& printer_error(int port) {
 }
 
 void printer_set_stall_timeout(unsigned ms) { stallTimeoutMs = ms; }
+
+const std::string& printer_job_outcome(int port) {
+  if (!validPort(port) || ports[port].capture) return kNoError;
+  return queue_port_outcome(ports[port].queue);
+}
+
+const std::string& printer_queue_name(int port) {
+  if (!validPort(port) || ports[port].capture) return kNoError;
+  return queue_port_name(ports[port].queue);
+}
+
+const std::string& printer_destination(int port) {
+  if (!validPort(port)) return kNoError;
+  return ports[port].capture ? captured[port].destination : ports[port].destination;
+}
+
+void printer_set_job_page(int port, const PrinterJobPage& page) {
+  if (!validPort(port)) return;
+  takeWindow();
+  Port& p = ports[port];
+  // What was queued belongs to the page as it was.
+  if (p.used > 0 && p.state == State::Open) flushPort(p, port);
+  p.jobPage = page;
+  if (p.render != nullptr) render_port_set_job_page(p.render, page);
+  if (p.queue != nullptr) queue_port_set_job_page(p.queue, page);
+}
+
+const PrinterJobPage& printer_job_page(int port) {
+  static const PrinterJobPage kSheet;
+  return validPort(port) ? ports[port].jobPage : kSheet;
+}
 
 void printer_capture(int port, PrinterRender* render) {
   if (!validPort(port)) return;

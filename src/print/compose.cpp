@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "model/envelope_media.h"
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "print/barcode_font.h"
@@ -78,6 +79,9 @@ int16_t slotSpacing(int slot) {
 }  // namespace
 
 void sendPageSetup() {
+  // A destination that makes pages of its own can make this job's the
+  // envelope alone: it is told where the envelope lies.
+  plat::printer_set_job_page(setup.printerPort, currentEnvelopeJobPage());
   char command[24];
   const int source = setup.paperSource;
   if (source == 1 || source == 2) {

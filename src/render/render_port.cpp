@@ -10,6 +10,11 @@
 //               by the port, without a shell) when the job ends.
 // png:PREFIX    each page as PREFIX-001.png, -002.png ..., numbered on
 //               across the run's jobs.
+// pdf-envelope:FILE, pdf-envelope:|PROG..., png-envelope:PREFIX
+//               the same, but an envelope job's pages are the envelope
+//               alone (envelopePage), as the job announced it
+//               (plat::printer_set_job_page); label, test and sample sheets
+//               stay sheets.
 // The renderer of pdf:| and png: lives for the run, so downloaded fonts
 // outlast the job that sent them. Memory holds one page at a time.
 #include "render/render_port.h"
@@ -26,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/envelope_page.h"
 #include "platform/safe_file.h"
 #include "render/page_png.h"
 #include "render/pdf_writer.h"
@@ -59,11 +65,14 @@ struct JobFile {
 struct PrinterRender {
   RenderKind kind = RenderKind::pdfFile;
   std::string target;  // pdf:FILE's file, png:'s prefix
+  bool envelopePages = false;  // the -envelope destinations
+  PrinterJobPage jobPage;      // the job now being rendered
   std::unique_ptr<render::RenderState> live;  // pdf:|, png:, capture
   std::string pageError;                      // a page that could not be written
   // pdf:FILE
   FilePtr spool;
   std::vector<long> jobEnds;  // spool offsets
+  std::vector<PrinterJobPage> jobPages;  // what each of those jobs was
   int documentPages = 0;      // rendered pages (copies aside) in the file as last written
   // pdf:|
   JobFile jobFile;
@@ -121,10 +130,10 @@ bool writableDirectory(const std::string& path, std::string& why) {
 
 // The program is looked up as execvp would, so that a missing one reads as
 // a busy port before the job starts rather than failing at its end.
-bool programFound(const std::string& command, std::string& why) {
+bool programFound(const std::string& scheme, const std::string& command, std::string& why) {
   const size_t start = command.find_first_not_of(" \t", 1);
   if (command.empty() || command[0] != '|' || start == std::string::npos) {
-    why = "no program named after 'pdf:|'";
+    why = "no program named after '" + scheme + ":|'";
     return false;
   }
   const std::string name = command.substr(start, command.find_first_of(" \t", start) - start);
@@ -150,11 +159,23 @@ bool programFound(const std::string& command, std::string& why) {
   return false;
 }
 
+// The page as the destination makes it: an envelope job's envelope alone
+// for the -envelope destinations, otherwise the sheet as it is.
+const Page& pageFor(const PrinterRender& r, const plat::PrinterJobPage& job, const Page& sheet, Page& cut) {
+  if (!r.envelopePages || !job.envelope) return sheet;
+  cut = envelopePage(sheet, job);
+  return cut;
+}
+
 // A renderer for the run; pdf:FILE's only counts the pages.
 void startLive(PrinterRender& r) {
   r.live = std::make_unique<RenderState>();
   PrinterRender* self = &r;
-  renderInit(*r.live, [self](const Page& page) {
+  renderInit(*r.live, [self](const Page& sheet) {
+    Page cut;
+    const Page& page = self->kind == RenderKind::pdfFile || self->kind == RenderKind::capture
+                           ? sheet
+                           : pageFor(*self, self->jobPage, sheet, cut);
     switch (self->kind) {
       case RenderKind::png:
         for (int sheet = 0; sheet < sheetsOf(page); ++sheet) {
@@ -208,13 +229,18 @@ bool rewriteDocument(PrinterRender& r, std::string& why) {
   auto state = std::make_unique<RenderState>();
   RenderState* st = state.get();
   int pages = 0;  // as the renderer counts them, copies aside
-  renderInit(*state, [&doc, &pages, st](const Page& page) {
+  const plat::PrinterJobPage* job = nullptr;
+  renderInit(*state, [&doc, &pages, &job, &r, st](const Page& sheet) {
     ++pages;
-    for (int sheet = 0; sheet < sheetsOf(page); ++sheet) pdfAddPage(doc, page, *st);
+    Page cut;
+    const Page& page = job ? pageFor(r, *job, sheet, cut) : sheet;
+    for (int copy = 0; copy < sheetsOf(page); ++copy) pdfAddPage(doc, page, *st);
   });
   std::vector<uint8_t> chunk(kChunk);
   long at = 0;
-  for (const long end : r.jobEnds) {
+  for (size_t n = 0; n < r.jobEnds.size(); ++n) {
+    const long end = r.jobEnds[n];
+    job = &r.jobPages[n];
     while (ok && at < end) {
       const size_t want = static_cast<size_t>(std::min<long>(end - at, static_cast<long>(kChunk)));
       const size_t got = std::fread(chunk.data(), 1, want, spool);
@@ -265,26 +291,39 @@ namespace plat {
 
 PrinterRender* render_port_open(const std::string& destination, std::string& why) {
   auto r = std::make_unique<PrinterRender>();
-  if (destination.compare(0, 5, "pdf:|") == 0) {
-    if (!render::programFound(destination.substr(4), why)) return nullptr;
+  const size_t colon = destination.find(':');
+  const std::string scheme = colon == std::string::npos ? destination : destination.substr(0, colon);
+  const std::string rest = colon == std::string::npos ? std::string() : destination.substr(colon + 1);
+  r->envelopePages = scheme == "pdf-envelope" || scheme == "png-envelope";
+  if ((scheme == "pdf" || scheme == "pdf-envelope") && !rest.empty() && rest[0] == '|') {
+    if (!render::programFound(scheme, rest, why)) return nullptr;
     r->kind = RenderKind::pdfProgram;
-  } else if (destination.compare(0, 4, "pdf:") == 0) {
+  } else if (scheme == "pdf" || scheme == "pdf-envelope") {
     r->kind = RenderKind::pdfFile;
-    r->target = destination.substr(4);
-  } else if (destination.compare(0, 4, "png:") == 0) {
+    r->target = rest;
+  } else if (scheme == "png" || scheme == "png-envelope") {
     r->kind = RenderKind::png;
-    r->target = destination.substr(4);
+    r->target = rest;
   } else {
     why = "not a rendering destination";
     return nullptr;
   }
   if (r->kind != RenderKind::pdfProgram) {
     if (r->target.empty() || r->target.back() == '/') {
-      why = "no file named after '" + destination.substr(0, 4) + "'";
+      why = "no file named after '" + scheme + ":'";
       return nullptr;
     }
     if (!render::writableDirectory(r->target, why)) return nullptr;
   }
+  render::startLive(*r);
+  return r.release();
+}
+
+PrinterRender* render_port_open_document(std::string& why) {
+  (void)why;
+  auto r = std::make_unique<PrinterRender>();
+  r->kind = RenderKind::pdfProgram;  // the document is handed back, to no program
+  r->envelopePages = true;  // an envelope job's pages are the envelope, at the media's size
   render::startLive(*r);
   return r.release();
 }
@@ -321,6 +360,7 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
     const long end = std::ftell(r->spool.get());
     if (!r->jobEnds.empty() && end == r->jobEnds.back()) return true;
     r->jobEnds.push_back(end);
+    r->jobPages.push_back(r->jobPage);
     // The live renderer only counts pages: a job that printed none (the
     // reset at the program's end) leaves the file alone without a rewrite.
     if (r->live->pagesDone == r->documentPages) return true;
@@ -358,6 +398,7 @@ void render_port_abort_job(PrinterRender* r) {
     if (ftruncate(fileno(r->spool.get()), keep) != 0 || std::fseek(r->spool.get(), keep, SEEK_SET) != 0) {
       r->spool.reset();  // unusable: the next job starts a fresh run's document
       r->jobEnds.clear();
+      r->jobPages.clear();
     }
   }
   // The half-drawn page is dropped, not written; the fonts stay.
@@ -368,6 +409,10 @@ void render_port_abort_job(PrinterRender* r) {
   r->jobDoc.reset();
   r->jobFile.drop();
   r->pageError.clear();
+}
+
+void render_port_set_job_page(PrinterRender* r, const PrinterJobPage& page) {
+  if (r != nullptr) r->jobPage = page;
 }
 
 void render_port_close(PrinterRender* r) { delete r; }

@@ -27,9 +27,14 @@ class TcpSink {
   };
 
   // HangUp closes each connection after hang_up_after bytes.
-  explicit TcpSink(Mode mode = Read, int connections = 1, size_t hang_up_after = 0, int limit_ms = 20000)
+  // port 0 takes a free one; a given port is for a device that was set up
+  // beforehand (a print queue's socket:// address).
+  explicit TcpSink(Mode mode = Read, int connections = 1, size_t hang_up_after = 0, int limit_ms = 20000,
+                   int port = 0)
       : mode_(mode), hang_up_after_(hang_up_after) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (mode == NeverRead || mode == SlowRead) {
       // Inherited by the accepted socket: fills up soon, and a slow reader's
       // window opens in small steps that the sender can see.
@@ -39,6 +44,7 @@ class TcpSink {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
     bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     listen(listener_, 4);
     socklen_t len = sizeof addr;
