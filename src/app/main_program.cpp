@@ -12,6 +12,7 @@
 #include "app/main_loop.h"
 #include "maillist/address_check_command.h"
 #include "maillist/address_command.h"
+#include "model/app_settings.h"
 #include "model/program_dir.h"
 #include "print/imb.h"
 #include "print/font_samples.h"
@@ -188,6 +189,19 @@ bool parseImbIds(const std::string& text, CommandLine& out, std::string& error) 
   out.imbServiceType = field[1];
   if (n == 2) out.imbBarcodeId = field[2];
   return true;
+}
+
+// A printer that takes no bytes for this long fails the job (BRX.CFG's
+// printer.stall_seconds; 30 seconds when unset or out of range).
+void applyStallLimit() {
+  const std::string text = appSetting("printer.stall_seconds");
+  char* end = nullptr;
+  const long seconds = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+  if (seconds >= 1 && seconds <= 3600 && end != nullptr && *end == '\0')
+    plat::printer_set_stall_timeout(static_cast<unsigned>(seconds) * 1000);
+  else if (!text.empty())
+    std::fprintf(stderr, "brevix: BRX.CFG: printer.stall_seconds = %s is not 1 to 3600; 30 seconds it is\n",
+                 text.c_str());
 }
 
 // What a killed run left in the directories we write: the program's data
@@ -368,7 +382,10 @@ int brevixMain(int argc, char** argv) {
     return 2;
   }
   userMode = cmd.userMode;
-  if (!cmd.imbEncode) sweepLeftovers();
+  if (!cmd.imbEncode) {
+    sweepLeftovers();
+    applyStallLimit();
+  }
   // Where each port goes: as chosen in the program, unless this run says.
   if (!cmd.imbEncode && cmd.importFile.empty() && cmd.exportList.empty()) applyStoredDestinations(cmd.lpt);
   if (cmd.imbEncode) return runImbEncodeCommand(cmd);
