@@ -884,11 +884,7 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
                     bool alphabetical, ImportCounts& counts, std::string& error,
                     bool keepWithoutAddress) {
   // A list reached through a link is changed where it lies.
-  std::string path = listPath;
-  if (char* real = realpath(listPath.c_str(), nullptr)) {
-    path = real;
-    std::free(real);
-  }
+  const std::string path = whereItLies(listPath);
   struct stat before{};
   if (lstat(path.c_str(), &before) == 0 && S_ISLNK(before.st_mode)) {
     // realpath failed: the link dangles or loops.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -104,6 +105,14 @@ ListResult beginRewrite(TempList& t, const std::string& listFile) {
   return ListResult::Ok;
 }
 
+std::string whereItLies(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
 bool unchangedSince(int fd, const std::string& path, const struct stat& then) {
   struct stat now, named;
   auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
@@ -165,7 +174,7 @@ ListResult deleteListRecord(uint16_t n) {
   if (!mailListUnchanged()) return ListResult::Changed;
   const uint16_t count = mailList.recordCount;
   if (n == 0 || n > count) return ListResult::NoRecords;
-  const std::string path = openList.path;
+  const std::string path = whereItLies(openList.path);
   const bool onlyRecord = n <= 1 && count <= 1;
 
   ListLock lock;
@@ -253,7 +262,7 @@ ListResult appendLocked(const std::string& path, const ListLock& lock, int lines
 }
 
 ListResult appendQuietly() {
-  const std::string path = currentListPath();
+  const std::string path = whereItLies(currentListPath());
   if (path.empty()) return ListResult::BadListName;
   const int lines = addressLines();
   if (lines == 0) return ListResult::NothingToAdd;
@@ -265,7 +274,7 @@ ListResult appendQuietly() {
 }
 
 ListResult insertQuietly() {
-  const std::string path = currentListPath();
+  const std::string path = whereItLies(currentListPath());
   if (path.empty()) return ListResult::BadListName;
   const int lines = addressLines();
   if (lines == 0) return ListResult::NothingToAdd;

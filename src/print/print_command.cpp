@@ -444,3 +444,5 @@ int runPrintCommand(const CommandLine& cmd) {
   plat::stop();
   return printed ? stoppedExitCode(printedExitCode()) : 1;
 }
+
+void loadCommandSetup() { loadCurrentSetup(); }

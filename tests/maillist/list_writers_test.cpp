@@ -268,6 +268,24 @@ TEST_F(ListTest, AHardLinkedListIsNotReplacedButMayGrowInPlace) {
   EXPECT_EQ(list(), readFile(other));
 }
 
+TEST_F(ListTest, AListReachedThroughALinkIsChangedWhereItLies) {
+  const std::string real = dir.file("shared.ml");
+  std::ofstream(real, std::ios::binary) << "*\r\n*\r\nMike\r\n*\r\n*\r\nZed";
+  ASSERT_EQ(symlink("shared.ml", listFile().c_str()), 0);
+  setDest({"Bob"});
+  ASSERT_EQ(insertRecordAlphabetically(), ListResult::Ok);
+  ASSERT_EQ(openMailListQuietly(), 3);
+  ASSERT_EQ(deleteListRecord(3), ListResult::Ok);
+  closeMailList();
+  addr::ImportCounts counts;
+  std::string error;
+  ASSERT_TRUE(addr::importIntoList(listFile(), contactsOf("X", 1), false, counts, error)) << error;
+  struct stat st;
+  ASSERT_EQ(lstat(listFile().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is still a link";
+  EXPECT_EQ(readFile(real), "*\r\n*\r\nBob\r\n*\r\n*\r\nMike\r\n*\r\n*\r\nX 0\r\n0 Fake St\r\nNowhere, ZZ 00000");
+}
+
 TEST_F(ListTest, ARewrittenListKeepsItsOwnerGroupAndMode) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
   writeList("*\r\n*\r\nAnn\r\n*\r\n*\r\nZed");
