@@ -901,7 +901,8 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   ListLock lock;
   const ListResult locked = lockForWriting(path, lock, error, true);
   if (locked != ListResult::Ok) {
-    if (locked == ListResult::ReadOnly || locked == ListResult::Linked) error += "; it was not changed";
+    // The message goes after the list's name: say "the list" for its path.
+    for (std::size_t at; (at = error.find(path)) != std::string::npos;) error.replace(at, path.size(), "the list");
     return false;
   }
   const bool exists = !lock.creating;

@@ -195,7 +195,7 @@ TEST(ImportCommandFaults, AReadOnlyExportFileIsLeftAlone) {
   ASSERT_EQ(chmod(dir.file("out.csv").c_str(), 0444), 0);
   const RunResult r = run_brevix(dir, {"--export", "a.ml", "--to", "out.csv"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("out.csv is read-only; it was not changed"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "brevix: out.csv: the file is read-only; it was not changed\n");
   EXPECT_EQ(readFile(dir.file("out.csv")), "mine\n");
 }
 

@@ -217,7 +217,7 @@ TEST_F(ListTest, TheBusyMessageSaysAnotherProgramIsChangingTheList) {
     std::string e;
     addr::ImportCounts c;
     const bool ok = addr::importIntoList(listFile(), contactsOf("X", 1), false, c, e);
-    return !ok && e == "another program is changing " + listFile() + "; try again when it has finished" ? 0 : 1;
+    return !ok && e == "another program is changing the list; try again when it has finished" ? 0 : 1;
   });
   EXPECT_EQ(outcomeOf(pid), 0);
   maillist_detail::listLockWaitMs = wait;
@@ -234,7 +234,7 @@ TEST_F(ListTest, AReadOnlyListIsRefusedByEveryWriter) {
   addr::ImportCounts counts;
   std::string error;
   EXPECT_FALSE(addr::importIntoList(listFile(), contactsOf("X", 2), false, counts, error));
-  EXPECT_EQ(error, listFile() + " is read-only; it was not changed");
+  EXPECT_EQ(error, "the list is read-only");
   setDest({"Bob"});
   EXPECT_EQ(appendRecord(), ListResult::ReadOnly);
   EXPECT_EQ(insertRecordAlphabetically(), ListResult::ReadOnly);
