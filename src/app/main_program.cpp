@@ -11,10 +11,13 @@
 #include "model/job_values.h"
 #include "app/main_loop.h"
 #include "maillist/address_command.h"
+#include "model/program_dir.h"
 #include "print/imb.h"
 #include "print/font_samples.h"
+#include "print/port_destination.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -47,7 +50,8 @@ const char kUsage[] =
     "  --print-list FILE\n"
     "                 print every record of the mail list FILE (a path) as an\n"
     "                 envelope of the current setup, without a window and without\n"
-    "                 pauses; Ctrl-C stops after the envelope being sent\n"
+    "                 pauses; Ctrl-C, SIGTERM or SIGHUP stop it after the envelope\n"
+    "                 being sent\n"
     "  --labels FILE  print the mail list FILE on sheets of 30 labels, likewise\n"
     "  --imb MAILERID[,SERVICETYPE[,BARCODEID]]\n"
     "                 with --print or --print-list: print Intelligent Mail\n"
@@ -92,16 +96,27 @@ const char kUsage[] =
     "                 each job's pages as a PDF on a program's standard input\n"
     "                 (e.g. 'pdf:|lp -d Office')\n"
     "  png:PREFIX     one 300-dpi PNG per page: PREFIX-001.png, PREFIX-002.png ...\n"
+    "  pdf-envelope:FILE, 'pdf-envelope:|PROGRAM ARG...', png-envelope:PREFIX\n"
+    "                 the same, but each envelope is a page of its own size with\n"
+    "                 everything at its place on the envelope (label, test and\n"
+    "                 sample sheets stay sheets)\n"
     "  A destination that takes no bytes for 30 seconds cancels the job.\n"
     "\n"
     "exit codes:\n"
-    "  0  the program was quit normally, or the job printed (also when Ctrl-C\n"
-    "     stopped a list job between two envelopes or labels)\n"
+    "  0  the program was quit normally, or the job printed\n"
     "  1  the job failed (the reason is on standard error: the printer is not\n"
     "     ready, or the mail list is missing, not a mail list or has no\n"
     "     records), --imb-encode was given a bad field, or no display\n"
     "  2  the command line was wrong, or the script could not be read\n"
-    "  3  the --headless script ended while the program waited for input\n";
+    "  3  the --headless script ended while the program waited for input\n"
+    "  3  a job printed with warnings: something asked for was replaced or left\n"
+    "     out (POSTNET instead of IMb, a soft font, a picture), named in the\n"
+    "     summary line on standard error\n"
+    "  128+N  a job was stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129\n"
+    "     SIGHUP) after the envelope, label or font sample being sent; the job\n"
+    "     ended with the reset and said what was printed\n"
+    "  A data file that is a FIFO or device (BRX.OVL, BRX.IMB, a soft font, a\n"
+    "  picture, a mail list) is refused at once with exit code 1, named.\n";
 
 bool wantsHelp(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
@@ -149,6 +164,14 @@ bool parseImbIds(const std::string& text, CommandLine& out, std::string& error) 
   out.imbServiceType = field[1];
   if (n == 2) out.imbBarcodeId = field[2];
   return true;
+}
+
+// What a killed run left in the directories we write: the program's data
+// directory, the setup file's (the current one in USER mode) and the
+// current one (LPTn.PCL).
+void sweepLeftovers() {
+  const std::string setupDir = plat::directory_of(programPath("BRX.OVL"));
+  for (const std::string& dir : {programDir(), setupDir, std::string()}) plat::sweep_stale_temps(dir);
 }
 
 }  // namespace
@@ -298,8 +321,9 @@ int brevixMain(int argc, char** argv) {
     return 2;
   }
   userMode = cmd.userMode;
-  for (int port = 0; port < 3; ++port)
-    if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
+  if (!cmd.imbEncode) sweepLeftovers();
+  // Where each port goes: as chosen in the program, unless this run says.
+  if (!cmd.imbEncode && cmd.importFile.empty() && cmd.exportList.empty()) applyStoredDestinations(cmd.lpt);
   if (cmd.imbEncode) return runImbEncodeCommand(cmd);
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);

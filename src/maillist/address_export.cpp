@@ -52,14 +52,13 @@ bool readListFile(const std::string& path, std::vector<ListRecord>& out, int& em
                   std::string& error) {
   out.clear();
   emptyRecords = 0;
-  std::string why;
+  std::string why;  // a FIFO or device is refused without waiting for a writer
   Fd in(plat::open_data_file(path, why));
   const int openError = errno;
   struct stat st{};
-  if (in.fd < 0 || fstat(in.fd, &st) != 0) {
-    // A FIFO or device is refused without waiting for a writer.
+  if (in.fd < 0 || fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
-                ? "the list is not a regular file"
+                ? "the list cannot be opened: " + why
                 : "the list cannot be opened: " + std::string(std::strerror(openError));
     return false;
   }

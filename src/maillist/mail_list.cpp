@@ -18,6 +18,7 @@
 #include "maillist/mail_list_internal.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include "platform/safe_file.h"
 
 using namespace maillist_detail;
 
@@ -260,7 +261,8 @@ ListResult openAndCheck() {
   closeMailList();
   const std::string path = currentListPath();
   if (path.empty()) return ListResult::BadListName;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string refused;  // a FIFO or device is no list, and must not hang us
+  const int fd = plat::open_data_file(path, refused);
   if (fd < 0) return ListResult::Missing;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

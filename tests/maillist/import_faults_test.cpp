@@ -185,7 +185,7 @@ TEST(ImportCommandFaults, SpecialFilesAndLinksAreRefusedWithAMessage) {
   ASSERT_EQ(mkfifo(dir.file("pipe.ml").c_str(), 0644), 0);
   r = run_brevix(dir, {"--export", "pipe.ml", "--to", "out.csv"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: pipe.ml: the list is not a regular file\n");
+  EXPECT_EQ(r.err, "brevix: pipe.ml: the list cannot be opened: pipe.ml is not a regular file\n");
 }
 
 TEST(ImportCommandFaults, AReadOnlyExportFileIsLeftAlone) {
