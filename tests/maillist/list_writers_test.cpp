@@ -110,6 +110,41 @@ TEST_F(ListTest, SixteenConcurrentImportsIntoOneDirectoryLoseNothing) {
   EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
 }
 
+TEST_F(ListTest, SixteenConcurrentCommandLineImportsIntoOneDirectory) {
+  // The program itself, as scripts run it: 16 imports at once, 12 into lists
+  // of their own and 4 into one shared list.
+  const std::string exe = std::string(BREVIX_BINARY_DIR) + "/brevix";
+  std::vector<pid_t> pids;
+  std::vector<std::string> lists;
+  for (int i = 0; i < 16; ++i) {
+    const std::string who = "Job" + std::to_string(i);
+    std::string csv = "Name,Street,City,State,ZIP\n";
+    for (const addr::Contact& c : contactsOf(who, 400))
+      csv += c.name + "," + c.street[0] + "," + c.city + "," + c.state + "," + c.zip + "\n";
+    std::ofstream(dir.file(who + ".csv")) << csv;
+    lists.push_back(i < 12 ? who + ".ML" : "SHARED.ML");
+    const std::string csvPath = dir.file(who + ".csv"), list = dir.file(lists.back());
+    pids.push_back(spawn([&, csvPath, list] {
+      if (!freopen("/dev/null", "w", stderr)) return 126;
+      execl(exe.c_str(), exe.c_str(), "--import", csvPath.c_str(), "--into", list.c_str(), nullptr);
+      return 127;
+    }));
+  }
+  std::map<std::string, std::vector<Record>> want;
+  for (int i = 0; i < 16; ++i) {
+    const int code = outcomeOf(pids[i]);
+    ASSERT_TRUE(code == 0 || (i >= 12 && code == 1)) << i << " exit " << code;
+    if (code != 0) continue;  // refused: another import held the shared list too long
+    for (const addr::Contact& c : contactsOf("Job" + std::to_string(i), 400)) want[lists[i]].push_back(recordOf(c));
+  }
+  for (auto& [list, records] : want) {
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(recordsOf(list.c_str()), records) << list;
+  }
+  EXPECT_EQ(want.size(), 13u) << "every own list, and the shared one";
+  EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
+}
+
 TEST_F(ListTest, ConcurrentWritersOfOneListEachLandWholeOrAreRefused) {
   // One list, written at once by importers (by date and alphabetical),
   // appenders, alphabetical inserters and deleters of its first records;
