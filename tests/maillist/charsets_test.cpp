@@ -59,25 +59,16 @@ TEST(Charsets, Utf16WithoutAByteOrderMark) {
   EXPECT_EQ(addr::utf16WithoutMark("Name,Street\r\nAnn,1 St\r\n"), "");
 }
 
-using listtest::dest;
-using listtest::ListTest;
 
-class CharsetImportTest : public ListTest {
+class CharsetImportTest : public listtest::ImportingTest {
  protected:
+  // The first record a file gives a new list.
   std::vector<std::string> firstRecord(const std::string& bytes) {
-    std::vector<addr::Contact> contacts;
-    std::string error;
-    counts = {};
     std::remove(listFile().c_str());
-    if (!addr::readAddressFile(bytes, contacts, error) ||
-        !addr::importIntoList(listFile(), contacts, false, counts, error))
-      ADD_FAILURE() << error;
-    openMailListQuietly();
-    readRecord(1);
-    closeMailList();
-    return dest();
+    EXPECT_EQ(import(bytes), "");
+    const listtest::Records all = records();
+    return all.empty() ? std::vector<std::string>{} : all[0];
   }
-  addr::ImportCounts counts;
 };
 
 TEST_F(CharsetImportTest, DeclaredCharsetsOfVCardsAreRead) {
