@@ -4,7 +4,6 @@
 // owner, group and mode of a rewritten list; an append on a full disk; and a
 // list edited by another program while a delete copies it.
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +16,11 @@
 #include <vector>
 
 #include "list_fixture.h"
+#include "maillist/address_export.h"
 #include "maillist/address_import.h"
 #include "maillist/list_lock.h"
 #include "maillist/mail_list_internal.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -348,34 +349,34 @@ TEST_F(ListTest, ARewrittenListKeepsItsOwnerGroupAndMode) {
 // [SECTION] faults during a change -------------------------------------------------------
 
 TEST_F(ListTest, AnAppendOnAFullDiskLeavesTheListAsItWas) {
-  if (geteuid() != 0) GTEST_SKIP() << "a small tmpfs for a full disk needs root";
-  const std::string mnt = dir.file("disk");
-  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
-  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
-  setProgramDir(mnt + "/");
-  // A list a few bytes short of its 4 KB page, then filler up to full: the
+  SmallDisk disk;
+  if (!disk.available()) GTEST_SKIP() << SmallDisk::skipReason();
+  setProgramDir(disk.path() + "/");
+  // A list a few bytes short of its 4 KB page, then the disk filled: the
   // append needs a page the disk does not have.
   std::string start = "*\r\n*\r\nAnn Lee\r\n1 Main St";
   while (start.size() < 4080) start += "\r\n*\r\n*\r\nAnn Lee";
-  std::ofstream(mnt + "/BRX.ML", std::ios::binary) << start;
-  {
-    std::ofstream fill(mnt + "/FILL", std::ios::binary);
-    const std::string page(4096, 'x');
-    for (int i = 0; i < 16 && fill; ++i) fill << page << std::flush;
-  }
+  std::ofstream(disk.file("BRX.ML"), std::ios::binary) << start;
+  std::ofstream(disk.file("out.csv")) << "old\n";
+  disk.fill();
   setDest({"Bob Roe", "A very long street line to need a new block", "Elsewhere"});
   EXPECT_EQ(appendRecord(), ListResult::CannotWrite);
-  EXPECT_EQ(readFile(mnt + "/BRX.ML"), start);
+  EXPECT_EQ(readFile(disk.file("BRX.ML")), start);
   EXPECT_EQ(listtest::notices.back(), " CANNOT CREATE DATABASE FILE! DISK FULL? ");
   // A rewrite on the full disk fails the same way, leaving no temporary file.
   addr::ImportCounts counts;
   std::string error;
-  EXPECT_FALSE(addr::importIntoList(mnt + "/BRX.ML", contactsOf("X", 50), false, counts, error));
+  EXPECT_FALSE(addr::importIntoList(disk.file("BRX.ML"), contactsOf("X", 50), false, counts, error));
   EXPECT_NE(error.find("the disk is full"), std::string::npos) << error;
-  EXPECT_EQ(readFile(mnt + "/BRX.ML"), start);
-  EXPECT_EQ(listtest::leftoverTemps(mnt), std::vector<std::string>{});
+  EXPECT_EQ(readFile(disk.file("BRX.ML")), start);
+  // An export there leaves the old export as it was.
+  int exported = 0, empty = 0;
+  EXPECT_FALSE(addr::exportList(disk.file("BRX.ML"), disk.file("out.csv"), addr::ExportFormat::Csv, exported,
+                                empty, error));
+  EXPECT_NE(error.find("the disk is full"), std::string::npos) << error;
+  EXPECT_EQ(readFile(disk.file("out.csv")), "old\n");
+  EXPECT_EQ(disk.leftovers({"BRX.ML", "out.csv"}), "");
   setProgramDir(dir.path());
-  EXPECT_EQ(umount(mnt.c_str()), 0);
 }
 
 // Another program's edit while a delete copies the list.
