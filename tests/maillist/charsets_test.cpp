@@ -39,6 +39,7 @@ static constexpr CharsetCase kCases[] = {
     {"GBK", "Name,Street,City\r\n李娜,南京东路100号,上海市黄浦区\r\n"},               // GBK, read as GB18030
     {"BIG5", "Name,Street,City\r\n陳大文,重慶南路一段122號,台北市中正區\r\n"},        // traditional
     {"WINDOWS-1252", "Name,Street,City\r\nJürgen Müller,Straße 5,Köln\r\n"},        // Western
+    {"WINDOWS-1252", "Name,Company\r\nAnn Lee,“Quay”Works\r\n"},  // curly quotes only: valid Shift_JIS too
 };
 
 TEST(Charsets, EachSetIsRecognisedByItsText) {
