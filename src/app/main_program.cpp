@@ -10,7 +10,9 @@
 #include "brevix_version.h"
 #include "model/job_values.h"
 #include "app/main_loop.h"
+#include "maillist/address_check_command.h"
 #include "maillist/address_command.h"
+#include "model/app_settings.h"
 #include "model/program_dir.h"
 #include "print/imb.h"
 #include "print/font_samples.h"
@@ -28,6 +30,8 @@ namespace {
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
   "       brevix [USER] --import FILE --into LIST [--keep-no-address]\n" \
   "       brevix [USER] --export LIST --to FILE\n"                     \
+  "       brevix [USER] --check LIST\n"                                \
+  "       brevix [USER] --standardize LIST [--dry-run]\n"              \
   "       brevix --imb-encode TRACKING [ROUTING]\n"                     \
   "       brevix --help\n"
 
@@ -80,6 +84,19 @@ const char kUsage[] =
   "                 address); without it they are skipped and counted\n"
   "  --export LIST  write the mail list LIST to FILE as CSV, tab separated\n"
   "  --to FILE      text or vCard, by FILE's extension: .csv, .tsv or .vcf\n"
+    "  --check LIST   check every address of the mail list LIST (a path): the\n"
+    "                 CITY, ST ZIP line, the state code, the ZIP Code's state, a\n"
+    "                 missing ZIP Code, lines too wide or too many for the\n"
+    "                 envelope and fonts of the current setup, the same address\n"
+    "                 twice, a foreign postal code's form; one line per finding\n"
+    "                 (RECORD:LINE: what is wrong); exit code 3 when any\n"
+    "  --standardize LIST\n"
+    "                 rewrite the addresses of LIST in USPS standard form\n"
+    "                 (capitals, ST, AVE, APT, N, IL, ...); foreign addresses get\n"
+    "                 capitals only, and an address it cannot read is left as it\n"
+    "                 is; with --import: standardize the imported addresses\n"
+    "  --dry-run      with --standardize LIST: show each changed line before (-)\n"
+    "                 and after (+) and write nothing\n"
     "  --help         show this text and exit\n"
     "  --version      show the program's version and exit\n"
     "\n"
@@ -108,7 +125,8 @@ const char kUsage[] =
     "     ready, or the mail list is missing, not a mail list or has no\n"
     "     records), --imb-encode was given a bad field, or no display\n"
     "  2  the command line was wrong, or the script could not be read\n"
-    "  3  the --headless script ended while the program waited for input\n"
+    "  3  the --headless script ended while the program waited for input, or\n"
+    "     --check found something\n"
     "  3  a job printed with warnings: something asked for was replaced or left\n"
     "     out (POSTNET instead of IMb, a soft font, a picture), named in the\n"
     "     summary line on standard error\n"
@@ -128,6 +146,13 @@ bool wantsHelp(int argc, char** argv) {
 bool wantsVersion(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--version") == 0) return true;
+  return false;
+}
+
+// --standardize is a switch of --import, or a job of its own.
+bool importing(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--import") == 0) return true;
   return false;
 }
 
@@ -164,6 +189,19 @@ bool parseImbIds(const std::string& text, CommandLine& out, std::string& error) 
   out.imbServiceType = field[1];
   if (n == 2) out.imbBarcodeId = field[2];
   return true;
+}
+
+// A printer that takes no bytes for this long fails the job (BRX.CFG's
+// printer.stall_seconds; 30 seconds when unset or out of range).
+void applyStallLimit() {
+  const std::string text = appSetting("printer.stall_seconds");
+  char* end = nullptr;
+  const long seconds = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+  if (seconds >= 1 && seconds <= 3600 && end != nullptr && *end == '\0')
+    plat::printer_set_stall_timeout(static_cast<unsigned>(seconds) * 1000);
+  else if (!text.empty())
+    std::fprintf(stderr, "brevix: BRX.CFG: printer.stall_seconds = %s is not 1 to 3600; 30 seconds it is\n",
+                 text.c_str());
 }
 
 // What a killed run left in the directories we write: the program's data
@@ -231,6 +269,24 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         return false;
       }
       ++i;
+    } else if (std::strcmp(a, "--check") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = "--check needs a mail LIST";
+        return false;
+      }
+      out.checkList = argv[++i];
+    } else if (std::strcmp(a, "--standardize") == 0) {
+      // With --import it is a switch; otherwise it names the list.
+      if (importing(argc, argv)) {
+        out.importStandardize = true;
+      } else if (i + 1 >= argc || argv[i + 1][0] == '\0' || argv[i + 1][0] == '-') {
+        error = "--standardize needs a mail LIST (or --import FILE --into LIST)";
+        return false;
+      } else {
+        out.standardizeList = argv[++i];
+      }
+    } else if (std::strcmp(a, "--dry-run") == 0) {
+      out.dryRun = true;
     } else if (std::strcmp(a, "--no-mouse") == 0) {
       out.noMouse = true;
     } else if (std::strcmp(a, "--keep-no-address") == 0) {
@@ -253,10 +309,15 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     }
   }
   const int jobs = out.print + !out.printList.empty() + !out.labels.empty() + out.printSamples +
-                   !out.importFile.empty() + !out.exportList.empty() + out.headless;
+                   !out.importFile.empty() + !out.exportList.empty() + out.headless +
+                   !out.checkList.empty() + !out.standardizeList.empty();
   if (jobs > 1) {
-    error = "--print, --print-list, --labels, --print-samples, --import, --export and --headless "
-            "cannot be used together";
+    error = "--print, --print-list, --labels, --print-samples, --import, --export, --check, "
+            "--standardize and --headless cannot be used together";
+    return false;
+  }
+  if (out.dryRun && out.standardizeList.empty()) {
+    error = "--dry-run is for --standardize LIST";
     return false;
   }
   if (out.imbEncode && (jobs > 0 || out.imb)) {
@@ -321,14 +382,20 @@ int brevixMain(int argc, char** argv) {
     return 2;
   }
   userMode = cmd.userMode;
-  if (!cmd.imbEncode) sweepLeftovers();
+  if (!cmd.imbEncode) {
+    sweepLeftovers();
+    applyStallLimit();
+  }
   // Where each port goes: as chosen in the program, unless this run says.
   if (!cmd.imbEncode && cmd.importFile.empty() && cmd.exportList.empty()) applyStoredDestinations(cmd.lpt);
   if (cmd.imbEncode) return runImbEncodeCommand(cmd);
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);
-  if (!cmd.importFile.empty()) return runImportCommand(cmd.importFile, cmd.intoList, cmd.keepNoAddress);
+  if (!cmd.importFile.empty())
+    return runImportCommand(cmd.importFile, cmd.intoList, cmd.keepNoAddress, cmd.importStandardize);
+  if (!cmd.checkList.empty()) return runCheckCommand(cmd.checkList);
+  if (!cmd.standardizeList.empty()) return runStandardizeCommand(cmd.standardizeList, cmd.dryRun);
   if (!cmd.exportList.empty()) return runExportCommand(cmd.exportList, cmd.exportTo);
   return runInteractive(cmd);
 }

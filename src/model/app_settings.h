@@ -9,6 +9,7 @@
 //   start.slot                             the setup slot in use at quit (1-20)
 //   slot.N.label_sheet                     the label product chosen for slot N
 //   sender.country                         the sender's country (code or name; US)
+//   printer.stall_seconds                  how long a printer may take nothing (1-3600, 30)
 #pragma once
 
 #include <string>

@@ -18,6 +18,10 @@ struct CommandLine {
   bool keepNoAddress = false; // --keep-no-address: also contacts without a postal address
   std::string exportList;     // --export LIST (with --to FILE)
   std::string exportTo;
+  std::string checkList;      // --check LIST: the address checks
+  std::string standardizeList;  // --standardize LIST [--dry-run]
+  bool dryRun = false;
+  bool importStandardize = false;  // --import ... --standardize
   bool imbEncode = false;     // --imb-encode TRACKING [ROUTING]: the bars as letters
   std::string imbTracking, imbRouting;
   bool imb = false;           // --imb MAILERID,SERVICETYPE[,BARCODEID] for this run's jobs

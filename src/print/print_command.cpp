@@ -383,3 +383,5 @@ int runPrintCommand(const CommandLine& cmd) {
   plat::stop();
   return printed ? stoppedExitCode(printedExitCode()) : 1;
 }
+
+void loadCommandSetup() { loadCurrentSetup(); }

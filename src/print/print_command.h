@@ -15,3 +15,6 @@ int runListCommand(const CommandLine& cmd);
 // brevix --imb-encode TRACKING [ROUTING]: the 65 bars as the letters A, D,
 // F and T on standard output; 0, or 1 with the bad field named on stderr.
 int runImbEncodeCommand(const CommandLine& cmd);
+// The setup a command-line job runs with: the setup file's start slot, read
+// and never written; the defaults without a usable file (told on stderr).
+void loadCommandSetup();

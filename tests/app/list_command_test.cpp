@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -211,6 +212,32 @@ TEST_F(ListCommand, AStopSignalEndsTheJobAfterAWholeEnvelope) {
     const std::string told =
         std::string("stopped by ") + c.name + " after " + std::to_string(printed.size()) + " of 3000 envelopes";
     EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+  }
+}
+
+// A network printer that never reads, or never accepts, fails the job within
+// the stall limit (BRX.CFG's printer.stall_seconds) although the envelope
+// fits in the kernel's buffers; one that reads it prints.
+TEST(NetworkJob, APrinterThatNeverReadsOrAcceptsFailsWithinTheStallLimit) {
+  struct Case {
+    TcpSink::Mode mode;
+    int exit_code;
+  };
+  const Case cases[] = {{TcpSink::NeverRead, 1}, {TcpSink::NeverAccept, 1}, {TcpSink::Read, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    TempDir dir;
+    std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 1\n";
+    TcpSink sink(c.mode);
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = run_brevix(dir, {"USER", "--print", "--lpt1=" + sink.destination()});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    if (c.exit_code != 0) {
+      EXPECT_NE(r.err.find("took no data for 1 seconds"), std::string::npos) << r.err;
+      EXPECT_GE(took, std::chrono::seconds(1));
+    }
+    EXPECT_LT(took, std::chrono::seconds(5));
   }
 }
 

@@ -82,7 +82,8 @@ TEST(RewriteSync, SetupSaveAndImbSerialsSyncTheirNewFileBeforeTheRename) {
     SCOPED_TRACE(job.what);
     std::vector<std::string> args = trace;
     args.insert(args.end(), job.args.begin(), job.args.end());
-    const RunResult r = run_brevix(dir, args, {}, kStrace);
+    // LeakSanitizer cannot run under ptrace (the sanitizer build).
+    const RunResult r = run_brevix(dir, args, {"ASAN_OPTIONS=detect_leaks=0"}, kStrace);
     const std::string log = readFile(dir.file("trace.txt"));
     if (r.exit_code != 0 && log.find("openat") == std::string::npos)
       GTEST_SKIP() << "strace cannot trace here (" << r.err << "): skipped";

@@ -118,6 +118,7 @@ TEST(TopMargin, AbsoluteVerticalPositionsCountFromIt) {
       {"\\e&l2E\\e&a720V", 2 * 50 + 300},          // decipoints too
       {"\\e&l0E\\e&l6D\\e&a2R", 138},              // rows: 2.75 lines below the margin (137.5)
       {"\\e&l2E\\e*p0x100Y\\e&l0E\\e*p+10Y", 210},   // a relative move keeps its place
+      {"\\e&l0E\\e&l26A\\e*p0x100Y", 150 + 100},        // a page size puts it back to half an inch
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pcl);
