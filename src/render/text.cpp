@@ -165,7 +165,7 @@ void rasterRow(RenderState& state, const std::vector<uint8_t>& data) {
   const double scale = 300.0 / state.env.rasterResolution;
   const int from = static_cast<int>(std::floor(r.rows * scale));
   const int to = static_cast<int>(std::floor((r.rows + 1) * scale));
-  if (r.rows < 1000000) ++r.rows;
+  if (r.rows < kMaxRasterRows) ++r.rows;
   // Rows printed along the sheet's short side run down a landscape page,
   // each next row one dot further left.
   const bool physical = (state.env.orientation & 1) != 0 && state.env.rasterPresentation == 3;
