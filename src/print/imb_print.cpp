@@ -164,7 +164,10 @@ bool imbTrackingFor(const ImbSlot& ids, uint64_t serial, std::string& tracking, 
 
 bool imbReserveSerials(uint64_t count) {
   const bool ok = reserveRange(count);
-  jobPrintsPostnet = !ok;
+  // No numbers held for envelopes to come: BRX.IMB is missing or the slot
+  // asks for POSTNET, and the job stays with that rather than reading the
+  // settings again at every envelope.
+  jobPrintsPostnet = !ok || (count > 0 && !reservation.held);
   return ok;
 }
 
