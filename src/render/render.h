@@ -58,6 +58,7 @@ struct Page {
   int copies = 1;                 // ESC &l#X
   std::vector<PageItem> items;
   bool itemsTruncated = false;    // the list reached its bound; the bits hold everything
+  bool dotsLackText = false;      // text kept as items is not in the bits (RenderState::vectorsOnly)
 };
 
 bool dotSet(const Page& page, int x, int y);
@@ -216,6 +217,9 @@ struct RenderState {
   size_t itemBytes = 0;
   RasterState raster;
   std::shared_ptr<InternalFonts> internal;
+  // For writers that draw the items alone (PDF): text is drawn into the
+  // bits only once a page's item list has overflowed.
+  bool vectorsOnly = false;
 };
 
 // [SECTION] operations --------------------------------------------------------
