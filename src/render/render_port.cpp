@@ -1,17 +1,19 @@
 // render_port.cpp - rendering destinations of the printer ports.
 //
-// pdf:FILE      the run's jobs as one document. The run's PCL is kept in a
-//               spool file with the place where each job ended; at the end
-//               of a job that printed a page the whole spool is rendered
-//               again into a new file beside FILE, which is then renamed
-//               over it: FILE is always a complete PDF, and a later job can
-//               use the fonts an earlier one downloaded, as a printer would.
+// pdf:FILE      the run's jobs as one document, its pages written as they
+//               are drawn. The first job that prints a page writes a new
+//               file beside FILE and renames it over FILE; every later one
+//               appends its pages and a new end to FILE: FILE is a complete
+//               PDF after every job, no page is drawn twice, and a later
+//               job can use the fonts an earlier one downloaded, as a
+//               printer would. A job that fails or is stopped is cut off
+//               again, so FILE stays as the last whole job left it.
 // pdf:|PROG...  each job's pages as one PDF, handed to the program (started
 //               by the port, without a shell) when the job ends.
 // png:PREFIX    each page as PREFIX-001.png, -002.png ..., numbered on
 //               across the run's jobs.
-// The renderer of pdf:| and png: lives for the run, so downloaded fonts
-// outlast the job that sent them. Memory holds one page at a time.
+// The renderer lives for the run, so downloaded fonts outlast the job that
+// sent them. Memory holds one page at a time.
 #include "render/render_port.h"
 
 #include <fcntl.h>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "render/page_png.h"
+#include "platform/safe_file.h"
 #include "render/pdf_writer.h"
 
 namespace plat {
@@ -44,9 +47,11 @@ struct PrinterRender {
   std::unique_ptr<render::RenderState> live;  // pdf:|, png:, capture
   std::string pageError;                      // a page that could not be written
   // pdf:FILE
-  FilePtr spool;
-  std::vector<long> jobEnds;  // spool offsets
-  int documentPages = 0;      // rendered pages (copies aside) in the file as last written
+  std::unique_ptr<render::PdfDocument> doc;  // the run's document
+  FilePtr docFile;                            // the temporary file until the first end, then FILE
+  TempFile docTemp;
+  bool docCommitted = false;                  // FILE is the document
+  int docPagesAtEnd = 0;                      // pages at the last end written
   // pdf:|
   FilePtr jobFile;
   std::unique_ptr<render::PdfDocument> jobDoc;
@@ -65,8 +70,8 @@ namespace {
 using plat::FilePtr;
 using plat::PrinterRender;
 using plat::RenderKind;
+using plat::TempFile;
 
-constexpr size_t kChunk = 64 * 1024;
 constexpr int kMaxCopies = 99;  // what Brevix itself asks for at most
 
 // A page printed in N copies (ESC &l#X) is N sheets out of the printer, so
@@ -119,7 +124,42 @@ bool programFound(const std::string& command, std::string& why) {
   return false;
 }
 
-// A renderer for the run; pdf:FILE's only counts the pages.
+// The run's document, made at the first page of the run (or again after a
+// first job that failed).
+bool openDocument(PrinterRender& r, std::string& why) {
+  if (r.doc) return true;
+  r.docTemp.discard();
+  if (!plat::temp_open(r.target, r.docTemp, why)) return false;
+  const int fd = dup(r.docTemp.fd);
+  r.docFile.reset(fd >= 0 ? fdopen(fd, "wb") : nullptr);
+  if (!r.docFile) {
+    if (fd >= 0) close(fd);
+    why = r.target + ": " + std::strerror(errno);
+    r.docTemp.discard();
+    return false;
+  }
+  r.doc = std::make_unique<PdfDocument>();
+  if (!pdfStart(*r.doc, r.docFile.get())) {
+    why = r.target + ": " + plat::write_error_text(errno);
+    r.doc.reset();
+    r.docFile.reset();
+    r.docTemp.discard();
+    return false;
+  }
+  r.docCommitted = false;
+  r.docPagesAtEnd = 0;
+  return true;
+}
+
+void dropDocument(PrinterRender& r) {
+  r.doc.reset();
+  r.docFile.reset();
+  r.docTemp.discard();
+  r.docCommitted = false;
+  r.docPagesAtEnd = 0;
+}
+
+// A renderer for the run.
 void startLive(PrinterRender& r) {
   r.live = std::make_unique<RenderState>();
   PrinterRender* self = &r;
@@ -147,74 +187,44 @@ void startLive(PrinterRender& r) {
       case RenderKind::capture:
         if (self->onPage) self->onPage(page);
         break;
-      case RenderKind::pdfFile: break;
-    }
-  });
-}
-
-// The whole spool rendered again into a new file beside the target, renamed
-// over it when the run now has more pages than the file.
-bool rewriteDocument(PrinterRender& r, std::string& why) {
-  std::FILE* spool = r.spool.get();
-  if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) {
-    why = "the spool file cannot be read";
-    return false;
-  }
-  std::string temp = r.target + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    why = r.target + ": " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; the document gets the usual mode.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  FilePtr out(fdopen(fd, "wb"));
-  if (!out) {
-    close(fd);
-    unlink(temp.c_str());
-    why = r.target + ": " + std::strerror(errno);
-    return false;
-  }
-  PdfDocument doc;
-  bool ok = pdfStart(doc, out.get());
-  auto state = std::make_unique<RenderState>();
-  RenderState* st = state.get();
-  int pages = 0;  // as the renderer counts them, copies aside
-  renderInit(*state, [&doc, &pages, st](const Page& page) {
-    ++pages;
-    for (int sheet = 0; sheet < sheetsOf(page); ++sheet) pdfAddPage(doc, page, *st);
-  });
-  std::vector<uint8_t> chunk(kChunk);
-  long at = 0;
-  for (const long end : r.jobEnds) {
-    while (ok && at < end) {
-      const size_t want = static_cast<size_t>(std::min<long>(end - at, static_cast<long>(kChunk)));
-      const size_t got = std::fread(chunk.data(), 1, want, spool);
-      if (got == 0) {
-        ok = false;
+      case RenderKind::pdfFile: {
+        std::string why;
+        if (!openDocument(*self, why)) {
+          if (self->pageError.empty()) self->pageError = why;
+          break;
+        }
+        for (int sheet = 0; sheet < sheetsOf(page); ++sheet) pdfAddPage(*self->doc, page, *self->live);
         break;
       }
-      renderBytes(*state, chunk.data(), got);
-      at += static_cast<long>(got);
     }
-    renderFinish(*state);
-  }
-  std::fseek(spool, 0, SEEK_END);
-  ok = pdfFinish(doc) && ok;
-  ok = std::fflush(out.get()) == 0 && fsync(fileno(out.get())) == 0 && ok;
-  out.reset();
-  if (ok && pages == r.documentPages) {  // the job printed nothing: the file stays
-    unlink(temp.c_str());
-    return true;
-  }
-  if (!ok || std::rename(temp.c_str(), r.target.c_str()) != 0) {
-    why = r.target + ": " + (ok ? std::strerror(errno) : "the PDF could not be written");
-    unlink(temp.c_str());
+  });
+  // The PDF writers draw the items: the text's dots would go unused.
+  r.live->vectorsOnly = r.kind == RenderKind::pdfFile || r.kind == RenderKind::pdfProgram;
+}
+
+// The job's pages and a new end into the document; the first time, the
+// document is renamed over FILE. A failure leaves FILE as it was.
+bool endDocumentJob(PrinterRender& r, std::string& why) {
+  if (!r.doc || r.doc->pages == r.docPagesAtEnd) return true;  // no page: the file stays
+  const bool written = pdfCheckpoint(*r.doc);
+  const int error = errno;
+  if (!written || fsync(fileno(r.docFile.get())) != 0) {
+    why = r.target + ": " + plat::write_error_text(written ? errno : error);
+    if (r.docCommitted) {
+      pdfRollBack(*r.doc);
+    } else {
+      dropDocument(r);
+    }
     return false;
   }
-  r.documentPages = pages;
+  if (!r.docCommitted) {
+    if (!plat::temp_commit(r.docTemp, why)) {
+      dropDocument(r);
+      return false;
+    }
+    r.docCommitted = true;
+  }
+  r.docPagesAtEnd = r.doc->pages;
   return true;
 }
 
@@ -268,13 +278,6 @@ PrinterRender* render_port_open(const std::string& destination, std::string& why
 
 bool render_port_write(PrinterRender* r, const uint8_t* data, size_t size, std::string& why) {
   if (r == nullptr) return false;
-  if (r->kind == RenderKind::pdfFile) {
-    if (!r->spool) r->spool.reset(std::tmpfile());
-    if (!r->spool || std::fwrite(data, 1, size, r->spool.get()) != size) {
-      why = "the spool file cannot be written";
-      return false;
-    }
-  }
   render::renderBytes(*r->live, data, size);
   if (!r->pageError.empty()) {
     why = r->pageError;
@@ -289,14 +292,13 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
   if (r == nullptr) return false;
   render::renderFinish(*r->live);
   if (r->kind == RenderKind::pdfFile) {
-    if (!r->spool) return true;
-    const long end = std::ftell(r->spool.get());
-    if (!r->jobEnds.empty() && end == r->jobEnds.back()) return true;
-    r->jobEnds.push_back(end);
-    // The live renderer only counts pages: a job that printed none (the
-    // reset at the program's end) leaves the file alone without a rewrite.
-    if (r->live->pagesDone == r->documentPages) return true;
-    return render::rewriteDocument(*r, why);
+    if (!r->pageError.empty()) {
+      why = r->pageError;
+      r->pageError.clear();
+      render_port_abort_job(r);
+      return false;
+    }
+    return render::endDocumentJob(*r, why);
   }
   if (!r->pageError.empty()) {
     why = r->pageError;
@@ -322,14 +324,12 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
 
 void render_port_abort_job(PrinterRender* r) {
   if (r == nullptr) return;
-  if (r->kind == RenderKind::pdfFile) {
-    if (!r->spool) return;
+  if (r->kind == RenderKind::pdfFile && r->doc) {
     // Back to the end of the last whole job.
-    const long keep = r->jobEnds.empty() ? 0 : r->jobEnds.back();
-    std::fflush(r->spool.get());
-    if (ftruncate(fileno(r->spool.get()), keep) != 0 || std::fseek(r->spool.get(), keep, SEEK_SET) != 0) {
-      r->spool.reset();  // unusable: the next job starts a fresh run's document
-      r->jobEnds.clear();
+    if (!r->docCommitted) {
+      render::dropDocument(*r);
+    } else if (!render::pdfRollBack(*r->doc)) {
+      render::dropDocument(*r);  // FILE could not be cut: the next job starts a new document
     }
   }
   // The half-drawn page is dropped, not written; the fonts stay.
