@@ -206,10 +206,11 @@ void startLive(PrinterRender& r) {
 // document is renamed over FILE. A failure leaves FILE as it was.
 bool endDocumentJob(PrinterRender& r, std::string& why) {
   if (!r.doc || r.doc->pages == r.docPagesAtEnd) return true;  // no page: the file stays
-  const bool written = pdfCheckpoint(*r.doc);
-  const int error = errno;
-  if (!written || fsync(fileno(r.docFile.get())) != 0) {
-    why = r.target + ": " + plat::write_error_text(written ? errno : error);
+  // An update only appends: the document as the last job left it is never
+  // touched, so only the first version (renamed over FILE) is synced, as
+  // a PCL file is not synced after each job either.
+  if (!pdfCheckpoint(*r.doc)) {
+    why = r.target + ": " + plat::write_error_text(errno);
     if (r.docCommitted) {
       pdfRollBack(*r.doc);
     } else {
