@@ -450,6 +450,15 @@ unsigned ttfGlyph(TrueTypeFont& f, uint32_t unicode, double& advanceEm) {
   return gid;
 }
 
+// The face's PostScript name as a PDF name may hold it.
+std::string postScriptName(FT_Face face) {
+  const char* ps = FT_Get_Postscript_Name(face);
+  std::string name;
+  for (const char* p = ps ? ps : "Font"; *p; ++p)
+    if (*p > 32 && *p < 127 && !std::strchr("()<>[]{}/%#", *p)) name += *p;
+  return name.empty() ? "Font" : name;
+}
+
 // A new version of a TrueType font when it has glyphs its last one lacked;
 // the file itself only the first time.
 void writeTrueType(PdfState& st, const TrueTypeFont& f) {
@@ -466,10 +475,7 @@ void writeTrueType(PdfState& st, const TrueTypeFont& f) {
     emit(st, head);
     emit(st, bytes->compressed);
     emit(st, "\nendstream\nendobj\n");
-    const char* ps = FT_Get_Postscript_Name(f.face);
-    std::string name;
-    for (const char* p = ps ? ps : "Font"; *p; ++p)
-      if (*p > 32 && *p < 127 && !std::strchr("()<>[]{}/%#", *p)) name += *p;
+    const std::string name = postScriptName(f.face);
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f.face, FT_SFNT_OS2));
     const double capHeight = os2 && os2->sCapHeight > 0 ? os2->sCapHeight : f.face->ascender;
     std::string d = "<</Type/FontDescriptor/FontName/" + name + "/Flags ";
@@ -485,10 +491,7 @@ void writeTrueType(PdfState& st, const TrueTypeFont& f) {
                 "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[" +
                     std::to_string(f.cidFont) + " 0 R]/ToUnicode " + std::to_string(f.toUnicode) + " 0 R>>");
   }
-  const char* ps = FT_Get_Postscript_Name(f.face);
-  std::string name;
-  for (const char* p = ps ? ps : "Font"; *p; ++p)
-    if (*p > 32 && *p < 127 && !std::strchr("()<>[]{}/%#", *p)) name += *p;
+  const std::string name = postScriptName(f.face);
   std::string widths;
   std::vector<std::pair<unsigned, uint32_t>> map;
   for (const auto& [gid, g] : f.glyphs) {
