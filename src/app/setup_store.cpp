@@ -3,8 +3,11 @@
 // the file operations are in model/setup_file.
 #include "app/setup_store.h"
 
+#include "model/app_settings.h"
+
 #include <cstring>
 
+#include "model/app_settings.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -87,6 +90,8 @@ bool saveSetup() {
     notice(kCantSave);
     return false;
   }
+  // Our own settings (where each port goes) are written as the setups are.
+  if (!saveAppSettings()) notice(kCantSave);
   return true;
 }
 

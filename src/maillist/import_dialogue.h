@@ -7,3 +7,5 @@
 #include <vector>
 
 const std::vector<std::string>& importBoxTexts();
+// The progress boxes shown while the last import worked through a long file.
+const std::vector<std::string>& importProgressTexts();

@@ -16,6 +16,7 @@
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
+#include "print/job_warnings.h"
 #include "print/postnet.h"
 #include "print/print_notice.h"
 
@@ -39,10 +40,20 @@ Reservation reservation;
 // A list job whose numbers could not be stored prints POSTNET throughout,
 // with one message rather than one per envelope.
 bool jobPrintsPostnet = false;
+// A job that holds no numbers because BRX.IMB is missing or its slot asks
+// for POSTNET prints POSTNET throughout, without reading the settings again
+// at every envelope.
+bool jobChosePostnet = false;
 
 // The print side's messages: on the screen, or as one line on standard
 // error for the command-line jobs (the notice's box says it there).
 void tell(const std::string& text) { printNotice(10, text.c_str(), 3000); }
+
+// Every fall-back to POSTNET is one warning of the job.
+void printPostnetInstead() {
+  noteJobWarning("POSTNET barcodes printed instead of IMb");
+  printBarcode();
+}
 
 constexpr char kDamagedText[] = " ERROR: BRX.IMB IS DAMAGED - POSTNET BARCODES ARE PRINTED ";
 
@@ -164,16 +175,16 @@ bool imbTrackingFor(const ImbSlot& ids, uint64_t serial, std::string& tracking, 
 
 bool imbReserveSerials(uint64_t count) {
   const bool ok = reserveRange(count);
-  // No numbers held for envelopes to come: BRX.IMB is missing or the slot
-  // asks for POSTNET, and the job stays with that rather than reading the
-  // settings again at every envelope.
-  jobPrintsPostnet = !ok || (count > 0 && !reservation.held);
+  jobPrintsPostnet = !ok;
+  jobChosePostnet = ok && count > 0 && !reservation.held;
+  if (!ok) noteJobWarning("POSTNET barcodes printed instead of IMb");
   return ok;
 }
 
 void imbEndJob() {
   reservation = {};
   jobPrintsPostnet = false;
+  jobChosePostnet = false;
 }
 
 void printImbBars(const ImbBars& bars, int x, int top) {
@@ -194,6 +205,10 @@ void printImbBars(const ImbBars& bars, int x, int top) {
 void printEnvelopeBarcode() {
   if (effectiveBarcodePlacement() == 0) return;
   if (jobPrintsPostnet) {
+    printPostnetInstead();
+    return;
+  }
+  if (jobChosePostnet) {
     printBarcode();
     return;
   }
@@ -201,8 +216,12 @@ void printEnvelopeBarcode() {
   if (!reservationLeft()) {
     const ImbChoice choice = imbChoice();
     if (choice != ImbChoice::Imb) {
-      if (choice == ImbChoice::Damaged) tell(kDamagedText);
-      printBarcode();
+      if (choice != ImbChoice::Damaged) {
+        printBarcode();  // POSTNET chosen
+        return;
+      }
+      tell(kDamagedText);
+      printPostnetInstead();
       return;
     }
   }
@@ -210,7 +229,7 @@ void printEnvelopeBarcode() {
   if (zip.empty()) return;  // as POSTNET: no barcode and no FIM without a ZIP code
 
   if (!reservationLeft() && (!reserveRange(1) || !reservationLeft())) {
-    printBarcode();
+    printPostnetInstead();
     return;
   }
   const ImbSlot ids = reservation.ids;
@@ -219,7 +238,7 @@ void printEnvelopeBarcode() {
   ImbBars bars;
   if (!imbTrackingFor(ids, serial, tracking, error) || !imbEncode(tracking, zip, bars, error)) {
     tell(" ERROR: IMB " + upperText(error) + " - POSTNET BARCODE PRINTED ");
-    printBarcode();
+    printPostnetInstead();
     return;
   }
   printImbBars(bars, geometry.barcodePos.x, geometry.barcodePos.y - 1);

@@ -17,6 +17,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 #include <unistd.h>
 #include <zlib.h>
 
@@ -185,7 +186,7 @@ struct UprightGlyph {
 
 UprightGlyph upright(const SoftGlyph& g) {
   UprightGlyph u;
-  u.advance = g.deltaX / 4.0;
+  u.advance = softAdvance(g);
   const size_t rowBytes = (g.width + 7u) / 8u;
   if (g.bitmap.size() < rowBytes * g.height) return u;
   if (g.orientation == 0) {
@@ -221,6 +222,8 @@ struct Type3Font {
   std::array<UprightGlyph, 256> glyphs;
   std::bitset<256> present, used, written;
   std::array<int, 256> procs{};
+  bool symbols = false;         // no name: the barcode font, whose characters are bars, not text
+  std::array<int, 256> bars{};  // symbols: each character's form of rectangles
 };
 
 FT_Library freetype() {
@@ -265,13 +268,15 @@ struct TrueTypeGlyph {
   uint32_t unicode = 0;
 };
 
-// An internal font's file: glyph IDs are the codes (Identity-H).
+// An internal font's file: glyph IDs are the codes (Identity-H; for
+// PostScript outlines, whose CIDs are their glyph IDs, as well).
 struct TrueTypeFont {
   int object = 0, cidFont = 0, descriptor = 0, file = 0, toUnicode = 0;
   std::string path;
   FT_Face face = nullptr;
   double unitsPerEm = 1000;
   bool fixed = false;
+  bool cff = false;  // OpenType with PostScript outlines (the URW faces), else TrueType outlines
   std::map<unsigned, TrueTypeGlyph> glyphs;  // by glyph ID
   size_t writtenGlyphs = 0;                  // in the version last written
   bool fileWritten = false;
@@ -312,6 +317,7 @@ struct PdfState {
   int group = 0;                            // the page-tree node of these pages
   std::vector<int> groupKids;
   std::vector<std::string> newForms;
+  std::vector<std::pair<Type3Font*, int>> newBars;  // symbol characters' forms made since the last end
   // Fonts and forms.
   std::map<std::tuple<int, std::string, size_t>, std::unique_ptr<Type3Font>> soft;
   std::map<std::string, std::unique_ptr<TrueTypeFont>> ttf;
@@ -399,6 +405,7 @@ Type3Font* softFont(PdfState& st, const RenderState& fonts, int fontId) {
     slot = std::make_unique<Type3Font>();
     slot->object = st.nextObject++;
     slot->toUnicode = st.nextObject++;
+    slot->symbols = font->second.name.empty();
     for (size_t i = 0; i < 256; ++i) {
       if (!font->second.glyphs[i]) continue;
       slot->glyphs[i] = upright(*font->second.glyphs[i]);
@@ -424,6 +431,8 @@ TrueTypeFont* ttfFont(PdfState& st, const std::string& path) {
   }
   slot->unitsPerEm = slot->face->units_per_EM > 0 ? slot->face->units_per_EM : 1000;
   slot->fixed = FT_IS_FIXED_WIDTH(slot->face);
+  FT_ULong cffLength = 0;
+  slot->cff = FT_Load_Sfnt_Table(slot->face, TTAG_CFF, 0, nullptr, &cffLength) == 0 && cffLength > 0;
   slot->object = st.nextObject++;
   slot->cidFont = st.nextObject++;
   slot->descriptor = st.nextObject++;
@@ -466,8 +475,13 @@ void writeTrueType(PdfState& st, const TrueTypeFont& f) {
   const double scale = 1000.0 / f.unitsPerEm;
   if (!f.fileWritten) {
     const FontFileBytes* bytes = fontFileBytes(f.path);
-    std::string head = "<</Length1 ";
-    putInt(head, static_cast<long long>(bytes->length));
+    std::string head = "<<";
+    if (f.cff) {
+      head += "/Subtype/OpenType";
+    } else {
+      head += "/Length1 ";
+      putInt(head, static_cast<long long>(bytes->length));
+    }
     head += "/Filter/FlateDecode/Length ";
     putInt(head, static_cast<long long>(bytes->compressed.size()));
     head += ">>stream\n";
@@ -485,7 +499,7 @@ void writeTrueType(PdfState& st, const TrueTypeFont& f) {
                   f.face->bbox.yMax * scale}) +
          "]/ItalicAngle 0/Ascent " + numbers({f.face->ascender * scale}) + "/Descent " +
          numbers({f.face->descender * scale}) + "/CapHeight " + numbers({capHeight * scale}) +
-         "/StemV 80/FontFile2 " + std::to_string(f.file) + " 0 R>>";
+         "/StemV 80" + (f.cff ? "/FontFile3 " : "/FontFile2 ") + std::to_string(f.file) + " 0 R>>";
     writeObject(st, f.descriptor, d);
     writeObject(st, f.object,
                 "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[" +
@@ -502,16 +516,17 @@ void writeTrueType(PdfState& st, const TrueTypeFont& f) {
     map.emplace_back(gid, g.unicode);
   }
   writeObject(st, f.cidFont,
-              "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
+              std::string("<</Type/Font/Subtype/") + (f.cff ? "CIDFontType0" : "CIDFontType2") + "/BaseFont/" + name +
                   "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
-                  std::to_string(f.descriptor) + " 0 R/CIDToGIDMap/Identity/DW 1000/W[" + widths + "]>>");
+                  std::to_string(f.descriptor) + " 0 R" + (f.cff ? "" : "/CIDToGIDMap/Identity") + "/DW 1000/W[" +
+                  widths + "]>>");
   writeStream(st, f.toUnicode, toUnicodeMap(map, true));
 }
 
 // A Type 3 font's new characters, then a new version of the font.
 void writeType3(PdfState& st, Type3Font& f, std::bitset<256>& done) {
   const std::bitset<256> fresh = f.used & ~f.written;
-  if (fresh.none()) return;
+  if (fresh.none() || f.symbols) return;
   for (size_t c = 0; c < 256; ++c) {
     if (!fresh[c]) continue;
     const UprightGlyph& g = f.glyphs[c];
@@ -673,8 +688,50 @@ class GlyphRun {
   std::string current_, array_;
 };
 
+// A symbol character's dots as a form of filled rectangles, each filled
+// alone (a reader fills a lone rectangle to its exact dots, where an image
+// or a glyph may bleed one): y up from the pen, in dots.
+int barForm(PdfState& st, Type3Font& f, uint8_t code) {
+  if (f.bars[code] != 0) return f.bars[code];
+  const UprightGlyph& g = f.glyphs[code];
+  if (g.width <= 0 || g.rows <= 0) return 0;
+  const int rowBytes = (g.width + 7) / 8;
+  auto dot = [&](int c, int r) { return (g.bits[static_cast<size_t>(r) * rowBytes + (c >> 3)] & (0x80 >> (c & 7))) != 0; };
+  std::string drawing;
+  for (int r = 0; r < g.rows;) {
+    // Rows alike are one rectangle high.
+    int next = r + 1;
+    while (next < g.rows && std::equal(g.bits.begin() + static_cast<long>(r) * rowBytes,
+                                       g.bits.begin() + static_cast<long>(r + 1) * rowBytes,
+                                       g.bits.begin() + static_cast<long>(next) * rowBytes))
+      ++next;
+    for (int c = 0; c < g.width;) {
+      if (!dot(c, r)) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < g.width && dot(end, r)) ++end;
+      drawing += numbers({static_cast<double>(g.x + c), static_cast<double>(-g.y - next),
+                          static_cast<double>(end - c), static_cast<double>(next - r)}) +
+                 " re f\n";
+      c = end;
+    }
+    r = next;
+  }
+  const int object = st.nextObject++;
+  writeStream(st, object, drawing,
+              "/Type/XObject/Subtype/Form/BBox[" +
+                  numbers({static_cast<double>(g.x), static_cast<double>(-g.y - g.rows),
+                           static_cast<double>(g.x + g.width), static_cast<double>(-g.y)}) +
+                  "]/Resources<<>>");
+  f.bars[code] = object;
+  st.newBars.emplace_back(&f, code);
+  return object;
+}
+
 void softTextDrawing(PdfState& st, const Page& page, const RenderState& fonts, const PageItem& item,
-                     std::string& out) {
+                     std::string& out, std::string& formsUsed) {
   auto found = fonts.fonts.find(item.fontId);
   if (found == fonts.fonts.end() || item.chars.empty()) return;
   Type3Font* f = softFont(st, fonts, item.fontId);
@@ -684,16 +741,26 @@ void softTextDrawing(PdfState& st, const Page& page, const RenderState& fonts, c
   // by each character's own width, as the renderer stepped.
   const double even = static_cast<double>(item.width) / static_cast<double>(item.chars.size());
   GlyphRun run(false);
+  double pen = item.x;
   for (char ch : item.chars) {
     const auto code = static_cast<uint8_t>(ch);
     const bool has = f->present[code];
     const double step = font.spacing == 1 ? (has ? f->glyphs[code].advance : even) : even;
-    if (has) {
+    if (has && f->symbols) {
+      // On whole dots, as the renderer drew them.
+      if (const int form = barForm(st, *f, code)) {
+        const std::string name = "/Fm" + std::to_string(form);
+        out += "q 1 0 0 1 " + numbers({std::round(pen), static_cast<double>(page.height - item.y)}) + " cm" + name +
+               " Do Q\n";
+        if (formsUsed.find(name + ' ') == std::string::npos) formsUsed += name + ' ' + std::to_string(form) + " 0 R";
+      }
+    } else if (has) {
       f->used.set(code);
       run.add(std::string(1, ch), f->glyphs[code].advance / kUserEm, step / kUserEm);
     } else {
       run.skip(step / kUserEm);
     }
+    pen += step;
   }
   if (!run.any()) return;
   // The pen is nudged as an image corner is (placeImage): readers draw a
@@ -782,7 +849,8 @@ void addDrawing(PdfState& st, const Page& page, const std::string& drawing, std:
 
 std::string fontDictionary(const PdfState& st) {
   std::string d = "<<";
-  for (const auto& [key, f] : st.soft) d += '/' + softName(*f) + ' ' + std::to_string(f->object) + " 0 R";
+  for (const auto& [key, f] : st.soft)
+    if (!f->symbols) d += '/' + softName(*f) + ' ' + std::to_string(f->object) + " 0 R";
   for (const auto& [path, f] : st.ttf)
     if (f->face) d += '/' + ttfName(*f) + ' ' + std::to_string(f->object) + " 0 R";
   return d + ">>";
@@ -792,6 +860,9 @@ std::string formDictionary(const PdfState& st) {
   std::string d = "<<";
   for (const auto& [drawing, object] : st.drawings)
     if (object != 0) d += "/Fm" + std::to_string(object) + ' ' + std::to_string(object) + " 0 R";
+  for (const auto& [key, f] : st.soft)
+    for (int object : f->bars)
+      if (object != 0) d += "/Fm" + std::to_string(object) + ' ' + std::to_string(object) + " 0 R";
   return d + ">>";
 }
 
@@ -848,6 +919,7 @@ void forgetSinceEnd(PdfState& st) {
   st.group = 0;
   st.groupKids.clear();
   st.newForms.clear();
+  st.newBars.clear();
 }
 
 }  // namespace
@@ -869,7 +941,20 @@ bool pdfStart(PdfDocument& doc, std::FILE* out) {
 void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
   if (!doc.state || page.width <= 0 || page.height <= 0) return;
   PdfState& st = *doc.state;
-  std::string content = numbers({kPointsPerDot, 0, 0, kPointsPerDot, 0, 0}) + " cm\n";
+  // The paper's exact size where the page knows it (a COM-10 envelope is
+  // 684 x 297 points, which its whole dots fall short of); the dots hang
+  // from its top edge.
+  const double widthPoints = page.widthPoints > 0 ? page.widthPoints : page.width * kPointsPerDot;
+  const double heightPoints = page.heightPoints > 0 ? page.heightPoints : page.height * kPointsPerDot;
+  std::string content =
+      numbers({kPointsPerDot, 0, 0, kPointsPerDot, 0, heightPoints - page.height * kPointsPerDot}) + " cm\n";
+  if (page.logicalWidth > 0 && page.logicalHeight > 0) {
+    // A printer marks nothing outside its logical page (the edges nudged
+    // inside it as an image's are, placeImage).
+    content += numbers({page.logicalLeft + kImageNudge, page.height - page.logicalTop - page.logicalHeight + kImageNudge,
+                        page.logicalWidth - 2 * kImageNudge, page.logicalHeight - 2 * kImageNudge}) +
+               " re W n\n";
+  }
   std::string formsUsed;
   PageImages images;
   // A page whose item list overflowed is drawn from its dots (and the items
@@ -882,7 +967,7 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
       switch (item.kind) {
         case ItemKind::rule: ruleDrawing(st, page, item, drawing, images); break;
         case ItemKind::text: textDrawing(st, page, item, drawing); break;
-        case ItemKind::softText: softTextDrawing(st, page, fonts, item, drawing); break;
+        case ItemKind::softText: softTextDrawing(st, page, fonts, item, drawing, formsUsed); break;
         case ItemKind::raster: {
           const int rowBytes = (item.width + 7) / 8;
           if (item.width > 0 && item.height > 0 && item.bits.size() >= static_cast<size_t>(rowBytes) * item.height)
@@ -908,7 +993,7 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
   if (st.group == 0) st.group = st.nextObject++;
   const int object = st.nextObject++;
   std::string dict = "<</Type/Page/Parent " + std::to_string(st.group) + " 0 R/MediaBox[0 0 " +
-                     numbers({page.width * kPointsPerDot, page.height * kPointsPerDot}) + "]/Contents " +
+                     numbers({widthPoints, heightPoints}) + "]/Contents " +
                      std::to_string(contents) + " 0 R/Resources ";
   if (images.resources.empty()) {
     dict += std::to_string(kResources) + " 0 R>>";
@@ -962,8 +1047,10 @@ bool pdfCheckpoint(PdfDocument& doc) {
   writeXref(st);
   if (st.ok && std::fflush(st.out) != 0) st.ok = false;
   if (!st.ok) {
+    const int error = errno;  // the failed write's, for the caller's message
     st.lastXref = lastXref;
     pdfRollBack(doc);
+    errno = error;
     return false;
   }
   for (auto& [f, done] : softDone) f->written = done;
@@ -988,6 +1075,7 @@ bool pdfRollBack(PdfDocument& doc) {
     st.drawings.erase(drawing);
     --st.forms;
   }
+  for (const auto& [font, code] : st.newBars) font->bars[static_cast<size_t>(code)] = 0;
   forgetSinceEnd(st);
   doc.pages = st.totalPages;
   st.ok = true;

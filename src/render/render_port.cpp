@@ -12,6 +12,11 @@
 //               by the port, without a shell) when the job ends.
 // png:PREFIX    each page as PREFIX-001.png, -002.png ..., numbered on
 //               across the run's jobs.
+// pdf-envelope:FILE, pdf-envelope:|PROG..., png-envelope:PREFIX
+//               the same, but an envelope job's pages are the envelope
+//               alone (envelopePage), as the job announced it
+//               (plat::printer_set_job_page); label, test and sample sheets
+//               stay sheets.
 // The renderer lives for the run, so downloaded fonts outlast the job that
 // sent them. Memory holds one page at a time.
 #include "render/render_port.h"
@@ -28,8 +33,9 @@
 #include <memory>
 #include <vector>
 
-#include "render/page_png.h"
+#include "render/envelope_page.h"
 #include "platform/safe_file.h"
+#include "render/page_png.h"
 #include "render/pdf_writer.h"
 
 namespace plat {
@@ -41,9 +47,28 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// A pdf:| job's document: an unnamed scratch file, written through a
+// stream that keeps the reason of a failed write.
+struct JobFile {
+  int fd = -1;
+  std::FILE* out = nullptr;
+  JobFile() = default;
+  JobFile(const JobFile&) = delete;
+  JobFile& operator=(const JobFile&) = delete;
+  ~JobFile() { drop(); }
+  void drop() {
+    if (out != nullptr) std::fclose(out);
+    out = nullptr;
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+};
+
 struct PrinterRender {
   RenderKind kind = RenderKind::pdfFile;
   std::string target;  // pdf:FILE's file, png:'s prefix
+  bool envelopePages = false;  // the -envelope destinations
+  PrinterJobPage jobPage;      // the job now being rendered
   std::unique_ptr<render::RenderState> live;  // pdf:|, png:, capture
   std::string pageError;                      // a page that could not be written
   // pdf:FILE
@@ -53,7 +78,7 @@ struct PrinterRender {
   bool docCommitted = false;                  // FILE is the document
   int docPagesAtEnd = 0;                      // pages at the last end written
   // pdf:|
-  FilePtr jobFile;
+  JobFile jobFile;
   std::unique_ptr<render::PdfDocument> jobDoc;
   // png:
   int nextPng = 1;
@@ -95,10 +120,10 @@ bool writableDirectory(const std::string& path, std::string& why) {
 
 // The program is looked up as execvp would, so that a missing one reads as
 // a busy port before the job starts rather than failing at its end.
-bool programFound(const std::string& command, std::string& why) {
+bool programFound(const std::string& scheme, const std::string& command, std::string& why) {
   const size_t start = command.find_first_not_of(" \t", 1);
   if (command.empty() || command[0] != '|' || start == std::string::npos) {
-    why = "no program named after 'pdf:|'";
+    why = "no program named after '" + scheme + ":|'";
     return false;
   }
   const std::string name = command.substr(start, command.find_first_of(" \t", start) - start);
@@ -122,6 +147,14 @@ bool programFound(const std::string& command, std::string& why) {
   }
   why = "cannot start " + name + ": not found";
   return false;
+}
+
+// The page as the destination makes it: an envelope job's envelope alone
+// for the -envelope destinations, otherwise the sheet as it is.
+const Page& pageFor(const PrinterRender& r, const plat::PrinterJobPage& job, const Page& sheet, Page& cut) {
+  if (!r.envelopePages || !job.envelope) return sheet;
+  cut = envelopePage(sheet, job);
+  return cut;
 }
 
 // The run's document, made at the first page of the run (or again after a
@@ -163,21 +196,25 @@ void dropDocument(PrinterRender& r) {
 void startLive(PrinterRender& r) {
   r.live = std::make_unique<RenderState>();
   PrinterRender* self = &r;
-  renderInit(*r.live, [self](const Page& page) {
+  renderInit(*r.live, [self](const Page& sheet) {
+    Page cut;
+    const Page& page = self->kind == RenderKind::capture ? sheet : pageFor(*self, self->jobPage, sheet, cut);
     switch (self->kind) {
       case RenderKind::png:
         for (int sheet = 0; sheet < sheetsOf(page); ++sheet) {
           const std::string name = pngPageName(self->target, self->nextPng++);
-          if (!savePagePng(page, name) && self->pageError.empty())
-            self->pageError = name + ": cannot be written";
+          std::string why;
+          if (!savePagePng(page, name, &why) && self->pageError.empty()) self->pageError = why;
         }
         break;
       case RenderKind::pdfProgram:
         if (!self->jobDoc) {
-          self->jobFile.reset(std::tmpfile());
+          std::string why;
+          self->jobFile.fd = plat::scratch_open(why);
+          if (self->jobFile.fd >= 0) self->jobFile.out = plat::write_stream(self->jobFile.fd);
           self->jobDoc = std::make_unique<PdfDocument>();
-          if (!self->jobFile || !pdfStart(*self->jobDoc, self->jobFile.get())) {
-            self->pageError = "cannot make the job's PDF";
+          if (!self->jobFile.out || !pdfStart(*self->jobDoc, self->jobFile.out)) {
+            self->pageError = "cannot make the job's PDF" + (why.empty() ? "" : ": " + why);
             self->jobDoc.reset();
             break;
           }
@@ -209,13 +246,9 @@ bool endDocumentJob(PrinterRender& r, std::string& why) {
   // An update only appends: the document as the last job left it is never
   // touched, so only the first version (renamed over FILE) is synced, as
   // a PCL file is not synced after each job either.
-  if (!pdfCheckpoint(*r.doc)) {
+  if (!pdfCheckpoint(*r.doc)) {  // cut back to the last end already
     why = r.target + ": " + plat::write_error_text(errno);
-    if (r.docCommitted) {
-      pdfRollBack(*r.doc);
-    } else {
-      dropDocument(r);
-    }
+    if (!r.docCommitted) dropDocument(r);
     return false;
   }
   if (!r.docCommitted) {
@@ -253,26 +286,39 @@ namespace plat {
 
 PrinterRender* render_port_open(const std::string& destination, std::string& why) {
   auto r = std::make_unique<PrinterRender>();
-  if (destination.compare(0, 5, "pdf:|") == 0) {
-    if (!render::programFound(destination.substr(4), why)) return nullptr;
+  const size_t colon = destination.find(':');
+  const std::string scheme = colon == std::string::npos ? destination : destination.substr(0, colon);
+  const std::string rest = colon == std::string::npos ? std::string() : destination.substr(colon + 1);
+  r->envelopePages = scheme == "pdf-envelope" || scheme == "png-envelope";
+  if ((scheme == "pdf" || scheme == "pdf-envelope") && !rest.empty() && rest[0] == '|') {
+    if (!render::programFound(scheme, rest, why)) return nullptr;
     r->kind = RenderKind::pdfProgram;
-  } else if (destination.compare(0, 4, "pdf:") == 0) {
+  } else if (scheme == "pdf" || scheme == "pdf-envelope") {
     r->kind = RenderKind::pdfFile;
-    r->target = destination.substr(4);
-  } else if (destination.compare(0, 4, "png:") == 0) {
+    r->target = rest;
+  } else if (scheme == "png" || scheme == "png-envelope") {
     r->kind = RenderKind::png;
-    r->target = destination.substr(4);
+    r->target = rest;
   } else {
     why = "not a rendering destination";
     return nullptr;
   }
   if (r->kind != RenderKind::pdfProgram) {
     if (r->target.empty() || r->target.back() == '/') {
-      why = "no file named after '" + destination.substr(0, 4) + "'";
+      why = "no file named after '" + scheme + ":'";
       return nullptr;
     }
     if (!render::writableDirectory(r->target, why)) return nullptr;
   }
+  render::startLive(*r);
+  return r.release();
+}
+
+PrinterRender* render_port_open_document(std::string& why) {
+  (void)why;
+  auto r = std::make_unique<PrinterRender>();
+  r->kind = RenderKind::pdfProgram;  // the document is handed back, to no program
+  r->envelopePages = true;  // an envelope job's pages are the envelope, at the media's size
   render::startLive(*r);
   return r.release();
 }
@@ -305,19 +351,19 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
     why = r->pageError;
     r->pageError.clear();
     r->jobDoc.reset();
-    r->jobFile.reset();
+    r->jobFile.drop();
     return false;
   }
   if (r->kind != RenderKind::pdfProgram || !r->jobDoc) return true;
-  const bool ok = render::pdfFinish(*r->jobDoc) && std::fflush(r->jobFile.get()) == 0;
+  const bool finished = render::pdfFinish(*r->jobDoc);
   r->jobDoc.reset();
-  if (ok) {
-    std::rewind(r->jobFile.get());
-    programInput = dup(fileno(r->jobFile.get()));
-  }
-  r->jobFile.reset();
-  if (!ok || programInput < 0) {
-    why = "the job's PDF could not be written";
+  const bool written = plat::close_stream(r->jobFile.out);
+  const int writeError = errno;
+  r->jobFile.out = nullptr;
+  if (finished && written && lseek(r->jobFile.fd, 0, SEEK_SET) == 0) programInput = dup(r->jobFile.fd);
+  r->jobFile.drop();
+  if (programInput < 0) {
+    why = "the job's PDF could not be written" + (written ? std::string() : ": " + plat::write_error_text(writeError));
     return false;
   }
   return true;
@@ -339,8 +385,12 @@ void render_port_abort_job(PrinterRender* r) {
   render::renderFinish(*r->live);
   r->live->sink = std::move(sink);
   r->jobDoc.reset();
-  r->jobFile.reset();
+  r->jobFile.drop();
   r->pageError.clear();
+}
+
+void render_port_set_job_page(PrinterRender* r, const PrinterJobPage& page) {
+  if (r != nullptr) r->jobPage = page;
 }
 
 void render_port_close(PrinterRender* r) { delete r; }
