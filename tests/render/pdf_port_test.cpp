@@ -24,6 +24,7 @@
 #include "render_fixture.h"
 #include "support/printer_capture.h"
 #include "support/run_brevix.h"
+#include "support/small_disk.h"
 #include "support/command_output.h"
 #include "support/temp_dir.h"
 
@@ -309,6 +310,29 @@ TEST_F(RenderPort, AStoppedJobIsCutFromThePdfFile) {
   EXPECT_EQ(popplerComplaints(pdf, 2, dir.file("cut")), "");
   EXPECT_NE(pdfText(pdf, 2).find("THIRD"), std::string::npos);
   EXPECT_EQ(pdfText(pdf).find("SECOND"), std::string::npos);
+}
+
+TEST_F(RenderPort, AJobThatCannotBeAppendedOnAFullDiskLeavesThePdfFileAsItWas) {
+  SmallDisk disk;
+  if (!disk.available()) GTEST_SKIP() << SmallDisk::skipReason();
+  const std::string pdf = disk.file("full.pdf");
+  std::string why;
+  plat::PrinterRender* port = plat::render_port_open("pdf:" + pdf, why);
+  ASSERT_NE(port, nullptr) << why;
+  auto job = [&](const std::string& text) {
+    const std::string bytes = pcl("\\eE\\e*p300x600Y" + text + "\f");
+    int program = -1;
+    return plat::render_port_write(port, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why) &&
+           plat::render_port_end_job(port, program, why);
+  };
+  ASSERT_TRUE(job("FIRST")) << why;
+  const std::string first = readFile(pdf);
+  disk.fill();
+  EXPECT_FALSE(job("SECOND"));
+  EXPECT_NE(why.find("the disk is full"), std::string::npos) << why;
+  EXPECT_EQ(readFile(pdf), first);
+  plat::render_port_close(port);
+  EXPECT_EQ(disk.leftovers({"full.pdf"}), "");
 }
 
 TEST_F(RenderPort, PdfToAProgramIsTheDocumentPdfFileWrites) {
