@@ -44,6 +44,7 @@ constexpr char kUserEmMatrix[] = "0.015625 0 0 0.015625 0 0";  // 1 / kUserEm, e
 constexpr int kPc8 = 10 * 32 + ('U' - 64);     // the symbol set of our fonts and the barcode font
 constexpr size_t kObjectsPerStream = 200;      // page objects packed together
 constexpr size_t kMinSharedDrawing = 40;       // shorter drawings are cheaper written out
+constexpr size_t kMaxSharedDrawing = 4096;     // longer ones are not remembered
 constexpr size_t kMaxDrawingsSeen = 4096;      // drawings remembered to find the recurring ones
 constexpr size_t kMaxForms = 1024;             // forms in one document
 constexpr double kImageNudge = 0.01;           // dots an image's corner lies inside its first dot (placeImage)
@@ -742,6 +743,8 @@ void softTextDrawing(PdfState& st, const Page& page, const RenderState& fonts, c
   const double even = static_cast<double>(item.width) / static_cast<double>(item.chars.size());
   GlyphRun run(false);
   double pen = item.x;
+  double drawnAt = 0;  // symbols: where the last one was drawn (the origin moves with them)
+  bool drawing = false;
   for (char ch : item.chars) {
     const auto code = static_cast<uint8_t>(ch);
     const bool has = f->present[code];
@@ -750,8 +753,12 @@ void softTextDrawing(PdfState& st, const Page& page, const RenderState& fonts, c
       // On whole dots, as the renderer drew them.
       if (const int form = barForm(st, *f, code)) {
         const std::string name = "/Fm" + std::to_string(form);
-        out += "q 1 0 0 1 " + numbers({std::round(pen), static_cast<double>(page.height - item.y)}) + " cm" + name +
-               " Do Q\n";
+        const double at = std::round(pen);
+        out += drawing ? "1 0 0 1 " + numbers({at - drawnAt}) + " 0 cm"
+                       : "q 1 0 0 1 " + numbers({at, static_cast<double>(page.height - item.y)}) + " cm";
+        out += name + " Do\n";
+        drawing = true;
+        drawnAt = at;
         if (formsUsed.find(name + ' ') == std::string::npos) formsUsed += name + ' ' + std::to_string(form) + " 0 R";
       }
     } else if (has) {
@@ -762,6 +769,7 @@ void softTextDrawing(PdfState& st, const Page& page, const RenderState& fonts, c
     }
     pen += step;
   }
+  if (drawing) out += "Q\n";
   if (!run.any()) return;
   // The pen is nudged as an image corner is (placeImage): readers draw a
   // glyph from its pen's whole dot.
@@ -813,7 +821,7 @@ void textDrawing(PdfState& st, const Page& page, const PageItem& item, std::stri
 // from then on by its name.
 void addDrawing(PdfState& st, const Page& page, const std::string& drawing, std::string& content,
                 std::string& formsUsed) {
-  if (drawing.size() < kMinSharedDrawing) {
+  if (drawing.size() < kMinSharedDrawing || drawing.size() > kMaxSharedDrawing) {
     content += drawing;
     return;
   }
@@ -961,11 +969,24 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
   // kept, when its dots lack their text).
   const bool items = !page.itemsTruncated || page.dotsLackText;
   if (items) {
-    std::string drawing;
+    std::string drawing, rules;
+    // Rules in a row are one drawing (the FIM's bars recur as one form).
+    auto flushRules = [&] {
+      if (!rules.empty()) addDrawing(st, page, rules, content, formsUsed);
+      rules.clear();
+    };
     for (const PageItem& item : page.items) {
       drawing.clear();
+      if (item.kind == ItemKind::rule) {
+        ruleDrawing(st, page, item, drawing, images);
+        if (images.content.empty() && rules.size() < kMaxSharedDrawing / 2) {
+          rules += drawing;
+          continue;
+        }
+      }
+      flushRules();
       switch (item.kind) {
-        case ItemKind::rule: ruleDrawing(st, page, item, drawing, images); break;
+        case ItemKind::rule: break;  // drawn above
         case ItemKind::text: textDrawing(st, page, item, drawing); break;
         case ItemKind::softText: softTextDrawing(st, page, fonts, item, drawing, formsUsed); break;
         case ItemKind::raster: {
@@ -982,6 +1003,7 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
         images.content.clear();
       }
     }
+    flushRules();
   }
   if (page.itemsTruncated && !page.bits.empty())
     placeImage(images, writeImage(st, page.bits.data(), page.width, page.height, page.stride), 0, 0, page.width,
