@@ -287,15 +287,18 @@ TEST_F(RenderPort, PdfFileGrowsByEachJobsPagesAndIsValidAfterEveryJob) {
   }
 }
 
+// A page of a rule and a line of text, written to a rendering port.
+bool writeTextPage(plat::PrinterRender* port, const std::string& text, std::string& why) {
+  const std::string bytes = pcl("\\eE\\e*p300x300Y\\e*c100a100b0P\\e*p300x600Y" + text + "\f");
+  return plat::render_port_write(port, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why);
+}
+
 TEST_F(RenderPort, AStoppedJobIsCutFromThePdfFile) {
   const std::string pdf = dir.file("cut.pdf");
   std::string why;
   plat::PrinterRender* port = plat::render_port_open("pdf:" + pdf, why);
   ASSERT_NE(port, nullptr) << why;
-  auto job = [&](const std::string& text) {
-    const std::string bytes = pcl("\\eE\\e*p300x300Y\\e*c100a100b0P\\e*p300x600Y" + text + "\f");
-    return plat::render_port_write(port, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why);
-  };
+  auto job = [&](const std::string& text) { return writeTextPage(port, text, why); };
   int program = -1;
   ASSERT_TRUE(job("FIRST"));
   ASSERT_TRUE(plat::render_port_end_job(port, program, why)) << why;
@@ -320,10 +323,8 @@ TEST_F(RenderPort, AJobThatCannotBeAppendedOnAFullDiskLeavesThePdfFileAsItWas) {
   plat::PrinterRender* port = plat::render_port_open("pdf:" + pdf, why);
   ASSERT_NE(port, nullptr) << why;
   auto job = [&](const std::string& text) {
-    const std::string bytes = pcl("\\eE\\e*p300x600Y" + text + "\f");
     int program = -1;
-    return plat::render_port_write(port, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why) &&
-           plat::render_port_end_job(port, program, why);
+    return writeTextPage(port, text, why) && plat::render_port_end_job(port, program, why);
   };
   ASSERT_TRUE(job("FIRST")) << why;
   const std::string first = readFile(pdf);
