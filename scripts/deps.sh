@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
-  libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev
+  libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev libpugixml-dev
+  glabels-data
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35 hershey-fonts-data
   librsvg2-bin dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -205,3 +205,5 @@ void importAddresses() {
   }
   show(lines, 15, 1);
 }
+
+void showBoxedLines(const std::vector<std::string>& lines, int text, int back) { show(lines, text, back); }
