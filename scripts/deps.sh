@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
-  libsdl2-dev libpng-dev libfreetype-dev libcairo2-dev libpugixml-dev
+  libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev libpugixml-dev
   glabels-data
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35 hershey-fonts-data
   librsvg2-bin dpkg-dev file

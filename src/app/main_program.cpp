@@ -2,6 +2,7 @@
 // over to the interactive program or to a command-line job.
 #include "app/main_program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -223,7 +224,9 @@ void applyStallLimit() {
 // current one (LPTn.PCL).
 void sweepLeftovers() {
   const std::string setupDir = plat::directory_of(programPath("BRX.OVL"));
-  for (const std::string& dir : {programDir(), setupDir, std::string()}) plat::sweep_stale_temps(dir);
+  const std::string dirs[] = {programDir(), setupDir, std::string()};
+  for (size_t i = 0; i < 3; ++i)
+    if (std::find(dirs, dirs + i, dirs[i]) == dirs + i) plat::sweep_stale_temps(dirs[i]);  // each once
 }
 
 }  // namespace

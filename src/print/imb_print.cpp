@@ -40,6 +40,10 @@ Reservation reservation;
 // A list job whose numbers could not be stored prints POSTNET throughout,
 // with one message rather than one per envelope.
 bool jobPrintsPostnet = false;
+// A job that holds no numbers because BRX.IMB is missing or its slot asks
+// for POSTNET prints POSTNET throughout, without reading the settings again
+// at every envelope.
+bool jobChosePostnet = false;
 
 // The print side's messages: on the screen, or as one line on standard
 // error for the command-line jobs (the notice's box says it there).
@@ -172,6 +176,7 @@ bool imbTrackingFor(const ImbSlot& ids, uint64_t serial, std::string& tracking, 
 bool imbReserveSerials(uint64_t count) {
   const bool ok = reserveRange(count);
   jobPrintsPostnet = !ok;
+  jobChosePostnet = ok && count > 0 && !reservation.held;
   if (!ok) noteJobWarning("POSTNET barcodes printed instead of IMb");
   return ok;
 }
@@ -179,6 +184,7 @@ bool imbReserveSerials(uint64_t count) {
 void imbEndJob() {
   reservation = {};
   jobPrintsPostnet = false;
+  jobChosePostnet = false;
 }
 
 void printImbBars(const ImbBars& bars, int x, int top) {
@@ -211,6 +217,10 @@ void printEnvelopeBarcode() {
   if (effectiveBarcodePlacement() == 0) return;
   if (jobPrintsPostnet) {
     printPostnetInstead();
+    return;
+  }
+  if (jobChosePostnet) {
+    printBarcode();
     return;
   }
   // A lone envelope (no numbers held for it) finds out here.

@@ -204,6 +204,22 @@ TEST_F(ImbEnvelope, BarsReadBackInEveryPlacement) {
   }
 }
 
+TEST_F(ImbEnvelope, TheFimMarkIsPrintedBesideTheBarsWhenSwitchedOn) {
+  for (const int fim : {1, 0}) {
+    SCOPED_TRACE(fim);
+    setup.fimEnabled = static_cast<int16_t>(fim);
+    storeSlot(imbSlot(60));
+    const std::string stream = envelope();
+    EXPECT_EQ(readImbBars(stream).letters, expectedBars(60, "123456789"));
+    // FIM-A: five bars 9 dots wide and 188 high along the envelope's top.
+    int fimBars = 0;
+    for (const PclMark& m : readPcl(stream).marks)
+      fimBars += m.kind == PclMark::Rule && m.w == 9 && m.h == 188 && m.y == geometry.fimPos.y &&
+                 m.x >= geometry.fimPos.x;
+    EXPECT_EQ(fimBars, fim ? 5 : 0);
+  }
+}
+
 TEST_F(ImbEnvelope, EnvelopesInARowTakeConsecutiveStoredSerials) {
   storeSlot(imbSlot(41));
   EXPECT_EQ(readImbBars(envelope()).letters, expectedBars(41, "123456789"));
