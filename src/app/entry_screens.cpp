@@ -557,41 +557,58 @@ bool save_imb(const ImbSettings& settings) {
   return false;
 }
 
-// One field typed over its current value; false on ESC.
-bool enter_field(const char* title, std::string& value, int max_len) {
-  char text[16] = {};
-  std::snprintf(text, sizeof text, "%s", value.c_str());
-  if (prompt_entry(kImbEntryWindow, title, text, max_len) == -1) return false;
-  std::string typed;
-  for (const char* p = text; *p; ++p)
-    if (*p != ' ') typed += *p;
-  value = typed;
+using FieldCheck = bool (*)(const ImbSlot& ids, const std::string& value, std::string& error);
+
+bool digits_only(const std::string& value) {
+  if (value.empty()) return false;
+  for (const char c : value)
+    if (c < '0' || c > '9') return false;
   return true;
 }
 
-// The four IDs of the current slot; true when they were entered whole and
-// are valid (and then stored), false on ESC or a bad field (named).
+// The field checks, each with the IDs entered before it.
+bool check_mailer(const ImbSlot&, const std::string& v, std::string& e) { return imbMailerIdValid(v, e); }
+bool check_service(const ImbSlot&, const std::string& v, std::string& e) { return imbServiceTypeValid(v, e); }
+bool check_barcode(const ImbSlot&, const std::string& v, std::string& e) { return imbBarcodeIdValid(v, e); }
+bool check_serial(const ImbSlot& ids, const std::string& v, std::string& e) {
+  if (!digits_only(v)) {
+    e = "serial number: digits only";
+    return false;
+  }
+  return imbSerialValid(ids.mailerId, std::strtoull(v.c_str(), nullptr, 10), e);
+}
+
+// One field typed over its current value and checked at once: a refused
+// entry is said and the same field asked again with what was typed. False
+// on ESC.
+bool enter_field(const char* title, std::string& value, int max_len, const ImbSlot& ids, FieldCheck check) {
+  for (;;) {
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%s", value.c_str());
+    if (prompt_entry(kImbEntryWindow, title, text, max_len) == -1) return false;
+    std::string typed;
+    for (const char* p = text; *p; ++p)
+      if (*p != ' ') typed += *p;
+    value = typed;
+    std::string error;
+    if (check(ids, typed, error)) return true;
+    imb_error(" ERROR: IMB " + upper_text(error) + " - PLEASE CORRECT IT ");
+  }
+}
+
+// The four IDs of the current slot, each checked as it is entered; true
+// when all were entered (and then stored), false on ESC.
 bool enter_imb_ids(ImbSettings& settings) {
   ImbHelpTopic topic;
   ImbSlot s = settings.slot[imb_slot()];
   if (s.barcodeId.empty()) s.barcodeId = "00";
   std::string serial = std::to_string(s.nextSerial);
-  if (!enter_field(" ENTER YOUR IMB MAILER ID (6 OR 9 DIGITS) ", s.mailerId, 9)) return false;
-  if (!enter_field(" ENTER THE IMB SERVICE TYPE ID (3 DIGITS) ", s.serviceType, 3)) return false;
-  if (!enter_field(" ENTER THE IMB BARCODE ID (2 DIGITS, NORMALLY 00) ", s.barcodeId, 2)) return false;
-  if (!enter_field(" ENTER THE NEXT IMB SERIAL NUMBER (DIGITS ONLY) ", serial, 9)) return false;
-  bool digits = !serial.empty();
-  for (const char c : serial) digits = digits && c >= '0' && c <= '9';
-  if (!digits) {
-    imb_error(" ERROR: IMB SERIAL NUMBER: DIGITS ONLY ");
+  if (!enter_field(" ENTER YOUR IMB MAILER ID (6 OR 9 DIGITS) ", s.mailerId, 9, s, check_mailer)) return false;
+  if (!enter_field(" ENTER THE IMB SERVICE TYPE ID (3 DIGITS) ", s.serviceType, 3, s, check_service)) return false;
+  if (!enter_field(" ENTER THE IMB BARCODE ID (2 DIGITS, NORMALLY 00) ", s.barcodeId, 2, s, check_barcode))
     return false;
-  }
+  if (!enter_field(" ENTER THE NEXT IMB SERIAL NUMBER (DIGITS ONLY) ", serial, 9, s, check_serial)) return false;
   s.nextSerial = std::strtoull(serial.c_str(), nullptr, 10);
-  const std::string problem = imb_ids_problem(s);
-  if (!problem.empty()) {
-    imb_error(" ERROR: IMB " + upper_text(problem) + " ");
-    return false;
-  }
   ImbSettings changed = settings;
   changed.slot[imb_slot()] = s;
   if (!save_imb(changed)) return false;

@@ -9,6 +9,7 @@
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
+#include "model/start_slot.h"
 #include "platform/platform.h"
 #include "ui/message_box.h"
 #include "ui/screen_style.h"
@@ -57,11 +58,19 @@ void openSetupStore() {
 
   SetupFileContents contents;
   switch (loadSetupFile(path, contents)) {
-    case SetupFileStatus::Loaded:
+    case SetupFileStatus::Loaded: {
       currentSetup = contents.startSlot;
       std::memcpy(setupDescription, contents.descriptions, sizeof setupDescription);
       setup = contents.record;
+      // The slot last saved, when it can be read; else the file's own.
+      const int slot = startSlot(contents.startSlot);
+      Setup record;
+      if (slot != contents.startSlot && readSetupSlot(path, slot, record)) {
+        currentSetup = static_cast<int16_t>(slot);
+        setup = record;
+      }
       break;
+    }
     case SetupFileStatus::Unreadable:
       // The defaults stay in memory; the file, the colours and the geometry
       // are left alone.
@@ -87,6 +96,9 @@ bool saveSetup() {
     notice(kCantSave);
     return false;
   }
+  // The next start opens this slot. When BRX.CFG cannot be written no
+  // setting is lost: the next start opens the slot noted before.
+  rememberStartSlot(currentSetup);
   return true;
 }
 

@@ -504,9 +504,39 @@ TEST_F(EntryScreens, BarcodeKindAndImbIds) {
   EXPECT_TRUE(panel_line_shows(10, " IMBCODES: LOWER RIGHT  - FIMCODES: NONE "));
   expect_left_clean();
 
-  // A five-digit mailer ID is refused (a key closes the notice): the file stays.
+  // Each field is checked as it is entered: a refused one is said at once
+  // (a key closes the notice) and asked again holding what was typed.
+  struct BadField {
+    const char* name;
+    const char* keys;  // after item 9
+    const char* mailer;
+    const char* service;
+    const char* barcode;
+    uint64_t serial;
+  } bad_fields[] = {
+      {"five-digit mailer ID, one digit added", "key Ctrl+Y\ntype 12345\nkey Enter\nkey Space\ntype 7\nkey Enter\n"
+       "key Enter\nkey Enter\nkey Enter\n", "123457", "270", "00", 500},
+      {"service type of two digits", "key Enter\nkey Ctrl+Y\ntype 27\nkey Enter\nkey Space\ntype 1\nkey Enter\n"
+       "key Enter\nkey Enter\n", "123457", "271", "00", 500},
+      {"barcode ID 05", "key Enter\nkey Enter\nkey Ctrl+Y\ntype 05\nkey Enter\nkey Space\nkey Backspace\ntype 4\n"
+       "key Enter\nkey Enter\n", "123457", "271", "04", 500},
+      {"serial with a letter", "key Enter\nkey Enter\nkey Enter\nkey Ctrl+Y\ntype 12X\nkey Enter\nkey Space\n"
+       "key Backspace\ntype 3\nkey Enter\n", "123457", "271", "04", 123},
+  };
+  for (const BadField& c : bad_fields) {
+    script(std::string("key 9\n") + c.keys + "key Esc\n");
+    chooseBarcode();
+    ASSERT_EQ(readImbSettings(imbSettingsPath(), stored), ImbFileStatus::Loaded) << c.name;
+    EXPECT_EQ(stored.slot[0].mailerId, c.mailer) << c.name;
+    EXPECT_EQ(stored.slot[0].serviceType, c.service) << c.name;
+    EXPECT_EQ(stored.slot[0].barcodeId, c.barcode) << c.name;
+    EXPECT_EQ(stored.slot[0].nextSerial, c.serial) << c.name;
+    expect_left_clean();
+  }
+
+  // ESC while a refused field is asked again changes nothing.
   const std::string before = readFile(imbSettingsPath());
-  script("key 9\nkey Ctrl+Y\ntype 12345\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Space\nkey Esc\n");
+  script("key 9\nkey Ctrl+Y\ntype 12345\nkey Enter\nkey Space\nkey Esc\nkey Esc\n");
   chooseBarcode();
   EXPECT_EQ(readFile(imbSettingsPath()), before);
   expect_left_clean();
@@ -515,7 +545,7 @@ TEST_F(EntryScreens, BarcodeKindAndImbIds) {
   chooseBarcode();
   ASSERT_EQ(readImbSettings(imbSettingsPath(), stored), ImbFileStatus::Loaded);
   EXPECT_FALSE(stored.slot[0].useImb);
-  EXPECT_EQ(stored.slot[0].mailerId, "123456") << "the IDs are kept for later";
+  EXPECT_EQ(stored.slot[0].mailerId, "123457") << "the IDs are kept for later";
   drawStatusPanel();
   EXPECT_TRUE(panel_line_shows(10, " BARCODES: LOWER RIGHT  - FIMCODES: NONE "));
   setProgramDir("");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/setup_menu.h"
+#include "model/app_settings.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -245,6 +246,8 @@ TEST_F(SetupMenuScreen, SaveWithDescription) {
   };
   for (const Case& c : cases) {
     writeBytes(dirs_.store(), before);
+    std::filesystem::remove(dirs_.prog() + "/BRX.CFG");  // the slot saved last
+    reloadAppSettings();
     openSetupStore();
     std::snprintf(setup.attentionLine, sizeof setup.attentionLine, "EDITED");
     script(c.keys);
