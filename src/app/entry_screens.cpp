@@ -179,6 +179,7 @@ struct DeleteHint {
 // Lines 1 to 6 of block, each in the entry window, until an empty line or ESC;
 // the lines below the one that ended the entry keep their text.
 void edit_address_lines(AddressBlock& block, const char* title_format) {
+  const AddressPaste paste;  // several pasted lines fill the lines below
   for (int k = 1; k <= 6; ++k) {
     char title[64];
     std::snprintf(title, sizeof title, title_format, k);
@@ -360,14 +361,12 @@ void enterAttentionLine() {
 void enterCopies() {
   EntryTitleColour title_colour;
   char text[3] = "01";  // a fresh count each time, not the current one
+  const NumberEntry typed_over;
   if (prompt_entry(kCopiesWindow, " ENTER NUMBER OF COPIES (DIGITS ONLY) ", text, 2) == -1) return;
   // Leading blanks, a sign and the leading digits; no digits reads as 0.
   const long n = std::strtol(text, nullptr, 10);
   if (n < 1) {
-    ShownBox error(10, " ERROR: VALID RANGE IS 1 <--thru--> 99 ", 15, 4);
-    plat::present();
-    wait_key_or_click();
-    wait_buttons_up();
+    error_until_key(10, " ERROR: VALID RANGE IS 1 <--thru--> 99 ");
   } else {
     copies = static_cast<int16_t>(n > 99 ? 99 : n);
   }
@@ -520,12 +519,7 @@ struct ImbHelpTopic {
   ImbHelpTopic& operator=(const ImbHelpTopic&) = delete;
 };
 
-void imb_error(const std::string& text) {
-  ShownBox error(10, text.c_str(), 15, 4);
-  plat::present();
-  wait_key_or_click();
-  wait_buttons_up();
-}
+void imb_error(const std::string& text) { error_until_key(10, text.c_str()); }
 
 int imb_slot() { return currentSetup >= 0 && currentSetup < kImbSlotCount ? currentSetup : 0; }
 

@@ -84,6 +84,27 @@ void msg_box_close() {
   mouse_show();
 }
 
+void error_until_key(int row, const char* text) {
+  const int16_t fore = screen_style.text_color, back = screen_style.back_color;
+  const int16_t before = msg_count;
+  screen_style.text_color = 15;
+  screen_style.back_color = 4;
+  msg_box(0, row, 0, text, 1);
+  screen_style.text_color = fore;
+  screen_style.back_color = back;
+  // Taken down however the wait ends, a Ctrl-Break included.
+  struct Closer {
+    bool pushed;
+    ~Closer() {
+      if (pushed) msg_box_close();
+    }
+  } closer{msg_count > before};
+  if (!plat::has_display()) return;  // said on stderr; nobody can press a key
+  plat::present();
+  wait_key_or_click();
+  wait_buttons_up();
+}
+
 void memory_alert() {
   alert(" ERROR: NOT ENOUGH MEMORY TO SAVE THIS SCREEN ");
   plat::present();

@@ -310,6 +310,9 @@ constexpr CopiesCase kCopiesCases[] = {
     {"key Enter\n", 1, false},             // the field starts as 01
     {"key Backspace x2\ntype 99\nkey Enter\n", 99, false},
     {"key Ctrl+Y\ntype 5\nkey Esc\n", 7, false},  // ESC: no change
+    {"type 3\nkey Enter\n", 3, false},             // the first digit replaces the 01 shown
+    {"type 12\nkey Enter\n", 12, false},
+    {"key End\ntype 5\nkey Enter\n", 1, false},   // after an editing key the field is full: 01
 };
 
 TEST_F(EntryScreens, CopiesTable) {
@@ -334,6 +337,60 @@ TEST_F(EntryScreens, CopiesTable) {
   script("key Ctrl+Y\ntype 2\nkey Enter\n");
   enterCopies();
   EXPECT_TRUE(panel_line_shows(2, "   TRAY & COPIES: MANUAL 2 COPIES"));
+}
+
+// [SECTION] typing and pasting ----------------------------------------------------------
+
+TEST_F(EntryScreens, AFullFieldRefusesWithATone) {
+  const unsigned before = plat::refusal_count();
+  script("type 123\nkey Enter\n");  // 12 fills the two places; 3 is refused
+  enterCopies();
+  EXPECT_EQ(copies, 12);
+  EXPECT_EQ(plat::refusal_count(), before + 1);
+}
+
+TEST_F(EntryScreens, PastedLinesFillTheFollowingAddressLines) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* lines[6];
+    unsigned tones;
+  } cases[] = {
+      {"three lines from line 1", "key Ctrl+Y\npaste Ann Lee\\n12 Oak Rd\\nSpringfield IL 62704\nkey Enter\nkey Enter\n",
+       {"Ann Lee", "12 Oak Rd", "Springfield IL 62704", "", "", ""}, 0},
+      {"CR LF, blank lines and blanks round lines", "key Ctrl+Y\npaste   Ann Lee  \r\\n\\n 12 Oak Rd\nkey Enter\nkey Enter\n",
+       {"Ann Lee", "12 Oak Rd", "", "", "", ""}, 0},
+      {"folded as typed text", "key Ctrl+Y\npaste \xE2\x80\x9C" "Ann\xE2\x80\x9D \xE2\x80\x94 Lee\xF0\x9F\x98\x80\nkey Enter\nkey Enter\n",
+       {"\"Ann\" - Lee", "", "", "", "", ""}, 1},
+      {"a paste after text typed", "key Ctrl+Y\ntype Dr \npaste Ann\nkey Enter\nkey Enter\n",
+       {"Dr Ann", "", "", "", "", ""}, 0},
+      {"a line too long is cut with a tone",
+       "key Ctrl+Y\npaste 0123456789012345678901234567890123456789XYZ\nkey Enter\nkey Enter\n",
+       {"012345678901234567890123456789012345678", "", "", "", "", ""}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(&setup.destAddress, 0, sizeof setup.destAddress);
+    const unsigned before = plat::refusal_count();
+    script(c.keys);
+    enterDestination();
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(setup.destAddress.line[i], c.lines[i]) << "line " << i + 1;
+    EXPECT_EQ(plat::refusal_count() - before, c.tones);
+    expect_left_clean();
+  }
+}
+
+TEST_F(EntryScreens, APasteIntoOneLineFieldJoinsItsLines) {
+  std::memset(setup.attentionLine, 0, sizeof setup.attentionLine);
+  script("key Ctrl+Y\npaste ATTN\\nSales\nkey Enter\n");
+  enterAttentionLine();
+  EXPECT_STREQ(setup.attentionLine, "ATTN Sales");
+  // No address entry is open: nothing waits for a following line.
+  std::memset(&setup.destAddress, 0, sizeof setup.destAddress);
+  script("type X\nkey Enter\nkey Enter\n");
+  enterDestination();
+  EXPECT_STREQ(setup.destAddress.line[0], "X");
+  EXPECT_STREQ(setup.destAddress.line[1], "");
 }
 
 // [SECTION] envelope size ----------------------------------------------------------------
