@@ -179,11 +179,15 @@ void drawLetterBoxes() {
   setupColours();
 }
 
+// The chosen option white on red; the other light grey, not black, which
+// is hard to read on dark red.
+constexpr int kChosenOption = 15, kOtherOption = 7, kOptionBack = 4;
+
 void drawSearchOptions() {
-  colours(setup.searchMode == 0 ? 15 : 0, 4);
+  colours(setup.searchMode == 0 ? kChosenOption : kOtherOption, kOptionBack);
   msg_box(3, 20, 1, " 1 - SEARCH USING FIRST NAME  ", 0);
   const PixelRect upper = last_box;
-  colours(setup.searchMode == 1 ? 15 : 0, 4);
+  colours(setup.searchMode == 1 ? kChosenOption : kOtherOption, kOptionBack);
   msg_box(3, 22, 1, " 2 - SEARCH USING LAST NAME   ", 0);
   setZone(kSearchZone, upper, last_box);
   setupColours();

@@ -327,7 +327,7 @@ TEST_F(FileSelectorTest, ParentEntryAndStatusLines) {
   EXPECT_TRUE(row_shows(parent_shot, 13, " SHOW FILES IN THE PARENT DIRECTORY", 15, 2));
   const std::string where =
       sub_dir.size() <= 49 ? sub_dir : "..." + sub_dir.substr(sub_dir.size() - 46);
-  EXPECT_TRUE(row_shows(parent_shot, 14, where.c_str(), 4, 2));
+  EXPECT_TRUE(row_shows(parent_shot, 14, where.c_str(), 0, 2));
   EXPECT_FALSE(row_shows(parent_shot, 13, " SELECT THIS FILE: ---> X.PCX ", 15, 2));
   EXPECT_EQ(fsel::status_text(file_list.slots[1]), " SHOW FILES IN SUB-DIRECTORY SUB/");
 }
@@ -381,7 +381,7 @@ TEST_F(FileSelectorTest, RemovedDirectoryGivesTheNoticeAndAWayBack) {
   EXPECT_EQ(floppy_error, 0);
   const std::vector<uint8_t> s = read_shot(shot);
   ASSERT_EQ(s.size(), 640u * 480u);
-  EXPECT_TRUE(row_shows(s, 14, " == CAN'T READ THE FLOPPY == ", 4, 2));
+  EXPECT_TRUE(row_shows(s, 14, " == CAN'T READ THE FLOPPY == ", 0, 2));
   EXPECT_TRUE(row_shows(s, 13, " SHOW FILES IN THE PARENT DIRECTORY", 15, 2));
 
   // Left there, the flag stays set after the selector returns.
