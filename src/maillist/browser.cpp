@@ -68,6 +68,7 @@ enum class Command {
   FirstName,  // search by first name
   LastName,   // search by last name
   Tag,        // tag or untag the record shown
+  UntagAll,   // clear every tag, after a question
 };
 
 // Keys without a character, by scan code.
@@ -84,6 +85,7 @@ static constexpr ScanKey kScanKeys[] = {
     {0x4F, Command::Last},      // End
     {0x4D, Command::Last},      // Right
     {0x53, Command::Delete},    // Del
+    {0x0F, Command::UntagAll},  // Shift+Tab: Tab's undo for every record at once
 };
 
 // Keys by their character.
@@ -261,6 +263,18 @@ void drawRecordStatus(uint16_t n) {
   std::snprintf(text, sizeof text,
                 tagged ? " RECORD %5d OF %5d TAGGED " : " RECORD %5d OF %5d        ", n,
                 mailList.recordCount);
+  // Blanks are narrower than TAGGED in a stroke font: the untagged box is
+  // widened to the tagged one's width, so that it covers every pixel of it.
+  if (!tagged) {
+    char wide[48];
+    std::snprintf(wide, sizeof wide, " RECORD %5d OF %5d TAGGED ", n, mailList.recordCount);
+    const int want = plat::text_width(wide);
+    size_t length = std::strlen(text);
+    while (plat::text_width(text) < want && length + 1 < sizeof text) {
+      text[length++] = ' ';
+      text[length] = '\0';
+    }
+  }
   colours(15, tagged ? 4 : 2);
   msg_box(3, 18, 1, text, 0);
   setupColours();
@@ -391,6 +405,10 @@ void run(Browser& b, Command c) {
         refuse();
       else
         toggleTag(b.current);
+      break;
+    case Command::UntagAll:
+      if (clearAllTagsAsked()) showTagCount();
+      drawRecordStatus(b.current);
       break;
   }
 }

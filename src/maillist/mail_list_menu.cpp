@@ -77,6 +77,8 @@ void alphabetically() {
   redrawStatusPanel();
 }
 
+void untagAll() { clearAllTagsAsked(); }
+
 using MenuAction = void (*)();
 // Choice 1-7 in item order.
 static constexpr MenuAction kMenuActions[] = {
@@ -88,6 +90,7 @@ static constexpr MenuAction kMenuActions[] = {
     byDate,           // 6 new addresses at the end
     alphabetically,   // 7 new addresses in alphabetical order
     importAddresses,  // 8 addresses from a CSV or vCard file
+    untagAll,         // 9 every tag cleared, after a question
 };
 constexpr int kMenuItems = sizeof kMenuActions / sizeof kMenuActions[0];
 
@@ -107,7 +110,7 @@ void mailListMenu(int item) {
   if (choice < 1 || choice > kMenuItems) return;
   const std::string before = currentName();
   kMenuActions[choice - 1]();
-  if (choice == 1 || choice == 8) return;  // adding never changes which list is current
+  if (choice == 1 || choice == 8 || choice == 9) return;  // the current list stays
   if (strcasecmp(before.c_str(), currentName().c_str()) != 0) clearTags();
 }
 

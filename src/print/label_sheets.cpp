@@ -82,7 +82,10 @@ bool printLabelsJob() {
   sendLabelSetup();
   const bool tagged = tagList.count > 0;
   char text[64];
-  std::snprintf(text, sizeof text, " PRINTING %d LABELS - ESC to STOP ", tagged ? tagList.count : count);
+  if (tagged)  // only the tagged records: said, as the envelope jobs say it
+    std::snprintf(text, sizeof text, " PRINTING %d TAGGED RECORDS OF %d - ESC to STOP ", tagList.count, count);
+  else
+    std::snprintf(text, sizeof text, " PRINTING %d LABELS - ESC to STOP ", count);
   msg_box(0, 10, 0, text, 1);
   guard.boxOpen = true;
   plat::delay_ms(2000);
