@@ -253,8 +253,28 @@ int quit() {
 
 // The main loop proper; returns only through Quit. Ctrl-Break anywhere below
 // it comes back here with item 1 highlighted and the screen as it was left.
+// A Ctrl-Break may come from half-way through any screen: whatever boxes,
+// saved backgrounds and style it left are dropped and the main screen is
+// drawn anew, so that the main menu never stands over a half-finished one.
+void clean_after_break(int ui_font) {
+  for (SavedBox& box : msg_stack) box.image.reset();
+  msg_count = 0;
+  for (WindowDef& w : window_table) w.saved = SavedArea{};
+  for (MenuDef& m : menu_table) m.saved = SavedArea{};
+  screen_style.edit_filter = nullptr;
+  screen_style.literal_esc = 0;
+  screen_style.first_key_replaces = 0;
+  screen_style.title_color = 2;
+  plat::set_viewport(0, 0, plat::kMaxX, plat::kMaxY, true);
+  set_ui_font(ui_font);
+  applySetupColours();
+  if (mouse_hidden) mouse_show();
+  redrawMainScreen();
+}
+
 int run_main_menu() {
   int item = 1;
+  const int ui_font = screen_style.font_kind;
   for (;;) {
     try {
       for (;;) {
@@ -274,6 +294,7 @@ int run_main_menu() {
     } catch (const plat::BreakSignal&) {
       screen_style.idle_hook = nullptr;
       item = 1;
+      clean_after_break(ui_font);
     }
   }
 }
