@@ -497,10 +497,9 @@ void mailListBrowser() {
   OpenListGuard guard;
   Browser b;
   if (openMailList() == 0) {
-    colours(15, 4);
-    msg_box(0, 10, 0, " MAIL LIST FILE IS EMPTY - ADD A NAME ", 0);
-    setupColours();
-    plat::delay_ms(4000);
+    // A file that is no list (or cannot be read) has been said so by the
+    // opening; only a list without records is empty.
+    if (mailList.status == ListResult::NoRecords) presentListResult(ListResult::NoRecords);
     closeMailList();
     if (browserHooks.mainScreen != nullptr)
       browserHooks.mainScreen();

@@ -217,6 +217,18 @@ TEST_F(BrowserTest, AListWithoutRecordsIsNotBrowsed) {
   browse("");
   EXPECT_TRUE(shown.empty());
   EXPECT_FALSE(mailListOpen());
+  EXPECT_EQ(notices, (std::vector<std::string>{" MAIL LIST FILE IS EMPTY - ADD A NAME "}));
+}
+
+// A file that is no mail list is said to be one (by its help topic, or
+// the notice without it), never called an empty list.
+TEST_F(BrowserTest, AFileThatIsNoListIsNotCalledEmpty) {
+  mailListHooks.help = nullptr;
+  writeList("Name,Street\r\nAnn Lee,12 Oak Rd\r\n");
+  browse("");
+  EXPECT_TRUE(shown.empty());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("IS NOT A MAIL LIST FILE"), std::string::npos) << notices[0];
 }
 
 TEST_F(BrowserTest, DeletingTheOnlyRecordLeavesOneSeparatorLine) {
