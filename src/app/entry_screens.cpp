@@ -412,6 +412,32 @@ void choose_custom_size() {
   setup.envelopeWidth = static_cast<int16_t>(width);
 }
 
+// The letter page an envelope is fed on, landscape, in dots.
+constexpr int kPageLengthDots = 3300, kPageHeightDots = 2550;
+
+// A custom size larger than the page is kept (the user may know better),
+// but what will not print is said.
+void warn_if_larger_than_page() {
+  if (effectiveEnvelopeSize() != kCustomSize) return;
+  const int over_length = setup.envelopeWidth - kPageLengthDots, over_height = setup.envelopeHeight - kPageHeightDots;
+  if (over_length <= 0 && over_height <= 0) return;
+  auto inches = [](int dots) { return dots / 300.0; };
+  char lost[96];
+  if (over_length > 0 && over_height > 0)
+    std::snprintf(lost, sizeof lost, " THE LAST %.2f IN. OF ITS LENGTH AND %.2f IN. OF ITS HEIGHT WILL NOT PRINT ",
+                  inches(over_length), inches(over_height));
+  else if (over_length > 0)
+    std::snprintf(lost, sizeof lost, " THE LAST %.2f IN. OF ITS LENGTH WILL NOT PRINT ", inches(over_length));
+  else
+    std::snprintf(lost, sizeof lost, " THE LAST %.2f IN. OF ITS HEIGHT WILL NOT PRINT ", inches(over_height));
+  ShownBox first(10, " WARNING: THIS SIZE IS LARGER THAN THE 8 1/2 x 11 INCH PAGE ", 15, 4);
+  ShownBox second(12, lost, 15, 4);
+  if (!plat::has_display()) return;
+  plat::present();
+  wait_key_or_click();
+  wait_buttons_up();
+}
+
 }  // namespace
 
 void chooseEnvelopeSize() {
@@ -429,6 +455,7 @@ void chooseEnvelopeSize() {
   set_stock_size(choice - 1);
   if (choice - 1 == kCustomSize) choose_custom_size();
   drawStatusPanel();
+  warn_if_larger_than_page();
   // Every size change puts the items back in their default places.
   defaultItemOffsets();
   computeGeometry();

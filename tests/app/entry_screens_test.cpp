@@ -427,6 +427,28 @@ TEST_F(EntryScreens, StockAndCustomSizes) {
   EXPECT_TRUE(panel_line_shows(0, "   ENVELOPE SIZE: CUSTOM 6.125 x 9.500 "));
   expect_left_clean();
 
+  // Larger than the 8 1/2 x 11 page (8 7/8 by 11 7/8): kept, and what will
+  // not print is said until a key.
+  {
+    TempDir dir;
+    const std::string path = dir.file("oversize.png");
+    script("key M\nkey F\nkey H\nkey I\nkey H\nwait 1000\nshot " + path + "\nkey Space\n");
+    chooseEnvelopeSize();
+    EXPECT_GT(setup.envelopeHeight, 2550);
+    EXPECT_GT(setup.envelopeWidth, 3300);
+    Shot shot;
+    ASSERT_TRUE(read_shot(path, shot));
+    auto red_in_row = [&](int row) {
+      int n = 0;
+      for (int y = row * 18; y < row * 18 + 18; ++y)
+        for (int x = 0; x < plat::kScreenWidth; ++x) n += shot.at(x, y) == 4;
+      return n;
+    };
+    EXPECT_GT(red_in_row(10), 3000) << "the warning in row 10";
+    EXPECT_GT(red_in_row(12), 3000) << "what will not print in row 12";
+    expect_left_clean();
+  }
+
   // ESC in the size menu changes nothing, even on a damaged record.
   setup.envelopeSize = 99;
   const ::Setup old = setup;
