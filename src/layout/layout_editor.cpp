@@ -41,7 +41,7 @@ constexpr int kEnvelopeTop = 60;
 constexpr int kMinBoxHeight = 14;  // boxes under 15 pixels are drawn this high
 constexpr int kLabelMargin = 10;   // a box is at least its label plus this wide
 constexpr int kLabelDrop = 3;      // label below the top edge (not the attention line's)
-constexpr int kMouseRow = 20, kBarcodeRow = 22;
+constexpr int kMouseRow = 20, kBarcodeRow = 22, kLeaveRow = 24;
 constexpr int kInputWaitMs = 10;
 constexpr unsigned kMissHz = 100, kMissMs = 100;     // a press beside every box
 constexpr unsigned kRefuseHz = 440, kRefuseMs = 30;  // a drag held at an edge
@@ -229,6 +229,8 @@ void drawScreen(const Editor& e) {
     showLine(kBarcodeRow, fromReturn ? " BARCODE WILL CALCULATE FROM THE  RETURN ADDRESS "
                                      : " BARCODE WILL CALCULATE FROM DESTINATION ADDRESS ");
   }
+  // How to leave, which the screen never said.
+  showLine(kLeaveRow, " PRESS ESC (OR THE RIGHT BUTTON) WHEN DONE - THE NEW PLACES ARE KEPT ");
   screen_style.text_color = setup.textColor;
   screen_style.back_color = setup.backColor;
   plat::present();
