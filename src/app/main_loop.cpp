@@ -79,9 +79,21 @@ void view_documentation() {
 // layout editor has run and the main screen is drawn anew. Otherwise the
 // status panel shows what changed.
 bool picture_options(int slot_item) {
+  char before[4][sizeof setup.pictureFile[0]];
+  std::memcpy(before, setup.pictureFile, sizeof before);
   if (!pictureMenu(slot_item)) {
     drawStatusPanel();
     return false;
+  }
+  // A new picture starts where it covers nothing, or the user is told.
+  for (int slot = 0; slot < 4; ++slot) {
+    if (setup.pictureFile[slot][0] == '\0' || std::memcmp(before[slot], setup.pictureFile[slot], sizeof before[slot]) == 0)
+      continue;
+    if (!placeNewPicture(slot)) {
+      msg_box(0, 10, 0, " THE NEW PICTURE HAS NO FREE PLACE - IT COVERS OTHER ITEMS: MOVE IT ", 1);
+      plat::delay_ms(3000);
+      msg_box_close();
+    }
   }
   return true;
 }
