@@ -8,6 +8,7 @@
 
 #include "app/colors.h"
 #include "app/entry_screens.h"
+#include "app/file_drop.h"
 #include "app/font_menu.h"
 #include "app/setup_store.h"
 #include "app/status_panel.h"
@@ -247,6 +248,17 @@ int16_t status_click() {
 // the loop can run Quit.
 int16_t main_menu_idle() {
   if (plat::quit_requested()) return kEscChoice;
+  if (current_menu == kMainMenu) {
+    // A file dropped on the window; dropped while another screen was up, it
+    // waits for the main menu.
+    screen_style.idle_hook = nullptr;
+    const bool dropped = takeDroppedFile();
+    screen_style.idle_hook = main_menu_idle;
+    if (dropped) {
+      plat::flush_keys();
+      return kEscChoice;
+    }
+  }
   return status_click();
 }
 

@@ -7,3 +7,8 @@
 #include <vector>
 
 const std::vector<std::string>& importBoxTexts();
+
+// The import of one named CSV or vCard file into the current list, with the
+// messages of the import item (its file selector left out): a file dropped
+// on the window comes this way.
+void importAddressFile(const std::string& file);

@@ -8,9 +8,7 @@
 #include "maillist/mail_list.h"
 #include "model/job_values.h"
 #include "model/setup.h"
-#include "platform/platform.h"
 #include "ui/message_box.h"
-#include "ui/mouse.h"
 #include "ui/screen_style.h"
 
 namespace {
@@ -63,48 +61,13 @@ void showTagCount() {
 }
 
 bool clearAllTagsAsked() {
-  const int16_t fore = screen_style.text_color, back = screen_style.back_color;
-  auto restore = [&] {
-    screen_style.text_color = fore;
-    screen_style.back_color = back;
-  };
   if (tagList.count == 0) {
-    screen_style.text_color = 15;
-    screen_style.back_color = 4;
-    const int16_t before = msg_count;
-    msg_box(0, 10, 0, " NO RECORDS WERE TAGGED! ", 1);
-    restore();
-    struct Closer {
-      bool pushed;
-      ~Closer() {
-        if (pushed) msg_box_close();
-      }
-    } closer{msg_count > before};
-    plat::delay_ms(2000);
+    error_until_key(10, " NO RECORDS WERE TAGGED! ");
     return false;
   }
   char text[48];
   std::snprintf(text, sizeof text, " CLEAR ALL %d TAGS? [Y]es [N]o ", tagList.count);
-  uint16_t key = 0;
-  bool right = false;
-  {
-    screen_style.text_color = 15;
-    screen_style.back_color = 4;
-    const int16_t before = msg_count;
-    msg_box(0, 10, 0, text, 1);
-    restore();
-    struct Closer {
-      bool pushed;
-      ~Closer() {
-        if (pushed) msg_box_close();
-      }
-    } closer{msg_count > before};
-    key = wait_key_or_click();
-    right = right_button() != 0;
-    wait_buttons_up();
-  }
-  const int c = key & 0xFF;
-  if (right || (c != 'Y' && c != 'y')) return false;
+  if (!ask_yes(10, text)) return false;
   clearTags();
   return true;
 }

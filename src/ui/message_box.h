@@ -37,6 +37,11 @@ void echo_message(const char* text);
 void memory_alert();
 // White on red in row `row` until a key or a click, then taken down.
 void error_until_key(int row, const char* text);
+// The same box for a question: true for Y (either case); any other key, a
+// click or no display answers no.
+bool ask_yes(int row, const char* text);
+// The same box; the character of the key that answered, 0 for a click.
+int ask_key(int row, const char* text);
 // Returns the new length, or -1 when left with ESC or the right button.
 // A character the full line cannot take sounds the refusal tone. The paste
 // key inserts the clipboard's text at the caret, folded to code page 437 as

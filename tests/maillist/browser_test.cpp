@@ -388,7 +388,7 @@ TEST_F(BrowserTest, ShiftTabClearsEveryTagAfterAQuestion) {
   }
   // With nothing tagged it says so and asks nothing.
   clearTags();
-  browse("key Shift+Tab\nkey Esc\n");
+  browse("key Shift+Tab\nkey Space\nkey Esc\n");  // a key takes the notice away
   EXPECT_EQ(tagList.count, 0);
 }
 
