@@ -191,6 +191,9 @@ void edit_address_lines(AddressBlock& block, const char* title_format) {
     } else {
       result = prompt_entry(kEntryWindow, title, line, kLineChars);
     }
+    // A pasted address is whole: what the old one had below it goes.
+    if (AddressPaste::ended_here())
+      for (int below = k; below < 6; ++below) std::memset(block.line[below], 0, sizeof block.line[below]);
     redraw_addresses();
     if (result <= 0) break;
   }

@@ -64,6 +64,7 @@ EditorKey wait_editor_input() {
 struct PendingPaste {
   int owners = 0;  // live AddressPaste objects
   std::deque<std::string> lines;
+  bool last_taken = false;  // the last line of a spread paste went into a line
 };
 PendingPaste pending_paste;
 
@@ -112,6 +113,7 @@ int edit_line(int id, char* buffer, int max_len) {
     window_clear(id);
     first_key = false;
     taken_from_paste = !pending_paste.lines.empty();
+    pending_paste.last_taken = !taken_from_paste;
     done = taken_from_paste;
   }
 
@@ -264,7 +266,15 @@ NumberEntry::~NumberEntry() { screen_style.first_key_replaces = saved; }
 
 AddressPaste::AddressPaste() { ++pending_paste.owners; }
 AddressPaste::~AddressPaste() {
-  if (--pending_paste.owners == 0) pending_paste.lines.clear();
+  if (--pending_paste.owners > 0) return;
+  pending_paste.lines.clear();
+  pending_paste.last_taken = false;
+}
+
+bool AddressPaste::ended_here() {
+  const bool ended = pending_paste.last_taken;
+  pending_paste.last_taken = false;
+  return ended;
 }
 
 int prompt_line(int id, const char* title, char* buffer, int max_len, int close) {

@@ -67,6 +67,9 @@ struct NumberEntry {
 struct AddressPaste {
   AddressPaste();
   ~AddressPaste();
+  // True once, after the edit_line that took a spread paste's last line:
+  // the lines below it belong to the address pasted over and are cleared.
+  static bool ended_here();
   AddressPaste(const AddressPaste&) = delete;
   AddressPaste& operator=(const AddressPaste&) = delete;
 };

@@ -356,21 +356,25 @@ TEST_F(EntryScreens, PastedLinesFillTheFollowingAddressLines) {
     const char* lines[6];
     unsigned tones;
   } cases[] = {
+      // Several lines: the address pasted over goes below them.
       {"three lines from line 1", "key Ctrl+Y\npaste Ann Lee\\n12 Oak Rd\\nSpringfield IL 62704\nkey Enter\nkey Enter\n",
        {"Ann Lee", "12 Oak Rd", "Springfield IL 62704", "", "", ""}, 0},
       {"CR LF, blank lines and blanks round lines", "key Ctrl+Y\npaste   Ann Lee  \r\\n\\n 12 Oak Rd\nkey Enter\nkey Enter\n",
        {"Ann Lee", "12 Oak Rd", "", "", "", ""}, 0},
-      {"folded as typed text", "key Ctrl+Y\npaste \xE2\x80\x9C" "Ann\xE2\x80\x9D \xE2\x80\x94 Lee\xF0\x9F\x98\x80\nkey Enter\nkey Enter\n",
-       {"\"Ann\" - Lee", "", "", "", "", ""}, 1},
-      {"a paste after text typed", "key Ctrl+Y\ntype Dr \npaste Ann\nkey Enter\nkey Enter\n",
-       {"Dr Ann", "", "", "", "", ""}, 0},
-      {"a line too long is cut with a tone",
-       "key Ctrl+Y\npaste 0123456789012345678901234567890123456789XYZ\nkey Enter\nkey Enter\n",
-       {"012345678901234567890123456789012345678", "", "", "", "", ""}, 1},
+      {"more lines than the address has: the rest left out",
+       "key Ctrl+Y\npaste 1\\n2\\n3\\n4\\n5\\n6\\n7\nkey Enter\n", {"1", "2", "3", "4", "5", "6"}, 0},
+      // One line: only the line pasted into changes (ESC ends the entry).
+      {"folded as typed text", "key Ctrl+Y\npaste \xE2\x80\x9C" "Ann\xE2\x80\x9D \xE2\x80\x94 Lee\xF0\x9F\x98\x80\nkey Esc\n",
+       {"\"Ann\" - Lee", "OLD LINE 2", "OLD LINE 3", "OLD LINE 4", "OLD LINE 5", "OLD LINE 6"}, 1},
+      {"a paste after text typed", "key Ctrl+Y\ntype Dr \npaste Ann\nkey Esc\n",
+       {"Dr Ann", "OLD LINE 2", "OLD LINE 3", "OLD LINE 4", "OLD LINE 5", "OLD LINE 6"}, 0},
+      {"a line too long is cut with a tone", "key Ctrl+Y\npaste 0123456789012345678901234567890123456789XYZ\nkey Esc\n",
+       {"012345678901234567890123456789012345678", "OLD LINE 2", "OLD LINE 3", "OLD LINE 4", "OLD LINE 5",
+        "OLD LINE 6"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memset(&setup.destAddress, 0, sizeof setup.destAddress);
+    fill_address(setup.destAddress, "OLD");
     const unsigned before = plat::refusal_count();
     script(c.keys);
     enterDestination();
