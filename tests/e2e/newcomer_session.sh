@@ -76,7 +76,7 @@ for leave in Escape Return; do
     sleep 0.1
   done
   [ "$(e2e_pixel "$E2E_DIR/left.png" 2 240)" != "#0000AA" ] || fail "the preview did not leave on $leave"
-  keys Escape                # the print menu
+  keys Escape                # harmless in the main menu, where the preview returns
   e2e_wait_main_menu || fail "no main menu after the preview"
 done
 [ "$(imb_line 2)" = "2 IMB 00 270 123456 1001" ] || fail "the previews took serials: $(imb_line 2)"
