@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/shot_reader.h"
 #include "../support/temp_dir.h"
 #include "platform/platform.h"
 #include "ui/file_selector_list.h"
@@ -272,22 +273,7 @@ TEST_F(FileSelectorTest, PagingAndTheEndsOfTheGrid) {
 }
 
 // A PNG screenshot as palette indices.
-std::vector<uint8_t> read_shot(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return {};
-  std::vector<uint8_t> out(bytes.size() / 3);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const uint32_t rgb =
-        (uint32_t{bytes[3 * i]} << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
-    for (int c = 0; c < 16; ++c)
-      if (plat::palette_rgb(c) == rgb) out[i] = static_cast<uint8_t>(c);
-  }
-  return out;
-}
+std::vector<uint8_t> read_shot(const std::string& path) { return shots::read(path); }
 
 // Whether window row `row` of the shot shows text in fg on bg, as the
 // toolkit draws it on the screen now.
