@@ -7,7 +7,6 @@
 // Sections: [SECTION] shared pieces, delete filter, address lines, return
 // address chooser, copies, envelope size, tray, port and LAN, barcodes.
 #include "app/entry_screens.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/port_destination_menu.h"
 #include "app/status_panel.h"
 #include "model/job_values.h"
 #include "model/setup.h"
@@ -507,7 +507,9 @@ void choosePort() {
   EntryTitleColour title_colour;
   const int port = setup.printerPort;
   const int choice = run_menu(kPortMenu, port >= 0 && port <= 2 ? port + 1 : 1);
-  if (choice) setup.printerPort = static_cast<int16_t>(choice - 1);
+  if (choice >= 1 && choice <= 3) setup.printerPort = static_cast<int16_t>(choice - 1);
+  // The fourth item: where the chosen port's output goes.
+  if (choice == 4) choosePortOutput(port >= 0 && port <= 2 ? port : 0);
   drawStatusPanel();
 }
 

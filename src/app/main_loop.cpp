@@ -10,6 +10,7 @@
 #include "app/entry_screens.h"
 #include "app/file_drop.h"
 #include "app/font_menu.h"
+#include "app/port_destination_menu.h"
 #include "app/setup_store.h"
 #include "app/status_panel.h"
 #include "app/welcome_screen.h"
@@ -186,12 +187,16 @@ void spacing() {
 }
 template <int kItem>
 void mail_list_menu() { mailListMenu(kItem); }
+void port_output() {
+  choosePortOutput(setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0);
+  drawStatusPanel();
+}
 template <int kSlotItem>
 void picture_slot() {
   if (picture_options(kSlotItem)) layout_editor();
 }
 
-// The screen behind each action code of the click map; codes 19 and above,
+// The screen behind each action code of the click map; codes 20 and above,
 // and screens not yet built, do nothing.
 static constexpr Action kClickActions[] = {
     chooseEnvelopeSize,     //  0 envelope size menu
@@ -213,6 +218,7 @@ static constexpr Action kClickActions[] = {
     picture_slot<3>,        // 16 picture menu, slot 3
     picture_slot<4>,        // 17 picture menu, slot 4
     setupMenu,              // 18 setup menu
+    port_output,            // 19 where the port's output goes
 };
 constexpr int kClickActionCount = sizeof kClickActions / sizeof kClickActions[0];
 

@@ -11,10 +11,14 @@
 #include "model/job_values.h"
 #include "app/main_loop.h"
 #include "maillist/address_command.h"
+#include "model/app_settings.h"
+#include "model/program_dir.h"
 #include "print/imb.h"
 #include "print/font_samples.h"
+#include "print/port_destination.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ namespace {
   "              [--print | --print-list FILE | --labels FILE |\n"    \
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
-  "       brevix [USER] --import FILE --into LIST\n"                   \
+  "       brevix [USER] --import FILE --into LIST [--keep-no-address]\n" \
   "       brevix [USER] --export LIST --to FILE\n"                     \
   "       brevix --imb-encode TRACKING [ROUTING]\n"                     \
   "       brevix --help\n"
@@ -47,7 +51,8 @@ const char kUsage[] =
     "  --print-list FILE\n"
     "                 print every record of the mail list FILE (a path) as an\n"
     "                 envelope of the current setup, without a window and without\n"
-    "                 pauses; Ctrl-C stops after the envelope being sent\n"
+    "                 pauses; Ctrl-C, SIGTERM or SIGHUP stop it after the envelope\n"
+    "                 being sent\n"
     "  --labels FILE  print the mail list FILE on sheets of 30 labels, likewise\n"
     "  --imb MAILERID[,SERVICETYPE[,BARCODEID]]\n"
     "                 with --print or --print-list: print Intelligent Mail\n"
@@ -70,6 +75,10 @@ const char kUsage[] =
   "  --import FILE  add the addresses of a CSV or vCard file to the mail list\n"
   "  --into LIST    LIST (a path; created when missing), at its end or in\n"
   "                 alphabetical order as the setup's insert order says\n"
+  "  --keep-no-address\n"
+  "                 with --import: also add contacts that have no postal\n"
+  "                 address (only a name, a telephone number or an e-mail\n"
+  "                 address); without it they are skipped and counted\n"
   "  --export LIST  write the mail list LIST to FILE as CSV, tab separated\n"
   "  --to FILE      text or vCard, by FILE's extension: .csv, .tsv or .vcf\n"
     "  --help         show this text and exit\n"
@@ -88,16 +97,27 @@ const char kUsage[] =
     "                 each job's pages as a PDF on a program's standard input\n"
     "                 (e.g. 'pdf:|lp -d Office')\n"
     "  png:PREFIX     one 300-dpi PNG per page: PREFIX-001.png, PREFIX-002.png ...\n"
+    "  pdf-envelope:FILE, 'pdf-envelope:|PROGRAM ARG...', png-envelope:PREFIX\n"
+    "                 the same, but each envelope is a page of its own size with\n"
+    "                 everything at its place on the envelope (label, test and\n"
+    "                 sample sheets stay sheets)\n"
     "  A destination that takes no bytes for 30 seconds cancels the job.\n"
     "\n"
     "exit codes:\n"
-    "  0  the program was quit normally, or the job printed (also when Ctrl-C\n"
-    "     stopped a list job between two envelopes or labels)\n"
+    "  0  the program was quit normally, or the job printed\n"
     "  1  the job failed (the reason is on standard error: the printer is not\n"
     "     ready, or the mail list is missing, not a mail list or has no\n"
     "     records), --imb-encode was given a bad field, or no display\n"
     "  2  the command line was wrong, or the script could not be read\n"
-    "  3  the --headless script ended while the program waited for input\n";
+    "  3  the --headless script ended while the program waited for input\n"
+    "  3  a job printed with warnings: something asked for was replaced or left\n"
+    "     out (POSTNET instead of IMb, a soft font, a picture), named in the\n"
+    "     summary line on standard error\n"
+    "  128+N  a job was stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129\n"
+    "     SIGHUP) after the envelope, label or font sample being sent; the job\n"
+    "     ended with the reset and said what was printed\n"
+    "  A data file that is a FIFO or device (BRX.OVL, BRX.IMB, a soft font, a\n"
+    "  picture, a mail list) is refused at once with exit code 1, named.\n";
 
 bool wantsHelp(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
@@ -145,6 +165,27 @@ bool parseImbIds(const std::string& text, CommandLine& out, std::string& error) 
   out.imbServiceType = field[1];
   if (n == 2) out.imbBarcodeId = field[2];
   return true;
+}
+
+// A printer that takes no bytes for this long fails the job (BRX.CFG's
+// printer.stall_seconds; 30 seconds when unset or out of range).
+void applyStallLimit() {
+  const std::string text = appSetting("printer.stall_seconds");
+  char* end = nullptr;
+  const long seconds = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+  if (seconds >= 1 && seconds <= 3600 && end != nullptr && *end == '\0')
+    plat::printer_set_stall_timeout(static_cast<unsigned>(seconds) * 1000);
+  else if (!text.empty())
+    std::fprintf(stderr, "brevix: BRX.CFG: printer.stall_seconds = %s is not 1 to 3600; 30 seconds it is\n",
+                 text.c_str());
+}
+
+// What a killed run left in the directories we write: the program's data
+// directory, the setup file's (the current one in USER mode) and the
+// current one (LPTn.PCL).
+void sweepLeftovers() {
+  const std::string setupDir = plat::directory_of(programPath("BRX.OVL"));
+  for (const std::string& dir : {programDir(), setupDir, std::string()}) plat::sweep_stale_temps(dir);
 }
 
 }  // namespace
@@ -206,6 +247,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       ++i;
     } else if (std::strcmp(a, "--no-mouse") == 0) {
       out.noMouse = true;
+    } else if (std::strcmp(a, "--keep-no-address") == 0) {
+      out.keepNoAddress = true;
     } else if (std::strcmp(a, "--import") == 0 || std::strcmp(a, "--into") == 0 ||
                std::strcmp(a, "--export") == 0 || std::strcmp(a, "--to") == 0) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
@@ -265,6 +308,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = out.importFile.empty() ? "--into is for --import FILE" : "--import needs --into LIST";
     return false;
   }
+  if (out.keepNoAddress && out.importFile.empty()) {
+    error = "--keep-no-address is for --import";
+    return false;
+  }
   if (out.exportList.empty() != out.exportTo.empty()) {
     error = out.exportList.empty() ? "--to is for --export LIST" : "--export needs --to FILE";
     return false;
@@ -288,13 +335,17 @@ int brevixMain(int argc, char** argv) {
     return 2;
   }
   userMode = cmd.userMode;
-  for (int port = 0; port < 3; ++port)
-    if (!cmd.lpt[port].empty()) plat::printer_set_destination(port, cmd.lpt[port]);
+  if (!cmd.imbEncode) {
+    sweepLeftovers();
+    applyStallLimit();
+  }
+  // Where each port goes: as chosen in the program, unless this run says.
+  if (!cmd.imbEncode && cmd.importFile.empty() && cmd.exportList.empty()) applyStoredDestinations(cmd.lpt);
   if (cmd.imbEncode) return runImbEncodeCommand(cmd);
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);
-  if (!cmd.importFile.empty()) return runImportCommand(cmd.importFile, cmd.intoList);
+  if (!cmd.importFile.empty()) return runImportCommand(cmd.importFile, cmd.intoList, cmd.keepNoAddress);
   if (!cmd.exportList.empty()) return runExportCommand(cmd.exportList, cmd.exportTo);
   return runInteractive(cmd);
 }

@@ -3,8 +3,11 @@
 // the file operations are in model/setup_file.
 #include "app/setup_store.h"
 
+#include "model/app_settings.h"
+
 #include <cstring>
 
+#include "model/app_settings.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -96,9 +99,9 @@ bool saveSetup() {
     notice(kCantSave);
     return false;
   }
-  // The next start opens this slot. When BRX.CFG cannot be written no
-  // setting is lost: the next start opens the slot noted before.
-  rememberStartSlot(currentSetup);
+  // The next start opens this slot, and our own settings (where each port
+  // goes) are written as the setups are.
+  if (!rememberStartSlot(currentSetup)) notice(kCantSave);
   return true;
 }
 

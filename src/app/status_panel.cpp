@@ -12,6 +12,7 @@
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/imb_print.h"
+#include "print/port_destination.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -24,7 +25,7 @@ namespace {
 
 // [SECTION] layout and texts ---------------------------------------------------
 
-constexpr int kPanelLeft = 264, kPanelTop = 42, kPanelBottom = 307;
+constexpr int kPanelLeft = 264, kPanelTop = 42, kPanelBottom = 321;
 constexpr int kLabelColumn = 33, kFirstRow = 3, kLabelWidth = 40;
 constexpr int kTitleRow = 1;
 constexpr int kStatusZone = 15;
@@ -46,6 +47,7 @@ enum ClickCode : int16_t {
   kCodeBarcodes = 13,
   kCodeFirstPicture = 14,  // 14-17, one per picture slot
   kCodeSetupNumber = 18,
+  kCodePortOutput = 19,
 };
 
 static constexpr const char* kPortText[] = {
@@ -252,6 +254,11 @@ void drawStatusPanel() {
                   FieldText<24>(setupDescription[currentSetup]).text);
     lines.add(line, kCodeSetupNumber);
   }
+  // Last, always: where the port's output goes ("LPT1 -> Office (cups)"),
+  // in the row the panel gained for it.
+  const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
+  std::snprintf(line, sizeof line, "%.*s", kLabelWidth - 1, portLine(port).c_str());
+  lines.add(line, kCodePortOutput);
   clickMapCount = static_cast<int16_t>(lines.count);
 
   plat::present();

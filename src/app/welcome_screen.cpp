@@ -8,7 +8,9 @@
 #include "brevix_version.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
+#include "model/setup.h"
 #include "platform/platform.h"
+#include "print/port_destination.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 
@@ -98,6 +100,12 @@ void drawWelcomeScreen() {
   const size_t room = kLineChars - std::strlen(head);
   if (dir.size() > room) dir = "..." + dir.substr(dir.size() - (room - 3));
   text_at(90, y, 15, (head + dir).c_str());
+  // Where printing goes (MENU TWO, O changes it), in the room left above
+  // the help line.
+  const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
+  std::string printer = "Printing goes to " + portLine(port);
+  if (printer.size() > kLineChars) printer = printer.substr(0, kLineChars - 3) + "...";
+  text_at(90, y + 11, 15, printer.c_str());
   text_at(74, h + 237, 10, "HELP screens are activated by pressing the F1 KEY ");
   text_at(98, h + 249, 14, "PRESS ANY KEY (or Mouse Button) to CONTINUE");
   plat::present();

@@ -7,6 +7,8 @@
 #include <vector>
 
 const std::vector<std::string>& importBoxTexts();
+// The progress boxes shown while the last import worked through a long file.
+const std::vector<std::string>& importProgressTexts();
 
 // The import of one named CSV or vCard file into the current list, with the
 // messages of the import item (its file selector left out): a file dropped

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 
+#include "maillist/charsets.h"
 #include "maillist/text_cp437.h"
 
 namespace addr {
@@ -133,12 +134,19 @@ bool parseProperty(const std::string& line, Property& p) {
   return true;
 }
 
+// A name and parameters longer than this before the ':' are not read.
+constexpr std::size_t kLongestPropertyHead = 4096;
+
 // Physical lines joined into content lines: a line that begins with a blank
 // or tab continues the one before (folding), and a quoted-printable value
 // that ends in '=' goes on on the next line (a soft line break).
 std::vector<std::string> contentLines(std::string_view text) {
   std::vector<std::string> out;
   bool softBreak = false;
+  // Whether the current content line's value is quoted-printable: settled
+  // once its parameters are complete (at its first ':'), so that a value of
+  // many soft breaks is not parsed again at each (that was quadratic).
+  enum { kUnknown, kQuoted, kPlain } encoding = kUnknown;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t end = i;
@@ -154,15 +162,21 @@ std::vector<std::string> contentLines(std::string_view text) {
       out.back() += line.substr(1);
     } else if (!line.empty()) {
       out.emplace_back(line);
+      encoding = kUnknown;
     } else {
       continue;
     }
+    std::string& current = out.back();
+    if (encoding == kUnknown) {
+      Property probe;
+      if (parseProperty(current, probe))
+        encoding = probe.encoding == "QUOTED-PRINTABLE" ? kQuoted : kPlain;
+      else if (current.size() > kLongestPropertyHead)
+        encoding = kPlain;  // no ':' in sight: not a property we read
+    }
     // A soft break: the value is quoted-printable and ends in '='.
-    const std::string& current = out.back();
-    Property probe;
-    softBreak = !current.empty() && current.back() == '=' && parseProperty(current, probe) &&
-                probe.encoding == "QUOTED-PRINTABLE";
-    if (softBreak) out.back().pop_back();
+    softBreak = encoding == kQuoted && !current.empty() && current.back() == '=';
+    if (softBreak) current.pop_back();
   }
   return out;
 }
@@ -174,10 +188,12 @@ std::string valueText(const Property& p) {
   const std::string bytes = decodeQuotedPrintable(p.value);
   const std::string& cs = p.charset;
   if (cs == "UTF-8" || cs == "UTF8") return bytes;  // an invalid byte shows as '?' later
-  if (cs.empty() || cs == "ISO-8859-1" || cs == "LATIN1" || cs == "ISO-8859-15" ||
-      cs == "WINDOWS-1252" || cs == "CP1252" || cs == "US-ASCII" || cs == "ASCII")
+  if (cs.empty() || cs == "ISO-8859-1" || cs == "LATIN1" || cs == "WINDOWS-1252" || cs == "CP1252" ||
+      cs == "US-ASCII" || cs == "ASCII")
     return cs.empty() && isValidUtf8(bytes) ? bytes : windows1252ToUtf8(bytes);
-  return bytes;  // a character set we do not read: its letters become '?'
+  std::string text;
+  if (convertToUtf8(bytes, cs, text)) return text;  // Shift_JIS, GBK, Big5, EUC-KR, ISO-8859-x ...
+  return bytes;  // a character set iconv does not know: its letters become '?'
 }
 
 // A structured value: components split at unescaped ';', each a list split
@@ -291,6 +307,25 @@ Contact finish(const Card& card) {
 
 }  // namespace
 
+std::string joinFoldsInsideCharacters(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if ((c == '\r' || c == '\n') && !out.empty() && static_cast<unsigned char>(out.back()) >= 0x80) {
+      std::size_t j = i + (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1);
+      const bool fold = j < bytes.size() && (bytes[j] == ' ' || bytes[j] == '\t');
+      const unsigned char next = fold && j + 1 < bytes.size() ? static_cast<unsigned char>(bytes[j + 1]) : 0;
+      if (fold && next >= 0x80 && next <= 0xBF) {  // a continuation byte: the same character
+        i = j;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
 std::string decodeQuotedPrintable(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -316,6 +351,12 @@ bool readVCards(std::string_view fileText, std::vector<Contact>& out, std::strin
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
     if (p.name == "BEGIN" && value == "VCARD") {
       if (depth++ == 0) card = Card{};
+      continue;
+    }
+    // A card inside a property (AGENT:BEGIN:VCARD, as 2.1 writes it) runs
+    // to its own END:VCARD, which must not end the card around it.
+    if (value == "BEGIN:VCARD") {
+      ++depth;
       continue;
     }
     if (p.name == "END" && value == "VCARD") {

@@ -15,6 +15,7 @@ struct CommandLine {
   std::string lpt[3];         // --lpt1= .. --lpt3=
   std::string importFile;     // --import FILE (with --into LIST)
   std::string intoList;
+  bool keepNoAddress = false; // --keep-no-address: also contacts without a postal address
   std::string exportList;     // --export LIST (with --to FILE)
   std::string exportTo;
   bool imbEncode = false;     // --imb-encode TRACKING [ROUTING]: the bars as letters

@@ -230,7 +230,9 @@ std::string executable_directory();  // ends in '/'
 // [SECTION] printer ports --------------------------------------------------------
 // LPT1-LPT3 (ports 0-2). A destination is a file or device path,
 // "tcp:HOST:PORT", "|PROGRAM ARG..." or a rendering destination (below:
-// "pdf:FILE", "pdf:|PROGRAM ARG...", "png:PREFIX"); without one, port n writes the file
+// "pdf:FILE", "pdf:|PROGRAM ARG...", "png:PREFIX", and "pdf-envelope:FILE",
+// "pdf-envelope:|PROGRAM ARG...", "png-envelope:PREFIX", which make an
+// envelope job's pages the envelope alone); without one, port n writes the file
 // LPTn.PCL in the current directory, created at its first byte.
 
 void printer_set_destination(int port, const std::string& destination);
@@ -266,13 +268,35 @@ bool printer_end_job(int port);
 void printer_close_all();
 // Why the port last read as busy or refused a byte ("" when it did not).
 const std::string& printer_error(int port);
+
+// What one job's pages are to a destination that makes pages of its own (the
+// rendering destinations, a print queue that takes PDF). A sheet is the page
+// the job's PCL page size makes, as a PCL printer prints it; an envelope job
+// also tells where its envelope lies on the PCL logical page, so that an
+// envelope destination (pdf-envelope:, png-envelope:) can make a page of the
+// envelope alone, landscape, at the envelope's own size.
+struct PrinterJobPage {
+  bool envelope = false;        // an envelope job; false: label, test and sample sheets
+  int x = 0, y = 0;             // the envelope's corner, dots on the landscape logical page
+  int width = 0, height = 0;    // its long and short side, dots
+  double widthPoints = 0;       // the same sides, exact, in points (1/72 in)
+  double heightPoints = 0;
+  std::string media;            // the print system's media name ("Env10", "Custom.4.5x10.375in")
+  std::string pwgMedia;         // the IPP name ("na_number-10_4.125x9.5in")
+};
+// Says what the port's next job is: its bytes queued so far go out first, so
+// they keep the page of the job they belong to. Every job's end (or a new
+// destination) makes it a sheet again: a job that says nothing is a sheet.
+void printer_set_job_page(int port, const PrinterJobPage& page);
+const PrinterJobPage& printer_job_page(int port);
 // How long a destination may refuse bytes before the port gives up on it and
 // reads as busy (30 s unless changed).
 void printer_set_stall_timeout(unsigned ms);
 
 // [SECTION] rendering destinations ----------------------------------------------
 // "pdf:FILE", "pdf:|PROGRAM ARG..." and "png:PREFIX" take no PCL away: a
-// renderer turns it into pages. The renderer lives outside the platform
+// renderer turns it into pages (the "-envelope" forms of each cut an
+// envelope job's pages to the envelope). The renderer lives outside the platform
 // (src/render/render_port.cpp) and is chosen at link time; the port only
 // hands it bytes and job ends.
 
@@ -280,6 +304,9 @@ struct PrinterRender;  // one port's renderer, kept for the run
 // Null, with why, when the destination cannot be used (an unwritable
 // directory, a program that cannot be found).
 PrinterRender* render_port_open(const std::string& destination, std::string& why);
+// A renderer whose jobs' PDF is handed back at each job's end, for a print
+// queue that takes PDF.
+PrinterRender* render_port_open_document(std::string& why);
 bool render_port_write(PrinterRender* render, const uint8_t* data, size_t size, std::string& why);
 // The end of a job: its last page ends and its pages are written. For a
 // program destination programInput becomes a file descriptor holding the
@@ -288,7 +315,61 @@ bool render_port_write(PrinterRender* render, const uint8_t* data, size_t size, 
 bool render_port_end_job(PrinterRender* render, int& programInput, std::string& why);
 // A job cancelled half-way: what it sent is forgotten.
 void render_port_abort_job(PrinterRender* render);
+// The page of the job whose bytes come next (printer_set_job_page).
+void render_port_set_job_page(PrinterRender* render, const PrinterJobPage& page);
 void render_port_close(PrinterRender* render);
+
+// [SECTION] print queues ----------------------------------------------------------
+// "cups:QUEUE" (the print system's queue; "cups:" its default queue),
+// "ipp://HOST[:PORT]/PATH" and "ipps://..." (an IPP printer) go through the
+// print system's library (src/platform/cups_port.cpp). Opening one asks the
+// printer whether it can print and what it takes; a job's end sends it as
+// one print job and follows it until the printer reports it completed.
+
+struct PrinterQueue;  // one port's print queue, for the run
+bool is_queue_destination(const std::string& destination);
+// Null, with why, when the queue does not exist, is stopped, refuses jobs
+// or cannot be reached.
+PrinterQueue* queue_port_open(int port, const std::string& destination, std::string& why);
+bool queue_port_write(PrinterQueue* queue, const uint8_t* data, size_t size, std::string& why);
+// Sends the job (none when it held no page) and follows it; true only when
+// the printer reported it completed.
+bool queue_port_end_job(PrinterQueue* queue, std::string& why);
+void queue_port_abort_job(PrinterQueue* queue);
+void queue_port_close(PrinterQueue* queue);
+bool queue_port_takes_pcl(const PrinterQueue* queue);
+const std::string& queue_port_name(const PrinterQueue* queue);
+const std::string& queue_port_outcome(const PrinterQueue* queue);  // "COMPLETED" or ""
+// The page of the job whose bytes come next (printer_set_job_page).
+void queue_port_set_job_page(PrinterQueue* queue, const PrinterJobPage& page);
+
+// What the printer said about the port's last job ("COMPLETED"); "" for a
+// destination that reports nothing beyond taking the bytes.
+const std::string& printer_job_outcome(int port);
+// Told each new state of a job being followed ("WAITING IN THE QUEUE",
+// "PRINTING - 3 PAGES DONE - OUT OF PAPER OR ENVELOPES", "COMPLETED");
+// returning false stops following (the job stays in the queue).
+using PrinterJobWatch = bool (*)(int port, const std::string& state);
+void printer_set_job_watch(PrinterJobWatch watch);
+// How long a job may wait in the queue before it is reported and left
+// there (60 s unless changed).
+void printer_set_queue_pending_limit(unsigned ms);
+
+// The queues the print system has and the IPP printers it sees on the
+// network (found within waitMs). False, with why, when the print system
+// cannot be asked.
+struct PrintQueueInfo {
+  std::string name;
+  std::string state;        // "idle", "printing", "stopped", "not accepting jobs"
+  std::string destination;  // "cups:NAME", or the printer's ipp:// address
+  bool isDefault = false;
+  bool discovered = false;  // seen on the network, no queue of its own
+};
+bool print_queues(std::vector<PrintQueueInfo>& out, unsigned waitMs, std::string& why);
+// The name a print queue or IPP printer gave itself at its last job ("" before).
+const std::string& printer_queue_name(int port);
+// The destination a port was given ("" for the default file).
+const std::string& printer_destination(int port);
 
 // For one job (the preview) the port's bytes and its job end go to a
 // renderer of the caller's instead of the destination, which is left

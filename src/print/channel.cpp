@@ -11,11 +11,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "print/port_destination.h"
 #include "print/print_notice.h"
+#include "ui/message_box.h"
+#include "ui/screen_style.h"
 
 int16_t slotFontId[5] = {200, 201, 202, 203, 204};
 
@@ -31,10 +35,63 @@ constexpr uint8_t kNotBusy = 0x80;
 int currentPort() { return setup.printerPort; }
 
 
+constexpr int kNoticeRow = 10;
+constexpr size_t kNoticeChars = 74;  // what a box in the notice row can hold
+
+// A text for the notice row, cut to what fits and in the box's blanks.
+std::string noticeText(const std::string& text) {
+  std::string shown = text.size() > kNoticeChars ? text.substr(0, kNoticeChars - 3) + "..." : text;
+  return " " + shown + " ";
+}
+
+// A print queue says why; other printers only stop taking data.
 void reportFault() {
   jobFault = true;
   plat::printer_shut_window();
-  printNotice(10, " PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
+  const std::string& why = plat::printer_error(currentPort());
+  if (portIsQueue(currentPort()) && !why.empty())
+    printNotice(kNoticeRow, noticeText("NOT PRINTED - " + why.substr(why.find(": ") + 2)).c_str(), 4000);
+  else
+    printNotice(kNoticeRow, " PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
+}
+
+// [SECTION] a print queue's job as it goes --------------------------------------
+
+bool stateBoxOpen = false;
+
+void closeStateBox() {
+  if (stateBoxOpen) msg_box_close();
+  stateBoxOpen = false;
+}
+
+// Each new state of the job in the notice row (and on stderr without a
+// screen); ESC stops watching, and the job stays in the queue.
+bool showJobState(int port, const std::string& state) {
+  closeStateBox();
+  const int16_t text = screen_style.text_color, back = screen_style.back_color;
+  screen_style.text_color = 15;
+  screen_style.back_color = 1;
+  const std::string name = portDestinationText(port);
+  msg_box(0, kNoticeRow, 0, noticeText(name.substr(0, name.rfind(" (")) + ": " + state).c_str(), 1);
+  screen_style.text_color = text;
+  screen_style.back_color = back;
+  stateBoxOpen = true;
+  plat::present();
+  while (plat::key_waiting())
+    if ((plat::read_key() & 0xFF) == 27) return false;
+  return true;
+}
+
+// After a job that printed: where it went, and what the printer said.
+void reportSent() {
+  const int16_t text = screen_style.text_color, back = screen_style.back_color;
+  screen_style.text_color = 15;
+  screen_style.back_color = 2;
+  msg_box(0, kNoticeRow, 0, noticeText(portSentText(currentPort())).c_str(), 1);
+  plat::delay_ms(1500);
+  msg_box_close();
+  screen_style.text_color = text;
+  screen_style.back_color = back;
 }
 
 void countCommand() {
@@ -150,11 +207,17 @@ void selectSlotFont(int slot) {
 }
 
 bool printerReady() {
+  plat::printer_set_job_watch(showJobState);
+  notePortJobStart(currentPort());
   if (plat::printer_status(currentPort()) & kNotBusy) {
     jobFault = false;
     return true;
   }
   printNotice(10, " PRINTER BUSY OR OFFLINE - JOB CANCELLED ", 3000);
+  // A print queue knows why: no such queue, stopped, not reachable.
+  const std::string& why = plat::printer_error(currentPort());
+  if (portIsQueue(currentPort()) && !why.empty())
+    printNotice(kNoticeRow, noticeText(why.substr(why.find(": ") + 2)).c_str(), 4000);
   return false;
 }
 
@@ -187,6 +250,9 @@ void drawBox(int x, int y, int w, int h, int thickness) {
 void exitReset() {
   if (commandCount == 0 || setup.lanShared) return;
   const int port = currentPort();
+  // A print queue's printer is reset by every job of its own: a reset
+  // alone would be a job without a page.
+  if (portIsQueue(port)) return;
   if ((plat::printer_status(port) & kNotBusy) == 0) return;
   // Straight to the port, without the channel's polling; the pause lets the
   // printer take the ESC on its own (the delay flushes it out first).
@@ -205,8 +271,13 @@ bool finishPrinterJob() {
     plat::printer_end_job(currentPort());  // the port may take the next job
     return false;
   }
-  // Printed means taken by the printer (a program: read, and ended well),
-  // not merely handed to the system.
-  if (!plat::printer_end_job(currentPort())) reportFault();
+  // Printed means taken by the printer (a program: read, and ended well; a
+  // print queue: reported completed), not merely handed to the system.
+  const bool ended = plat::printer_end_job(currentPort());
+  closeStateBox();
+  if (!ended)
+    reportFault();
+  else
+    reportSent();
   return !jobFault;
 }

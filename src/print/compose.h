@@ -10,6 +10,8 @@ struct SlotMetric {
 };
 extern SlotMetric slotMetrics[5];
 
+// The page set-up of an envelope job; it also tells the port that the job's
+// pages are envelopes (plat::printer_set_job_page).
 void sendPageSetup();
 void loadJobResources();
 void computeSlotMetrics();

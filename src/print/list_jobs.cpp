@@ -12,6 +12,7 @@
 #include "print/channel.h"
 #include "print/compose.h"
 #include "print/imb_print.h"
+#include "print/port_destination.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/windows.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int kSummaryWindow = 10;
 constexpr int kProgressWindow = 11;
 constexpr unsigned kPauseMs = 6000;  // lets a manual-feed printer take the next envelope
+constexpr int kManualFeed = 2;       // paperSource of the manual feed
 
 // What the summary calls each paper source (1-6).
 static constexpr const char* kTrayText[] = {
@@ -171,7 +173,8 @@ std::string listJobSummary(uint16_t count, uint16_t listTotal) {
   std::snprintf(line, sizeof line, "TRAY: %s\n", kTrayText[effectivePaperSource() - 1]);
   s += line;
   const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
-  std::snprintf(line, sizeof line, "PRINTER  PORT: LPT%d\n", port + 1);
+  // The port and where it goes: "PRINTER  PORT: LPT1 -> Office (cups)".
+  std::snprintf(line, sizeof line, "PRINTER  PORT: %.33s\n", portLine(port).c_str());
   s += line;
   if (setup.barcodePlacement == 0)
     s += "BARCODES DISABLED - ";
@@ -223,7 +226,9 @@ bool printMailListJob(bool taggedOnly) {
     if (escapePressed()) break;
     printEnvelopeRecord();
     if (printerFault()) break;  // the channel has said so; waiting helps nobody
-    plat::delay_ms(kPauseMs);
+    // Only someone feeding envelopes by hand needs the pause; a tray, a
+    // file, a rendering or a print queue takes the next one at once.
+    if (effectivePaperSource() == kManualFeed && portIsPrinter(setup.printerPort)) plat::delay_ms(kPauseMs);
   }
   return guard.finish();
 }

@@ -146,9 +146,10 @@ void drawPreview(const render::Page& page, const EnvelopeGeometry& shape) {
       row[sx] = static_cast<uint8_t>(previewCellColour(render::inkCount(page, x0, y0, w, h), dots));
     }
   }
-  // The envelope as the printer feeds it, on the same scale.
-  auto toX = [&](int dot) { return f.left + static_cast<int>(std::lround(dot / f.dotsPerPixel)); };
-  auto toY = [&](int dot) { return f.top + static_cast<int>(std::lround(dot / f.dotsPerPixel)); };
+  // The envelope as the printer feeds it, on the same scale; its corner is
+  // on the logical page, which lies inside the paper.
+  auto toX = [&](int dot) { return f.left + static_cast<int>(std::lround((page.logicalLeft + dot) / f.dotsPerPixel)); };
+  auto toY = [&](int dot) { return f.top + static_cast<int>(std::lround((page.logicalTop + dot) / f.dotsPerPixel)); };
   const int ex1 = std::clamp(toX(shape.originX), f.left, f.left + f.width - 1);
   const int ey1 = std::clamp(toY(shape.originY), f.top, f.top + f.height - 1);
   const int ex2 = std::clamp(toX(shape.originX + shape.width) - 1, f.left, f.left + f.width - 1);

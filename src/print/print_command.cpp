@@ -15,7 +15,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,11 +27,15 @@
 #include "model/setup_file.h"
 #include "model/start_slot.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "print/channel.h"
 #include "print/compose.h"
+#include "print/data_file_check.h"
 #include "print/imb_print.h"
+#include "print/job_warnings.h"
 #include "print/label_sheets.h"
 #include "print/list_jobs.h"
+#include "print/stop_signals.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -78,6 +81,19 @@ void loadCurrentSetup() {
   computeGeometry();
 }
 
+// The current setup, when neither the setup file nor a file the job will
+// read is a FIFO or device; false (the platform stopped, the file named)
+// otherwise.
+bool loadCheckedSetup() {
+  bool refused = refuseSpecialFiles({programPath("BRX.OVL")});
+  if (!refused) {
+    loadCurrentSetup();
+    refused = refuseSpecialFiles(envelopeJobFiles());
+  }
+  if (refused) plat::stop();
+  return !refused;
+}
+
 bool startBatch() {
   plat::StartOptions options;
   options.backend = plat::Backend::Batch;
@@ -121,23 +137,6 @@ void printerNotReady(int port) {
 
 // [SECTION] mail list by path ------------------------------------------------------
 
-// SIGINT ends a list job between two records; the job then ends as usual.
-volatile std::sig_atomic_t interrupted = 0;
-void onInterrupt(int) { interrupted = 1; }
-
-struct InterruptStops {
-  struct sigaction previous {};
-  InterruptStops() {
-    interrupted = 0;
-    struct sigaction sa {};
-    sa.sa_handler = onInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, &previous);
-  }
-  ~InterruptStops() { sigaction(SIGINT, &previous, nullptr); }
-};
-
 // A mail list file named by its path, read with the record layer's own
 // parser. Counting has no 65534 limit here: the records are only printed.
 struct PathList {
@@ -163,11 +162,11 @@ constexpr std::size_t kListBuffer = 256 * 1024;
 // Opens, checks and counts the list; false with the reason on stderr.
 bool openPathList(const std::string& path, PathList& list) {
   const char* file = path.c_str();
-  list.fd = open(file, O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (list.fd < 0 || fstat(list.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  std::string why;
+  list.fd = plat::open_data_file(path, why);
+  if (list.fd < 0) {
     std::fprintf(stderr, "brevix: %s: the mail list is missing or cannot be opened (%s); nothing was printed\n",
-                 file, list.fd < 0 ? std::strerror(errno) : "not a regular file");
+                 file, why.c_str());
     return false;
   }
   unsigned char first = 0;
@@ -209,12 +208,12 @@ uint64_t printListEnvelopes(PathList& list) {
   startEnvelopeRun();
   uint64_t sent = 0;
   auto nextReport = Clock::now() + kProgressEvery;
-  // An interrupt is looked at after each envelope, so the job always ends
+  // A stop signal is looked at after each envelope, so the job always ends
   // between two of them.
   while (list.next()) {
     printEnvelopeRecord();
     ++sent;
-    if (interrupted || printerFault()) break;
+    if (stopSignal() != 0 || printerFault()) break;
     if (Clock::now() >= nextReport) {
       std::fprintf(stderr, "brevix: %llu of %llu envelopes sent\n", static_cast<unsigned long long>(sent),
                    static_cast<unsigned long long>(list.count));
@@ -234,7 +233,7 @@ uint64_t printListLabels(PathList& list) {
   while (list.next()) {
     place = printLabel(place);
     ++sent;
-    if (interrupted || printerFault()) break;
+    if (stopSignal() != 0 || printerFault()) break;
     if (place == 0)
       std::fprintf(stderr, "brevix: sheet %llu sent (%llu of %llu labels)\n",
                    static_cast<unsigned long long>(sent / kLabelsPerPage), static_cast<unsigned long long>(sent),
@@ -309,17 +308,18 @@ int runListCommand(const CommandLine& cmd) {
   const bool labels = cmd.printList.empty();
   const std::string& path = labels ? cmd.labels : cmd.printList;
   if (!startBatch()) return 1;
-  loadCurrentSetup();
+  if (!loadCheckedSetup()) return 1;
   if (!applyImbOptions(cmd)) {
     plat::stop();
     return 2;
   }
   const int port = setup.printerPort;
   int code = 1;
+  clearJobWarnings();
   {
-    // From here on an interrupt ends the job normally; one that comes
+    // From here on a stop signal ends the job normally; one that comes
     // before anything could be sent cancels it.
-    InterruptStops stops;
+    StopSignals stops;
     PathList list;
     if (!openPathList(path, list)) {
       // nothing to print
@@ -330,8 +330,9 @@ int runListCommand(const CommandLine& cmd) {
                    setup.paperSource);
     } else if (!labels && !imbSerialsFit(cmd, list.count * static_cast<uint64_t>(copies))) {
       // refused whole: no envelope of it goes out
-    } else if (interrupted) {
-      std::fprintf(stderr, "brevix: interrupted; nothing was printed\n");
+    } else if (stopSignal() != 0) {
+      std::fprintf(stderr, "brevix: stopped by %s; nothing was printed\n", stopSignalName(stopSignal()));
+      code = stoppedExitCode(code);
     } else if (!printerReady()) {
       printerNotReady(port);
     } else {
@@ -339,15 +340,18 @@ int runListCommand(const CommandLine& cmd) {
       // begun at the port.
       std::fprintf(stderr, "brevix: %s: %llu records\n", path.c_str(), static_cast<unsigned long long>(list.count));
       const uint64_t sent = labels ? printListLabels(list) : printListEnvelopes(list);
-      const bool stopped = interrupted != 0;
+      const int stopped = stopSignal();
       if (finishPrinterJob()) {
-        code = 0;
+        code = stoppedExitCode(printedExitCode());
         const char* what = labels ? "labels" : "envelopes";
-        if (stopped)
-          std::fprintf(stderr, "brevix: stopped by an interrupt after %llu of %llu %s\n",
-                       static_cast<unsigned long long>(sent), static_cast<unsigned long long>(list.count), what);
+        const std::string warnings = jobWarningsText();
+        if (stopped != 0)
+          std::fprintf(stderr, "brevix: stopped by %s after %llu of %llu %s%s\n", stopSignalName(stopped),
+                       static_cast<unsigned long long>(sent), static_cast<unsigned long long>(list.count), what,
+                       warnings.c_str());
         else
-          std::fprintf(stderr, "brevix: %llu %s printed\n", static_cast<unsigned long long>(sent), what);
+          std::fprintf(stderr, "brevix: %llu %s printed%s\n", static_cast<unsigned long long>(sent), what,
+                       warnings.c_str());
       } else {
         const std::string& why = plat::printer_error(port);
         std::fprintf(stderr, "brevix: the job was not printed completely%s%s\n", why.empty() ? "" : ": ",
@@ -362,7 +366,7 @@ int runListCommand(const CommandLine& cmd) {
 
 int runPrintCommand(const CommandLine& cmd) {
   if (!startBatch()) return 1;
-  loadCurrentSetup();
+  if (!loadCheckedSetup()) return 1;
   if (!applyImbOptions(cmd)) {
     plat::stop();
     return 2;
@@ -372,13 +376,18 @@ int runPrintCommand(const CommandLine& cmd) {
     return 1;
   }
   const int port = setup.printerPort;
+  clearJobWarnings();
+  StopSignals stops;  // the envelope under way is finished whatever comes
   const bool printed = printOneEnvelope();
   plat::printer_close_all();
   if (!printed) {
     const std::string& why = plat::printer_error(port);
     std::fprintf(stderr, "brevix: the envelope was not printed: %s\n",
                  why.empty() ? "the printer is busy or offline" : why.c_str());
+  } else if (stopSignal() != 0 || !jobWarnings().empty()) {
+    std::fprintf(stderr, "brevix: the envelope was printed%s%s%s\n", jobWarningsText().c_str(),
+                 stopSignal() != 0 ? "; stopped by " : "", stopSignal() != 0 ? stopSignalName(stopSignal()) : "");
   }
   plat::stop();
-  return printed ? 0 : 1;
+  return printed ? stoppedExitCode(printedExitCode()) : 1;
 }

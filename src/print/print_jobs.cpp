@@ -22,7 +22,10 @@ bool printEnvelopeJob(bool testSheet) {
   // out; the test sheet is one page, one serial.
   if (effectiveBarcodePlacement() != 0) imbReserveSerials(testSheet ? 1 : copies);
   sendPageSetup();
-  if (testSheet) sendCommand("&l1h1X");  // paper source 1, one copy
+  if (testSheet) {
+    sendCommand("&l1h1X");  // paper source 1, one copy
+    plat::printer_set_job_page(setup.printerPort, plat::PrinterJobPage{});  // the sheet, with the envelope drawn on it
+  }
   loadJobResources();
 
   msg_box(0, 10, 0, " PRINTING ENVELOPE DATA ", 1);

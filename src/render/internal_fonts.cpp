@@ -16,7 +16,7 @@ namespace render {
 
 namespace {
 
-enum class Family : uint8_t { mono, linePrinter, sans, serif };
+enum class Family : uint8_t { courier, letterGothic, linePrinter, helvetica, arial, times, timesNewRoman };
 
 // PCL typeface numbers (without the vendor bits above 4095) and the faces
 // that stand in for them.
@@ -25,55 +25,104 @@ struct TypefaceRow {
   Family family;
 };
 static constexpr TypefaceRow kTypefaces[] = {
-    {0, Family::linePrinter},  // Line Printer: Liberation Mono, narrowed to its pitch
-    {3, Family::mono},         // Courier (4099)
-    {4, Family::sans},         // Helvetica (24580)
-    {5, Family::serif},        // CG Times, Times Roman (4101)
-    {6, Family::mono},         // Letter Gothic (4102)
-    {52, Family::sans},        // Univers (4148)
-    {218, Family::sans},       // Arial (16602)
-    {517, Family::serif},      // Times New Roman (16901)
+    {0, Family::linePrinter},    // Line Printer (a bitmap face of 16.67 cpi, 8.5 points)
+    {3, Family::courier},        // Courier (4099)
+    {4, Family::helvetica},      // Helvetica (24580)
+    {5, Family::times},          // CG Times, Times Roman (4101)
+    {6, Family::letterGothic},   // Letter Gothic (4102)
+    {52, Family::helvetica},     // Univers (4148): no face of its metrics is packaged; Helvetica's
+    {218, Family::arial},        // Arial (16602)
+    {517, Family::timesNewRoman},// Times New Roman (16901)
 };
 
-// Font files by family and style: regular, bold, italic, bold italic; each
-// with a DejaVu stand-in for machines without Liberation.
+// How a family is sized. A fixed-pitch face takes its size from the pitch
+// (pointsAtOnePitch / pitch: Courier is 12 points at 10 cpi, Letter Gothic
+// 12 points at 12 cpi, Line Printer 8.5 points at 16.67 cpi) and its glyphs
+// are narrowed or widened to the pitch's cell; a proportional one is drawn at
+// the asked height.
+struct FamilyRule {
+  Family family;
+  bool fixed;
+  double pointsAtOnePitch;  // fixed faces
+};
+static constexpr FamilyRule kFamilyRules[] = {
+    {Family::courier, true, 120},
+    {Family::letterGothic, true, 144},
+    {Family::linePrinter, true, 8.5 * 16.67},
+    {Family::helvetica, false, 0},
+    {Family::arial, false, 0},
+    {Family::times, false, 0},
+    {Family::timesNewRoman, false, 0},
+};
+
+// Font files by family and style (regular, bold, italic, bold italic), the
+// closest faces Debian packages first: URW's Nimbus faces are the metric
+// clones of Courier, Helvetica and Times, with their stroke weights (the
+// printer's Courier is a thin face, Liberation Mono twice as dark); Arial
+// and Times New Roman have their own clones in Liberation. Each row falls
+// back to Liberation, then to DejaVu, on machines without the first.
 struct FaceFiles {
   Family family;
-  const char* liberation[4];
-  const char* dejavu[4];
+  double advancePerEm;  // fixed faces: the glyphs' natural advance
+  const char* files[3][4];
 };
+#define URW "/usr/share/fonts/opentype/urw-base35/"
 #define LIB2 "/usr/share/fonts/truetype/liberation2/"
 #define DJV "/usr/share/fonts/truetype/dejavu/"
+#define LIBERATION_MONO \
+  {LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf", \
+   LIB2 "LiberationMono-BoldItalic.ttf"}
+#define DEJAVU_MONO \
+  {DJV "DejaVuSansMono.ttf", DJV "DejaVuSansMono-Bold.ttf", DJV "DejaVuSansMono-Oblique.ttf", \
+   DJV "DejaVuSansMono-BoldOblique.ttf"}
+#define LIBERATION_SANS \
+  {LIB2 "LiberationSans-Regular.ttf", LIB2 "LiberationSans-Bold.ttf", LIB2 "LiberationSans-Italic.ttf", \
+   LIB2 "LiberationSans-BoldItalic.ttf"}
+#define DEJAVU_SANS \
+  {DJV "DejaVuSans.ttf", DJV "DejaVuSans-Bold.ttf", DJV "DejaVuSans-Oblique.ttf", DJV "DejaVuSans-BoldOblique.ttf"}
+#define LIBERATION_SERIF \
+  {LIB2 "LiberationSerif-Regular.ttf", LIB2 "LiberationSerif-Bold.ttf", LIB2 "LiberationSerif-Italic.ttf", \
+   LIB2 "LiberationSerif-BoldItalic.ttf"}
+#define DEJAVU_SERIF \
+  {DJV "DejaVuSerif.ttf", DJV "DejaVuSerif-Bold.ttf", DJV "DejaVuSerif-Italic.ttf", DJV "DejaVuSerif-BoldItalic.ttf"}
 static constexpr FaceFiles kFaceFiles[] = {
-    {Family::mono,  // monospaced
-     {LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf",
-      LIB2 "LiberationMono-BoldItalic.ttf"},
-     {DJV "DejaVuSansMono.ttf", DJV "DejaVuSansMono-Bold.ttf", DJV "DejaVuSansMono-Oblique.ttf",
-      DJV "DejaVuSansMono-BoldOblique.ttf"}},
-    {Family::linePrinter,  // the same faces, narrowed
-     {LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf",
-      LIB2 "LiberationMono-BoldItalic.ttf"},
-     {DJV "DejaVuSansMono.ttf", DJV "DejaVuSansMono-Bold.ttf", DJV "DejaVuSansMono-Oblique.ttf",
-      DJV "DejaVuSansMono-BoldOblique.ttf"}},
-    {Family::sans,  // sans serif
-     {LIB2 "LiberationSans-Regular.ttf", LIB2 "LiberationSans-Bold.ttf", LIB2 "LiberationSans-Italic.ttf",
-      LIB2 "LiberationSans-BoldItalic.ttf"},
-     {DJV "DejaVuSans.ttf", DJV "DejaVuSans-Bold.ttf", DJV "DejaVuSans-Oblique.ttf",
-      DJV "DejaVuSans-BoldOblique.ttf"}},
-    {Family::serif,  // serif
-     {LIB2 "LiberationSerif-Regular.ttf", LIB2 "LiberationSerif-Bold.ttf", LIB2 "LiberationSerif-Italic.ttf",
-      LIB2 "LiberationSerif-BoldItalic.ttf"},
-     {DJV "DejaVuSerif.ttf", DJV "DejaVuSerif-Bold.ttf", DJV "DejaVuSerif-Italic.ttf",
-      DJV "DejaVuSerif-BoldItalic.ttf"}},
+    {Family::courier, 0.6,  // Nimbus Mono PS: Courier's metrics and weight
+     {{URW "NimbusMonoPS-Regular.otf", URW "NimbusMonoPS-Bold.otf", URW "NimbusMonoPS-Italic.otf",
+       URW "NimbusMonoPS-BoldItalic.otf"},
+      LIBERATION_MONO,
+      DEJAVU_MONO}},
+    {Family::letterGothic, 0.6,  // a monospaced sans serif, narrowed to the pitch
+     {LIBERATION_MONO, DEJAVU_MONO, DEJAVU_MONO}},
+    {Family::linePrinter, 0.6,  // the same, narrowed further
+     {LIBERATION_MONO, DEJAVU_MONO, DEJAVU_MONO}},
+    {Family::helvetica, 0,  // Nimbus Sans: Helvetica's metrics
+     {{URW "NimbusSans-Regular.otf", URW "NimbusSans-Bold.otf", URW "NimbusSans-Italic.otf",
+       URW "NimbusSans-BoldItalic.otf"},
+      LIBERATION_SANS,
+      DEJAVU_SANS}},
+    {Family::arial, 0,  // Liberation Sans: Arial's metrics
+     {LIBERATION_SANS, DEJAVU_SANS, DEJAVU_SANS}},
+    {Family::times, 0,  // Nimbus Roman: Times's metrics, which CG Times shares
+     {{URW "NimbusRoman-Regular.otf", URW "NimbusRoman-Bold.otf", URW "NimbusRoman-Italic.otf",
+       URW "NimbusRoman-BoldItalic.otf"},
+      LIBERATION_SERIF,
+      DEJAVU_SERIF}},
+    {Family::timesNewRoman, 0,  // Liberation Serif: Times New Roman's metrics
+     {LIBERATION_SERIF, DEJAVU_SERIF, DEJAVU_SERIF}},
 };
+#undef LIBERATION_MONO
+#undef DEJAVU_MONO
+#undef LIBERATION_SANS
+#undef DEJAVU_SANS
+#undef LIBERATION_SERIF
+#undef DEJAVU_SERIF
+#undef URW
 #undef LIB2
 #undef DJV
 
 // Characters a face lacks (box drawing in the serif faces) come from here.
 constexpr const char* kFallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
-// Liberation Mono's advance is 1229/2048 of its em.
-constexpr double kMonoAdvancePerEm = 1229.0 / 2048.0;
 constexpr double kMaxPoints = 250;          // larger sizes are drawn at this size
 constexpr size_t kMaxCacheBytes = 16u << 20;  // glyph bits kept
 
@@ -163,37 +212,37 @@ struct InternalFonts {
 };
 
 InternalFace chooseInternalFace(const FontRequest& request) {
-  Family family = request.spacing == 0 ? Family::mono : Family::serif;
+  Family family = request.spacing == 0 ? Family::courier : Family::times;
   for (const TypefaceRow& row : kTypefaces)
     if (row.number == request.typeface % 4096) family = row.family;
+  const FamilyRule* rule = &kFamilyRules[0];
+  for (const FamilyRule& r : kFamilyRules)
+    if (r.family == family) rule = &r;
   // Spacing ranks above typeface when the printer picks a font.
-  const bool fixedFamily = family == Family::mono || family == Family::linePrinter;
-  if (request.spacing == 1 && fixedFamily) family = Family::serif;
-  if (request.spacing == 0 && !fixedFamily) family = Family::mono;
+  if (request.spacing == 1 && rule->fixed) family = Family::times;
+  if (request.spacing == 0 && !rule->fixed) family = Family::courier;
+  for (const FamilyRule& r : kFamilyRules)
+    if (r.family == family) rule = &r;
 
   InternalFace face;
-  face.fixed = family == Family::mono || family == Family::linePrinter;
+  face.fixed = rule->fixed;
   const double pitch = request.pitch > 0 ? request.pitch : 10;
-  if (family == Family::mono) {
-    // A scalable fixed-pitch face takes its size from the pitch alone.
-    face.points = (300.0 / pitch) / kMonoAdvancePerEm * 72.0 / 300.0;
-  } else {
-    face.points = request.height;
-  }
+  face.points = rule->fixed ? rule->pointsAtOnePitch / pitch : request.height;
   face.points = std::clamp(face.points, 0.25, 999.75);
-  if (family == Family::linePrinter) {
-    const double natural = kMonoAdvancePerEm * face.points * 300.0 / 72.0;
-    face.xScale = std::clamp((300.0 / pitch) / natural, 0.1, 10.0);
-  }
   const bool bold = request.weight > 0;
   const bool italic = (request.style & 3) != 0;
   const int variant = (bold ? 1 : 0) + (italic ? 2 : 0);
   for (const FaceFiles& files : kFaceFiles) {
     if (files.family != family) continue;
-    if (fileExists(files.liberation[variant])) {
-      face.file = files.liberation[variant];
-    } else if (fileExists(files.dejavu[variant])) {
-      face.file = files.dejavu[variant];
+    for (const auto& choice : files.files) {
+      if (!fileExists(choice[variant])) continue;
+      face.file = choice[variant];
+      break;
+    }
+    if (rule->fixed) {
+      // The glyphs fill the pitch's cell as the printer's face fills it.
+      const double natural = files.advancePerEm * face.points * 300.0 / 72.0;
+      face.xScale = std::clamp((300.0 / pitch) / natural, 0.1, 10.0);
     }
   }
   face.ok = !face.file.empty();

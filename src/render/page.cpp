@@ -10,18 +10,23 @@ namespace render {
 
 namespace {
 
-// Physical sizes at 300 dots per inch, by ESC &l#A code.
+// Physical sizes at 300 dots per inch, by ESC &l#A code, with the logical
+// page's offset from the paper's left edge (the PCL 5 logical page tables:
+// the logical page is the paper less that offset at either side, and the
+// paper's full length) and the exact size in points.
+constexpr double kMm = 72.0 / 25.4;
 static constexpr PageSize kPageSizes[] = {
-    {1, 2175, 3150},    // Executive, 7.25 x 10.5 in
-    {2, 2550, 3300},    // Letter, 8.5 x 11 in
-    {3, 2550, 4200},    // Legal, 8.5 x 14 in
-    {25, 1748, 2480},   // A5, 148 x 210 mm
-    {26, 2480, 3507},   // A4, 210 x 297 mm
-    {80, 1162, 2250},   // Monarch envelope, 3.875 x 7.5 in
-    {81, 1237, 2850},   // COM-10 envelope, 4.125 x 9.5 in
-    {90, 1299, 2598},   // DL envelope, 110 x 220 mm
-    {91, 1913, 2704},   // C5 envelope, 162 x 229 mm
-    {100, 2078, 2952},  // B5 envelope, 176 x 250 mm
+    // code short long portrait landscape  points
+    {1, 2175, 3150, 75, 60, 522, 756},               // Executive, 7.25 x 10.5 in
+    {2, 2550, 3300, 75, 60, 612, 792},               // Letter, 8.5 x 11 in
+    {3, 2550, 4200, 75, 60, 612, 1008},              // Legal, 8.5 x 14 in
+    {25, 1748, 2480, 71, 59, 148 * kMm, 210 * kMm},  // A5, 148 x 210 mm
+    {26, 2480, 3507, 71, 59, 210 * kMm, 297 * kMm},  // A4, 210 x 297 mm
+    {80, 1162, 2250, 75, 60, 279, 540},              // Monarch envelope, 3.875 x 7.5 in
+    {81, 1237, 2850, 75, 60, 297, 684},              // COM-10 envelope, 4.125 x 9.5 in
+    {90, 1299, 2598, 71, 59, 110 * kMm, 220 * kMm},  // DL envelope, 110 x 220 mm
+    {91, 1913, 2704, 71, 59, 162 * kMm, 229 * kMm},  // C5 envelope, 162 x 229 mm
+    {100, 2078, 2952, 71, 59, 176 * kMm, 250 * kMm}, // B5 envelope, 176 x 250 mm
 };
 
 // 8 x 8 ordered dither thresholds (0-63) for the shading levels.
@@ -136,6 +141,13 @@ void startPage(RenderState& state) {
   page.number = state.pagesDone + 1;
   page.width = landscape ? size->longSide : size->shortSide;
   page.height = landscape ? size->shortSide : size->longSide;
+  page.widthPoints = landscape ? size->longPoints : size->shortPoints;
+  page.heightPoints = landscape ? size->shortPoints : size->longPoints;
+  const int offset = landscape ? size->landscapeOffset : size->portraitOffset;
+  page.logicalLeft = offset;
+  page.logicalTop = 0;
+  page.logicalWidth = page.width - 2 * offset;
+  page.logicalHeight = page.height;
   page.stride = (page.width + 7) / 8;
   page.bits.assign(static_cast<size_t>(page.stride) * page.height, 0);
   page.pageSizeCode = size->code;
@@ -197,9 +209,9 @@ void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pat
     item->pattern = pattern;
   }
   state.pageMarked = true;
-  const int x0 = std::max(0, x), y0 = std::max(0, y);
-  const int x1 = static_cast<int>(std::min<long>(page.width, static_cast<long>(x) + w));
-  const int y1 = static_cast<int>(std::min<long>(page.height, static_cast<long>(y) + h));
+  const int x0 = std::max(page.logicalLeft, x), y0 = std::max(page.logicalTop, y);
+  const int x1 = static_cast<int>(std::min<long>(page.logicalLeft + page.logicalWidth, static_cast<long>(x) + w));
+  const int y1 = static_cast<int>(std::min<long>(page.logicalTop + page.logicalHeight, static_cast<long>(y) + h));
   if (x0 >= x1 || y0 >= y1) return;
   const int level = fill == Fill::shade ? shadeLevel(pattern) : 0;
   if (fill == Fill::black || fill == Fill::user || fill == Fill::current || level >= 100 ||
@@ -229,12 +241,13 @@ void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pat
 
 void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows) {
   const int rowBytes = (width + 7) / 8;
-  if (x >= page.width || y >= page.height || static_cast<long>(x) + width <= 0 ||
-      static_cast<long>(y) + rows <= 0)
+  const int left = page.logicalLeft, right = page.logicalLeft + page.logicalWidth;
+  const int top = page.logicalTop, bottom = page.logicalTop + page.logicalHeight;
+  if (x >= right || y >= bottom || static_cast<long>(x) + width <= left || static_cast<long>(y) + rows <= top)
     return;
   for (int r = 0; r < rows; ++r) {
     const int dy = y + r;
-    if (dy < 0 || dy >= page.height) continue;
+    if (dy < top || dy >= bottom) continue;
     uint8_t* row = page.bits.data() + static_cast<size_t>(dy) * page.stride;
     const uint8_t* src = bits + static_cast<size_t>(r) * rowBytes;
     for (int i = 0; i < rowBytes; ++i) {
@@ -242,7 +255,7 @@ void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows
       if (8 * i + 8 > width) b &= static_cast<uint8_t>(0xFF << (8 * i + 8 - width));  // bits past the width
       if (b == 0) continue;
       const int dx = x + 8 * i;
-      if (dx >= 0 && dx + 8 <= page.width) {
+      if (dx >= left && dx + 8 <= right) {
         const int shift = dx & 7;
         row[dx >> 3] |= static_cast<uint8_t>(b >> shift);
         if (shift) row[(dx >> 3) + 1] |= static_cast<uint8_t>(b << (8 - shift));

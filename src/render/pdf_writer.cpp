@@ -50,7 +50,7 @@ struct UserFontGlyphs {
 
 std::unique_ptr<UprightGlyph> upright(const SoftGlyph& g) {
   auto u = std::make_unique<UprightGlyph>();
-  u->advance = g.deltaX / 4.0;
+  u->advance = softAdvance(g);
   const size_t rowBytes = (g.width + 7u) / 8u;
   if (g.bitmap.size() < rowBytes * g.height) return u;
   if (g.orientation == 0) {
@@ -284,6 +284,34 @@ void showRun(cairo_t* cr, const std::vector<cairo_glyph_t>& glyphs, const std::s
                          static_cast<cairo_text_cluster_flags_t>(0));
 }
 
+// A character's dots as filled rectangles (a bar is one): exact edges,
+// where an image would bleed a dot when a reader draws it.
+void fillDots(cairo_t* cr, const UprightGlyph& g, double x, double y) {
+  const int rowBytes = (g.width + 7) / 8;
+  auto dot = [&](int c, int r) { return (g.bits[static_cast<size_t>(r) * rowBytes + (c >> 3)] & (0x80 >> (c & 7))) != 0; };
+  for (int r = 0; r < g.rows;) {
+    // Rows alike are one rectangle high.
+    int next = r + 1;
+    while (next < g.rows && std::equal(g.bits.begin() + static_cast<long>(r) * rowBytes,
+                                       g.bits.begin() + static_cast<long>(r + 1) * rowBytes,
+                                       g.bits.begin() + static_cast<long>(next) * rowBytes))
+      ++next;
+    for (int c = 0; c < g.width;) {
+      if (!dot(c, r)) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < g.width && dot(end, r)) ++end;
+      // Each alone: a reader fills a lone rectangle to its exact dots.
+      cairo_rectangle(cr, x + c, y + r, end - c, next - r);
+      cairo_fill(cr);
+      c = end;
+    }
+    r = next;
+  }
+}
+
 void drawSoftText(cairo_t* cr, PdfState& st, const RenderState& fonts, const PageItem& item) {
   cairo_font_face_t* face = softFace(st, fonts, item.fontId);
   if (face == nullptr || item.chars.empty()) return;
@@ -308,7 +336,19 @@ void drawSoftText(cairo_t* cr, PdfState& st, const RenderState& fonts, const Pag
     } else if (utf8.size() > before) {
       utf8.resize(before);  // nothing drawn, nothing to find
     }
-    x += font.spacing == 1 ? (g ? g->deltaX / 4.0 : even) : even;
+    x += font.spacing == 1 ? (g ? softAdvance(*g) : even) : even;
+  }
+  // A font without a name is a symbol font (the barcode's): its characters
+  // are bars, not text to find or copy, so they are drawn as the images of
+  // their dots and put nothing into the document's text.
+  if (font.name.empty()) {
+    for (const cairo_glyph_t& glyph : glyphs) {
+      const SoftGlyph* g = font.glyphs[glyph.index].get();
+      if (g == nullptr) continue;
+      const std::unique_ptr<UprightGlyph> u = upright(*g);
+      fillDots(cr, *u, std::round(glyph.x) + u->x, std::round(glyph.y) + u->y);  // on whole dots, as drawn
+    }
+    return;
   }
   // A glyph must stand for at least one byte or one glyph: merge empty ones.
   std::vector<cairo_text_cluster_t> merged;
@@ -397,9 +437,17 @@ bool pdfStart(PdfDocument& doc, std::FILE* out) {
 void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
   if (!doc.state || !doc.state->surface || page.width <= 0 || page.height <= 0) return;
   PdfState& st = *doc.state;
-  cairo_pdf_surface_set_size(st.surface, dotsToPoints(page.width), dotsToPoints(page.height));
+  // The paper's exact size where the page knows it (a COM-10 envelope is
+  // 684 x 297 points, which its whole dots fall short of).
+  cairo_pdf_surface_set_size(st.surface, page.widthPoints > 0 ? page.widthPoints : dotsToPoints(page.width),
+                             page.heightPoints > 0 ? page.heightPoints : dotsToPoints(page.height));
   cairo_t* cr = cairo_create(st.surface);
   cairo_scale(cr, kPointsPerDot, kPointsPerDot);
+  if (page.logicalWidth > 0 && page.logicalHeight > 0) {
+    // A printer marks nothing outside its logical page.
+    cairo_rectangle(cr, page.logicalLeft, page.logicalTop, page.logicalWidth, page.logicalHeight);
+    cairo_clip(cr);
+  }
   setNoHinting(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   if (page.itemsTruncated) {

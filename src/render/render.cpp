@@ -173,10 +173,12 @@ void macroControl(RenderState& state, int operation) {
 
 // [SECTION] commands ----------------------------------------------------------
 
-// Moves along one axis: a signed value is relative.
-double moveTo(double current, const Command& c, double unit) {
+// Moves along one axis: a signed value is relative, any other counts from
+// origin (the top margin for vertical positions, the logical page's left
+// edge for horizontal ones).
+double moveTo(double current, const Command& c, double unit, double origin = 0) {
   const double v = std::clamp(c.value, -1e6, 1e6) * unit;
-  return c.relative ? current + v : v;
+  return c.relative ? current + v : origin + v;
 }
 
 void setOrientation(RenderState& state, int orientation) {
@@ -194,6 +196,7 @@ void setPageSize(RenderState& state, int code) {
   changeSheet(state);
   state.env.pageSizeCode = code;
   state.env.leftMargin = 0;
+  state.env.topMargin = 150;  // a page size puts the margins back to half an inch, as an orientation does
   startPage(state);
   homeCursor(state);
 }
@@ -243,7 +246,7 @@ void commandAmpersand(RenderState& state, const Command& c) {
           if (v >= 1) env.copies = std::min(v, 999);
           state.page.copies = env.copies;
           break;
-        case 'E': env.topMargin = roundInt(std::max(0, v) * env.vmi); break;
+        case 'E': env.topMargin = std::max(0, v) * env.vmi; break;
         case 'F': env.textLength = std::max(0, v); break;
         case 'D':
           if (c.value > 0 && c.value <= 48) env.vmi = 300.0 / c.value;
@@ -257,7 +260,7 @@ void commandAmpersand(RenderState& state, const Command& c) {
     case 'a':
       switch (c.letter) {
         case 'H': state.x = std::max(0.0, moveTo(state.x, c, kDotsPerDecipoint)); break;
-        case 'V': state.y = std::max(0.0, moveTo(state.y, c, kDotsPerDecipoint)); break;
+        case 'V': state.y = std::max(0.0, moveTo(state.y, c, kDotsPerDecipoint, env.topMargin)); break;
         case 'C': state.x = std::max(0.0, c.relative ? state.x + c.value * env.hmi : c.value * env.hmi); break;
         case 'R':
           state.y = std::max(0.0, c.relative ? state.y + c.value * env.vmi
@@ -293,7 +296,7 @@ void commandStar(RenderState& state, const Command& c) {
   switch (c.group) {
     case 'p':
       if (c.letter == 'X') state.x = std::max(0.0, moveTo(state.x, c, 1.0));
-      if (c.letter == 'Y') state.y = std::max(0.0, moveTo(state.y, c, 1.0));
+      if (c.letter == 'Y') state.y = std::max(0.0, moveTo(state.y, c, 1.0, env.topMargin));
       break;
     case 'c':
       switch (c.letter) {
@@ -304,7 +307,7 @@ void commandStar(RenderState& state, const Command& c) {
         case 'G': env.patternId = std::max(0, v); break;
         case 'P':
           if (v >= 0 && v <= 5)
-            fillRule(state, roundInt(state.x), roundInt(state.y), env.ruleWidth, env.ruleHeight,
+            fillRule(state, pageX(state, state.x), pageY(state, state.y), env.ruleWidth, env.ruleHeight,
                      static_cast<Fill>(v), env.patternId);
           break;
         case 'D': state.fontIdCommand = v; break;

@@ -3,8 +3,12 @@
 // what was drawn as vectors, and hands each finished page to a callback.
 //
 // Pages are drawn as they are read: a landscape page is its long side
-// across. Positions are dots from the page's top-left corner (the logical
-// page is taken to be the whole sheet, as Brevix's own geometry does).
+// across. A page's bits and items are in dots from the physical page's
+// top-left corner. PCL positions are on the logical page, which a printer
+// places inside the physical page (its left edge 75 or 71 dots in from the
+// paper's edge in portrait, 60 or 59 in landscape, the full length of the
+// paper down; the PCL 5 logical page tables), with vertical positions
+// measured from the top margin; nothing is drawn outside the logical page.
 #pragma once
 
 #include <array>
@@ -56,6 +60,12 @@ struct Page {
   int orientation = 0;            // ESC &l#O: 0 portrait, 1 landscape
   int paperSource = 0;            // ESC &l#H, 0 when none was sent
   int copies = 1;                 // ESC &l#X
+  double widthPoints = 0;         // the paper's exact size in points (width, height as read)
+  double heightPoints = 0;
+  // The logical page on the physical page, dots: where PCL's x 0 lies and
+  // how far it reaches; marks are clipped to it.
+  int logicalLeft = 0, logicalTop = 0;
+  int logicalWidth = 0, logicalHeight = 0;
   std::vector<PageItem> items;
   bool itemsTruncated = false;    // the list reached its bound; the bits hold everything
 };
@@ -139,7 +149,7 @@ struct Environment {
   int orientation = 0;
   double hmi = 30;          // dots
   double vmi = 50;          // dots
-  int topMargin = 150;      // dots
+  double topMargin = 150;   // dots from the logical page's top: where vertical positions count from
   int leftMargin = 0;       // dots
   int textLength = 0;       // lines
   FontRequest request;

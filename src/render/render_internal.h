@@ -2,6 +2,8 @@
 // the page, the fonts, the text and the raster operations.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -12,11 +14,31 @@ namespace render {
 // [SECTION] page (page.cpp) ----------------------------------------------------
 
 struct PageSize {
-  int code;            // ESC &l#A
-  int shortSide;       // dots
-  int longSide;        // dots
+  int code;               // ESC &l#A
+  int shortSide;          // dots
+  int longSide;           // dots
+  int portraitOffset;     // the logical page's left edge from the paper's, dots, portrait
+  int landscapeOffset;    // the same in landscape
+  double shortPoints;     // the paper's exact sides in points
+  double longPoints;
 };
 const PageSize* findPageSize(int code);
+
+inline int roundDot(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e7, 1e7))); }
+
+// A PCL position (dots on the logical page) as a dot of the physical page.
+inline int pageX(const RenderState& state, double x) { return roundDot(x) + state.page.logicalLeft; }
+inline int pageY(const RenderState& state, double y) { return roundDot(y) + state.page.logicalTop; }
+
+// Inside the logical page, the only place a printer marks.
+inline bool onLogicalPage(const Page& page, int x, int y) {
+  return x >= page.logicalLeft && y >= page.logicalTop && x < page.logicalLeft + page.logicalWidth &&
+         y < page.logicalTop + page.logicalHeight;
+}
+
+// A downloaded character's advance as the printer steps it: its quarter
+// dots rounded to a whole dot when it prints.
+inline double softAdvance(const SoftGlyph& glyph) { return std::floor(glyph.deltaX / 4.0 + 0.5); }
 
 // A blank page of the environment's size and orientation.
 void startPage(RenderState& state);
@@ -26,15 +48,16 @@ void endPage(RenderState& state, bool always);
 void homeCursor(RenderState& state);
 
 inline void setDot(Page& page, int x, int y) {
-  if (x < 0 || y < 0 || x >= page.width || y >= page.height) return;
+  if (!onLogicalPage(page, x, y)) return;
   page.bits[static_cast<size_t>(y) * page.stride + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
 }
 
 // ORs rows of bits (most significant first) onto the page with their
-// top-left dot at (x, y); clipped to the page.
+// top-left dot at (x, y) of the physical page; clipped to the logical page.
 void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows);
 
-// A rectangle at (x, y) filled as ESC *c#P asks; clipped to the page.
+// A rectangle at (x, y) of the physical page filled as ESC *c#P asks;
+// clipped to the logical page.
 void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pattern);
 
 // Adds an item to the page's list unless the list is full; extraBytes is

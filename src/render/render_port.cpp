@@ -10,6 +10,11 @@
 //               by the port, without a shell) when the job ends.
 // png:PREFIX    each page as PREFIX-001.png, -002.png ..., numbered on
 //               across the run's jobs.
+// pdf-envelope:FILE, pdf-envelope:|PROG..., png-envelope:PREFIX
+//               the same, but an envelope job's pages are the envelope
+//               alone (envelopePage), as the job announced it
+//               (plat::printer_set_job_page); label, test and sample sheets
+//               stay sheets.
 // The renderer of pdf:| and png: lives for the run, so downloaded fonts
 // outlast the job that sent them. Memory holds one page at a time.
 #include "render/render_port.h"
@@ -26,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+#include "render/envelope_page.h"
+#include "platform/safe_file.h"
 #include "render/page_png.h"
 #include "render/pdf_writer.h"
 
@@ -38,17 +45,37 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// A pdf:| job's document: an unnamed scratch file, written through a
+// stream that keeps the reason of a failed write.
+struct JobFile {
+  int fd = -1;
+  std::FILE* out = nullptr;
+  JobFile() = default;
+  JobFile(const JobFile&) = delete;
+  JobFile& operator=(const JobFile&) = delete;
+  ~JobFile() { drop(); }
+  void drop() {
+    if (out != nullptr) std::fclose(out);
+    out = nullptr;
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+};
+
 struct PrinterRender {
   RenderKind kind = RenderKind::pdfFile;
   std::string target;  // pdf:FILE's file, png:'s prefix
+  bool envelopePages = false;  // the -envelope destinations
+  PrinterJobPage jobPage;      // the job now being rendered
   std::unique_ptr<render::RenderState> live;  // pdf:|, png:, capture
   std::string pageError;                      // a page that could not be written
   // pdf:FILE
   FilePtr spool;
   std::vector<long> jobEnds;  // spool offsets
+  std::vector<PrinterJobPage> jobPages;  // what each of those jobs was
   int documentPages = 0;      // rendered pages (copies aside) in the file as last written
   // pdf:|
-  FilePtr jobFile;
+  JobFile jobFile;
   std::unique_ptr<render::PdfDocument> jobDoc;
   // png:
   int nextPng = 1;
@@ -73,6 +100,19 @@ constexpr int kMaxCopies = 99;  // what Brevix itself asks for at most
 // N pages of the document or N pictures.
 int sheetsOf(const Page& page) { return std::clamp(page.copies, 1, kMaxCopies); }
 
+// The spool and a pdf:| job's document: unnamed files in the temporary
+// directory, so that a killed run leaves nothing of them.
+FilePtr scratchStream(std::string& why) {
+  const int fd = plat::scratch_open(why);
+  if (fd < 0) return nullptr;
+  FilePtr f(fdopen(fd, "w+b"));
+  if (!f) {
+    why = std::string("cannot make a scratch file: ") + std::strerror(errno);
+    close(fd);
+  }
+  return f;
+}
+
 std::string directoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -90,10 +130,10 @@ bool writableDirectory(const std::string& path, std::string& why) {
 
 // The program is looked up as execvp would, so that a missing one reads as
 // a busy port before the job starts rather than failing at its end.
-bool programFound(const std::string& command, std::string& why) {
+bool programFound(const std::string& scheme, const std::string& command, std::string& why) {
   const size_t start = command.find_first_not_of(" \t", 1);
   if (command.empty() || command[0] != '|' || start == std::string::npos) {
-    why = "no program named after 'pdf:|'";
+    why = "no program named after '" + scheme + ":|'";
     return false;
   }
   const std::string name = command.substr(start, command.find_first_of(" \t", start) - start);
@@ -119,25 +159,39 @@ bool programFound(const std::string& command, std::string& why) {
   return false;
 }
 
+// The page as the destination makes it: an envelope job's envelope alone
+// for the -envelope destinations, otherwise the sheet as it is.
+const Page& pageFor(const PrinterRender& r, const plat::PrinterJobPage& job, const Page& sheet, Page& cut) {
+  if (!r.envelopePages || !job.envelope) return sheet;
+  cut = envelopePage(sheet, job);
+  return cut;
+}
+
 // A renderer for the run; pdf:FILE's only counts the pages.
 void startLive(PrinterRender& r) {
   r.live = std::make_unique<RenderState>();
   PrinterRender* self = &r;
-  renderInit(*r.live, [self](const Page& page) {
+  renderInit(*r.live, [self](const Page& sheet) {
+    Page cut;
+    const Page& page = self->kind == RenderKind::pdfFile || self->kind == RenderKind::capture
+                           ? sheet
+                           : pageFor(*self, self->jobPage, sheet, cut);
     switch (self->kind) {
       case RenderKind::png:
         for (int sheet = 0; sheet < sheetsOf(page); ++sheet) {
           const std::string name = pngPageName(self->target, self->nextPng++);
-          if (!savePagePng(page, name) && self->pageError.empty())
-            self->pageError = name + ": cannot be written";
+          std::string why;
+          if (!savePagePng(page, name, &why) && self->pageError.empty()) self->pageError = why;
         }
         break;
       case RenderKind::pdfProgram:
         if (!self->jobDoc) {
-          self->jobFile.reset(std::tmpfile());
+          std::string why;
+          self->jobFile.fd = plat::scratch_open(why);
+          if (self->jobFile.fd >= 0) self->jobFile.out = plat::write_stream(self->jobFile.fd);
           self->jobDoc = std::make_unique<PdfDocument>();
-          if (!self->jobFile || !pdfStart(*self->jobDoc, self->jobFile.get())) {
-            self->pageError = "cannot make the job's PDF";
+          if (!self->jobFile.out || !pdfStart(*self->jobDoc, self->jobFile.out)) {
+            self->pageError = "cannot make the job's PDF" + (why.empty() ? "" : ": " + why);
             self->jobDoc.reset();
             break;
           }
@@ -156,39 +210,37 @@ void startLive(PrinterRender& r) {
 // over it when the run now has more pages than the file.
 bool rewriteDocument(PrinterRender& r, std::string& why) {
   std::FILE* spool = r.spool.get();
-  if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) {
+  if (std::fflush(spool) != 0 || std::ferror(spool)) {
+    why = "the spool file cannot be written: " + plat::write_error_text(errno);
+    return false;
+  }
+  if (std::fseek(spool, 0, SEEK_SET) != 0) {
     why = "the spool file cannot be read";
     return false;
   }
-  std::string temp = r.target + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    why = r.target + ": " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; the document gets the usual mode.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  FilePtr out(fdopen(fd, "wb"));
-  if (!out) {
-    close(fd);
-    unlink(temp.c_str());
-    why = r.target + ": " + std::strerror(errno);
-    return false;
-  }
+  // A temporary file of our own beside the target: every write checked, and
+  // a failed one leaves the target as it was.
+  plat::TempFile temp;
+  if (!plat::temp_open(r.target, temp, why)) return false;
+  FilePtr out(plat::temp_stream(temp, why));
+  if (!out) return false;
   PdfDocument doc;
   bool ok = pdfStart(doc, out.get());
   auto state = std::make_unique<RenderState>();
   RenderState* st = state.get();
   int pages = 0;  // as the renderer counts them, copies aside
-  renderInit(*state, [&doc, &pages, st](const Page& page) {
+  const plat::PrinterJobPage* job = nullptr;
+  renderInit(*state, [&doc, &pages, &job, &r, st](const Page& sheet) {
     ++pages;
-    for (int sheet = 0; sheet < sheetsOf(page); ++sheet) pdfAddPage(doc, page, *st);
+    Page cut;
+    const Page& page = job ? pageFor(r, *job, sheet, cut) : sheet;
+    for (int copy = 0; copy < sheetsOf(page); ++copy) pdfAddPage(doc, page, *st);
   });
   std::vector<uint8_t> chunk(kChunk);
   long at = 0;
-  for (const long end : r.jobEnds) {
+  for (size_t n = 0; n < r.jobEnds.size(); ++n) {
+    const long end = r.jobEnds[n];
+    job = &r.jobPages[n];
     while (ok && at < end) {
       const size_t want = static_cast<size_t>(std::min<long>(end - at, static_cast<long>(kChunk)));
       const size_t got = std::fread(chunk.data(), 1, want, spool);
@@ -203,17 +255,14 @@ bool rewriteDocument(PrinterRender& r, std::string& why) {
   }
   std::fseek(spool, 0, SEEK_END);
   ok = pdfFinish(doc) && ok;
-  ok = std::fflush(out.get()) == 0 && fsync(fileno(out.get())) == 0 && ok;
-  out.reset();
-  if (ok && pages == r.documentPages) {  // the job printed nothing: the file stays
-    unlink(temp.c_str());
-    return true;
-  }
-  if (!ok || std::rename(temp.c_str(), r.target.c_str()) != 0) {
-    why = r.target + ": " + (ok ? std::strerror(errno) : "the PDF could not be written");
-    unlink(temp.c_str());
+  const bool written = plat::close_stream(out.release());
+  const int writeError = errno;
+  if (ok && written && pages == r.documentPages) return true;  // the job printed nothing: the file stays
+  if (!ok || !written) {
+    why = r.target + ": " + (written ? "the PDF could not be written" : plat::write_error_text(writeError));
     return false;
   }
+  if (!plat::temp_commit(temp, why)) return false;
   r.documentPages = pages;
   return true;
 }
@@ -242,22 +291,26 @@ namespace plat {
 
 PrinterRender* render_port_open(const std::string& destination, std::string& why) {
   auto r = std::make_unique<PrinterRender>();
-  if (destination.compare(0, 5, "pdf:|") == 0) {
-    if (!render::programFound(destination.substr(4), why)) return nullptr;
+  const size_t colon = destination.find(':');
+  const std::string scheme = colon == std::string::npos ? destination : destination.substr(0, colon);
+  const std::string rest = colon == std::string::npos ? std::string() : destination.substr(colon + 1);
+  r->envelopePages = scheme == "pdf-envelope" || scheme == "png-envelope";
+  if ((scheme == "pdf" || scheme == "pdf-envelope") && !rest.empty() && rest[0] == '|') {
+    if (!render::programFound(scheme, rest, why)) return nullptr;
     r->kind = RenderKind::pdfProgram;
-  } else if (destination.compare(0, 4, "pdf:") == 0) {
+  } else if (scheme == "pdf" || scheme == "pdf-envelope") {
     r->kind = RenderKind::pdfFile;
-    r->target = destination.substr(4);
-  } else if (destination.compare(0, 4, "png:") == 0) {
+    r->target = rest;
+  } else if (scheme == "png" || scheme == "png-envelope") {
     r->kind = RenderKind::png;
-    r->target = destination.substr(4);
+    r->target = rest;
   } else {
     why = "not a rendering destination";
     return nullptr;
   }
   if (r->kind != RenderKind::pdfProgram) {
     if (r->target.empty() || r->target.back() == '/') {
-      why = "no file named after '" + destination.substr(0, 4) + "'";
+      why = "no file named after '" + scheme + ":'";
       return nullptr;
     }
     if (!render::writableDirectory(r->target, why)) return nullptr;
@@ -266,12 +319,26 @@ PrinterRender* render_port_open(const std::string& destination, std::string& why
   return r.release();
 }
 
+PrinterRender* render_port_open_document(std::string& why) {
+  (void)why;
+  auto r = std::make_unique<PrinterRender>();
+  r->kind = RenderKind::pdfProgram;  // the document is handed back, to no program
+  r->envelopePages = true;  // an envelope job's pages are the envelope, at the media's size
+  render::startLive(*r);
+  return r.release();
+}
+
 bool render_port_write(PrinterRender* r, const uint8_t* data, size_t size, std::string& why) {
   if (r == nullptr) return false;
   if (r->kind == RenderKind::pdfFile) {
-    if (!r->spool) r->spool.reset(std::tmpfile());
-    if (!r->spool || std::fwrite(data, 1, size, r->spool.get()) != size) {
-      why = "the spool file cannot be written";
+    std::string scratchWhy;
+    if (!r->spool) r->spool = render::scratchStream(scratchWhy);
+    if (!r->spool) {
+      why = "the spool file cannot be made: " + scratchWhy;
+      return false;
+    }
+    if (std::fwrite(data, 1, size, r->spool.get()) != size) {
+      why = "the spool file cannot be written: " + plat::write_error_text(errno);
       return false;
     }
   }
@@ -293,6 +360,7 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
     const long end = std::ftell(r->spool.get());
     if (!r->jobEnds.empty() && end == r->jobEnds.back()) return true;
     r->jobEnds.push_back(end);
+    r->jobPages.push_back(r->jobPage);
     // The live renderer only counts pages: a job that printed none (the
     // reset at the program's end) leaves the file alone without a rewrite.
     if (r->live->pagesDone == r->documentPages) return true;
@@ -302,19 +370,19 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
     why = r->pageError;
     r->pageError.clear();
     r->jobDoc.reset();
-    r->jobFile.reset();
+    r->jobFile.drop();
     return false;
   }
   if (r->kind != RenderKind::pdfProgram || !r->jobDoc) return true;
-  const bool ok = render::pdfFinish(*r->jobDoc) && std::fflush(r->jobFile.get()) == 0;
+  const bool finished = render::pdfFinish(*r->jobDoc);
   r->jobDoc.reset();
-  if (ok) {
-    std::rewind(r->jobFile.get());
-    programInput = dup(fileno(r->jobFile.get()));
-  }
-  r->jobFile.reset();
-  if (!ok || programInput < 0) {
-    why = "the job's PDF could not be written";
+  const bool written = plat::close_stream(r->jobFile.out);
+  const int writeError = errno;
+  r->jobFile.out = nullptr;
+  if (finished && written && lseek(r->jobFile.fd, 0, SEEK_SET) == 0) programInput = dup(r->jobFile.fd);
+  r->jobFile.drop();
+  if (programInput < 0) {
+    why = "the job's PDF could not be written" + (written ? std::string() : ": " + plat::write_error_text(writeError));
     return false;
   }
   return true;
@@ -330,6 +398,7 @@ void render_port_abort_job(PrinterRender* r) {
     if (ftruncate(fileno(r->spool.get()), keep) != 0 || std::fseek(r->spool.get(), keep, SEEK_SET) != 0) {
       r->spool.reset();  // unusable: the next job starts a fresh run's document
       r->jobEnds.clear();
+      r->jobPages.clear();
     }
   }
   // The half-drawn page is dropped, not written; the fonts stay.
@@ -338,8 +407,12 @@ void render_port_abort_job(PrinterRender* r) {
   render::renderFinish(*r->live);
   r->live->sink = std::move(sink);
   r->jobDoc.reset();
-  r->jobFile.reset();
+  r->jobFile.drop();
   r->pageError.clear();
+}
+
+void render_port_set_job_page(PrinterRender* r, const PrinterJobPage& page) {
+  if (r != nullptr) r->jobPage = page;
 }
 
 void render_port_close(PrinterRender* r) { delete r; }

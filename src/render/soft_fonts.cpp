@@ -170,8 +170,8 @@ void deleteTemporaryFonts(RenderState& state) {
 bool drawSoftCharacter(RenderState& state, const SoftFont& font, int, uint8_t code) {
   const SoftGlyph* g = font.glyphs[code].get();
   if (g == nullptr) return false;
-  const int cx = static_cast<int>(std::lround(std::clamp(state.x, -1e7, 1e7)));
-  const int cy = static_cast<int>(std::lround(std::clamp(state.y, -1e7, 1e7)));
+  const int cx = pageX(state, state.x);
+  const int cy = pageY(state, state.y);
   Page& page = state.page;
   if (g->orientation == 0) {
     // Rows run down from the top offset above the baseline.
@@ -183,10 +183,11 @@ bool drawSoftCharacter(RenderState& state, const SoftFont& font, int, uint8_t co
   // one dot to the left; a row's bits run down the page.
   const int rowBytes = (g->width + 7) / 8;
   const int firstColumn = cx + g->topOffset - 1;
-  if (firstColumn - g->height >= page.width || firstColumn < 0) return true;
+  const int left = page.logicalLeft, right = page.logicalLeft + page.logicalWidth;
+  if (firstColumn - g->height >= right || firstColumn < left) return true;
   for (int k = 0; k < g->height; ++k) {
     const int x = firstColumn - k;
-    if (x < 0 || x >= page.width) continue;
+    if (x < left || x >= right) continue;
     const uint8_t* row = g->bitmap.data() + static_cast<size_t>(k) * rowBytes;
     for (int j = 0; j < g->width; ++j) {
       if (row[j >> 3] == 0) {

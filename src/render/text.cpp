@@ -10,13 +10,11 @@ namespace render {
 
 namespace {
 
-int roundDot(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e7, 1e7))); }
-
 // Joins a character to the page's last text run when it carries straight on
 // from it in the same font; otherwise starts a run.
 void recordCharacter(RenderState& state, ItemKind kind, int fontId, const std::string& font, double points,
                      double xScale, uint8_t code, uint32_t unicode, double startX, double advance) {
-  const int x = roundDot(startX), y = roundDot(state.y), end = roundDot(startX + advance);
+  const int x = pageX(state, startX), y = pageY(state, state.y), end = pageX(state, startX + advance);
   std::vector<PageItem>& items = state.page.items;
   if (!items.empty()) {
     PageItem& last = items.back();
@@ -50,7 +48,7 @@ void recordCharacter(RenderState& state, ItemKind kind, int fontId, const std::s
 void printSoft(RenderState& state, const SoftFont& font, int fontId, uint8_t code) {
   const SoftGlyph* glyph = font.glyphs[code].get();
   double advance = state.env.hmi;
-  if (font.spacing == 1) advance = glyph ? glyph->deltaX / 4.0 : (code == ' ' ? state.env.hmi : 0.0);
+  if (font.spacing == 1) advance = glyph ? softAdvance(*glyph) : (code == ' ' ? state.env.hmi : 0.0);
   const double startX = state.x;
   if (glyph) drawSoftCharacter(state, font, fontId, code);
   // Symbol set PC-8 is what our fonts and the barcode font hold.
@@ -69,7 +67,7 @@ void printInternal(RenderState& state, uint8_t code) {
   if (!face.fixed) advance = glyph ? glyph->advance : (code == ' ' ? state.env.hmi : 0.0);
   const double startX = state.x;
   if (glyph) {
-    blitBits(state.page, roundDot(state.x) + glyph->left, roundDot(state.y) - glyph->top, glyph->bits.data(),
+    blitBits(state.page, pageX(state, state.x) + glyph->left, pageY(state, state.y) - glyph->top, glyph->bits.data(),
              glyph->width, glyph->rows);
   }
   recordCharacter(state, ItemKind::text, -1, face.file, face.points, face.xScale, code, unicode, startX,
@@ -152,9 +150,9 @@ void rasterStart(RenderState& state, int mode) {
   r = RasterState{};
   r.active = true;
   const bool physical = (state.env.orientation & 1) != 0 && state.env.rasterPresentation == 3;
-  // Mode 1 starts the rows at the cursor; mode 0 at the page's edge.
-  r.startX = physical || mode == 1 ? roundDot(state.x) : 0;
-  r.startY = !physical || mode == 1 ? roundDot(state.y) : 0;
+  // Mode 1 starts the rows at the cursor; mode 0 at the logical page's edge.
+  r.startX = pageX(state, physical || mode == 1 ? state.x : 0);
+  r.startY = pageY(state, !physical || mode == 1 ? state.y : 0);
 }
 
 void rasterRow(RenderState& state, const std::vector<uint8_t>& data) {
@@ -180,7 +178,7 @@ void rasterRow(RenderState& state, const std::vector<uint8_t>& data) {
         for (int a = a0; a < a1; ++a) {
           const int x = physical ? r.startX - 1 - d : r.startX + a;
           const int y = physical ? r.startY + a : r.startY + d;
-          if (x < 0 || y < 0 || x >= state.page.width || y >= state.page.height) continue;
+          if (!onLogicalPage(state.page, x, y)) continue;
           setDot(state.page, x, y);
           if (!r.hasInk) {
             r.minX = r.maxX = x;
@@ -197,7 +195,7 @@ void rasterRow(RenderState& state, const std::vector<uint8_t>& data) {
     }
   }
   state.pageMarked = true;
-  if (!physical) state.y = r.startY + to;
+  if (!physical) state.y = r.startY - state.page.logicalTop + to;
 }
 
 void rasterEnd(RenderState& state) {

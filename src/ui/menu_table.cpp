@@ -170,13 +170,15 @@ const char* menu8_strings[] = {
     " 6 - ENVELOPE TRAY - DL SIZE ONLY     ",
 };
 // 9: printer port; items 2 and 3 have always shown "=" where the others show
-// "-" (the hot key, not the text, selects)
+// "-" (the hot key, not the text, selects); item 4 chooses where the port's
+// output goes
 const char* menu9_strings[] = {
     " SELECT PRINTER PORT ",
-    "123",
+    "1234",
     " 1 - LPT 1 ( NORMAL )   ",
     " 2 = LPT 2              ",
     " 3 = LPT 3              ",
+    " 4 - where it SENDS TO  ",  // the chosen port's destination
 };
 // 10: spare, no items
 const char* menu10_strings[] = {
@@ -336,7 +338,7 @@ MenuDef menu_table[kMenuCount] = {
     {7, 8, 0, 0, 9, 0, 5, {}, menu6_strings},      //  6 custom width, inches
     {7, 8, 0, 0, 8, 0, 5, {}, menu7_strings},      //  7 custom width, eighths (two spare hot keys)
     {13, 8, 0, 0, 6, 0, 6, {}, menu8_strings},     //  8 printer tray
-    {13, 8, 0, 0, 3, 0, 7, {}, menu9_strings},     //  9 printer port
+    {13, 8, 0, 0, 4, 0, 7, {}, menu9_strings},     //  9 printer port
     {2, 2, 0, 0, 0, 0, 8, {}, menu10_strings},     // 10 spare, no items
     {9, 8, 0, 0, 9, 0, 9, {}, menu11_strings},     // 11 mail list operations
     {15, 8, 0, 0, 5, 0, 10, {}, menu12_strings},   // 12 font spacing

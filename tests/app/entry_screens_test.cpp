@@ -138,11 +138,11 @@ TEST_F(EntryScreens, DeleteAsFirstKeyClearsTheWholeBlock) {
 
   std::strcpy(setup.attentionLine, "ATTN: BILLING");
   drawStatusPanel();
-  ASSERT_EQ(clickMapCount, 12);
+  ASSERT_EQ(clickMapCount, 13);
   script("key Delete\nkey Enter\n");
   enterAttentionLine();
   EXPECT_TRUE(all_zero(setup.attentionLine, sizeof setup.attentionLine));
-  EXPECT_EQ(clickMapCount, 11);  // the panel was redrawn without the line
+  EXPECT_EQ(clickMapCount, 12);  // the panel was redrawn without the line
   expect_left_clean();
 }
 

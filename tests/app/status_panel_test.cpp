@@ -2,6 +2,7 @@
 // show for which settings, their texts, the click map, mouse zone 15, the
 // title bar, and records damaged in ways the program never writes.
 #include "app/status_panel.h"
+#include "print/port_destination.h"
 
 #include <gtest/gtest.h>
 
@@ -61,16 +62,16 @@ bool line_shows(int index, const std::string& text) {
   return region(kPanelLeft, y, kLabelRight, y + 13) == before;
 }
 
-TEST_F(StatusPanel, DefaultSetupShowsElevenLinesAndTheirZone) {
+TEST_F(StatusPanel, DefaultSetupShowsTwelveLinesAndTheirZone) {
   drawStatusPanel();
-  EXPECT_EQ(codes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13}));
+  EXPECT_EQ(codes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 19}));
   const MouseZone& z = zone_table[15];
   EXPECT_EQ(z.x1, kPanelLeft);
   EXPECT_EQ(z.x2, kLabelRight);
   EXPECT_EQ(z.y1, 42);
-  EXPECT_EQ(z.y2, 42 + 11 * 14 - 1);
+  EXPECT_EQ(z.y2, 42 + 12 * 14 - 1);
   // Below the last line lies the desktop, not a label's grey field.
-  EXPECT_EQ(uitest::count_colour(kPanelLeft, 42 + 11 * 14, 637, 307, label_colours[2]), 0);
+  EXPECT_EQ(uitest::count_colour(kPanelLeft, 42 + 12 * 14, 637, 321, label_colours[2]), 0);
   EXPECT_EQ(plat::get_pixel(kPanelLeft + 25, 42 + 10 * 14 + 5), label_colours[2]);
   // The toolkit is left as it was found.
   EXPECT_EQ(screen_style.font_kind, 4);
@@ -85,9 +86,12 @@ TEST_F(StatusPanel, DefaultSetupShowsElevenLinesAndTheirZone) {
   EXPECT_TRUE(line_shows(9, "MAIL LIST INSERT: BY DATE "));
   EXPECT_TRUE(line_shows(10, " BARCODES: LOWER RIGHT  - FIMCODES: YES"));
   EXPECT_FALSE(line_shows(10, " BARCODES: LOWER RIGHT  - FIMCODES: NO"));  // the probe can fail
+  // Last, where the port's output goes: the default file.
+  EXPECT_TRUE(line_shows(11, portLine(0).substr(0, 39)));
+  EXPECT_EQ(portLine(0).rfind("LPT1 -> ", 0), 0u);
 }
 
-TEST_F(StatusPanel, AllOptionalLinesFillRowsThreeToTwentyOne) {
+TEST_F(StatusPanel, AllOptionalLinesFillRowsThreeToTwentyTwo) {
   std::strcpy(setup.attentionLine, "ATTN: ACCOUNTS PAYABLE");
   setup.spacingReturnTop = 120;
   setup.spacingDestNext = 80;
@@ -96,13 +100,14 @@ TEST_F(StatusPanel, AllOptionalLinesFillRowsThreeToTwentyOne) {
   std::strcpy(setupDescription[19], "LAST SLOT");
   drawStatusPanel();
   std::vector<int> all;
-  for (int c = 0; c <= 18; ++c) all.push_back(c);
+  for (int c = 0; c <= 19; ++c) all.push_back(c);
   EXPECT_EQ(codes(), all);
-  EXPECT_EQ(zone_table[15].y2, 307);  // the last row's bottom is the panel's
+  EXPECT_EQ(zone_table[15].y2, 321);  // the last row's bottom is the panel's
   EXPECT_TRUE(line_shows(10, "ATTN: ACCOUNTS PAYABLE"));
   EXPECT_TRUE(line_shows(11, "RETURN INTERLINE: 120 and 100 PERCENT "));
   EXPECT_TRUE(line_shows(12, "  DEST INTERLINE: 100 and 80 PERCENT "));
   EXPECT_TRUE(line_shows(18, "SETUP NUMBER 20 : LAST SLOT              "));
+  EXPECT_TRUE(line_shows(19, portLine(0).substr(0, 39)));
 }
 
 struct LineCase {
@@ -113,7 +118,7 @@ struct LineCase {
   const char* text;
 };
 
-const std::vector<int> kDefaultCodes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13};
+const std::vector<int> kDefaultCodes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 19};
 
 std::vector<LineCase> line_cases() {
   return {
@@ -123,12 +128,12 @@ std::vector<LineCase> line_cases() {
        nullptr},
       {"return spacing changed",
        [] { setup.spacingReturnTop = 90; },
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 19},
        10,
        "RETURN INTERLINE: 90 and 100 PERCENT "},
       {"setup slot 5",
        [] { currentSetup = 4, std::strcpy(setupDescription[4], "OFFICE"); },
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 18},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 18, 19},
        11,
        "SETUP NUMBER  5 : OFFICE                 "},
       {"setup slot 1", [] { std::strcpy(setupDescription[0], "HOME"); }, kDefaultCodes, -1,
@@ -137,12 +142,12 @@ std::vector<LineCase> line_cases() {
        [] {
          std::strcpy(setup.pictureFile[1], "LOGO.PCX"), std::strcpy(setup.pictureFile[3], "S.PCX");
        },
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 17},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 17, 19},
        11,
        " .PCX PICTURE 2 : LOGO.PCX               "},
       {"a long picture path shows its file name",
        [] { std::strcpy(setup.pictureFile[0], "/home/ann/pictures/company/LOGO.PCX"); },
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 19},
        11,
        " .PCX PICTURE 1 : ...res/company/LOGO.PCX"},
       {"custom size", [] { setup.envelopeSize = kCustomSize; }, kDefaultCodes, 0,
@@ -184,14 +189,14 @@ TEST_F(StatusPanel, LinesAndCodesBySetting) {
 TEST_F(StatusPanel, PanelShrinksWhenALineGoesAway) {
   std::strcpy(setup.attentionLine, "ATTN: SALES");
   drawStatusPanel();
-  ASSERT_EQ(clickMapCount, 12);
+  ASSERT_EQ(clickMapCount, 13);
   setup.attentionLine[0] = '\0';
   drawStatusPanel();
-  EXPECT_EQ(clickMapCount, 11);
+  EXPECT_EQ(clickMapCount, 12);
   // The row the attention line took now holds the barcodes, and the row
   // below it is desktop again.
   EXPECT_TRUE(line_shows(10, " BARCODES: LOWER RIGHT  - FIMCODES: YES"));
-  EXPECT_EQ(uitest::count_colour(kPanelLeft, 42 + 11 * 14, 637, 42 + 12 * 14 - 1, label_colours[2]),
+  EXPECT_EQ(uitest::count_colour(kPanelLeft, 42 + 12 * 14, 637, 42 + 13 * 14 - 1, label_colours[2]),
             0);
 }
 
@@ -237,7 +242,7 @@ TEST_F(StatusPanel, DamagedRecordShowsWithoutReadingPastItsFields) {
   std::memset(setup.attentionLine, 'A', sizeof setup.attentionLine);    // no NUL
   currentSetup = 25;
   drawStatusPanel();
-  EXPECT_EQ(codes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14}));
+  EXPECT_EQ(codes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 19}));
   // Out-of-range values show as what the program prints with.
   EXPECT_TRUE(line_shows(0, "   ENVELOPE SIZE: #10    4 1/8 x 9 1/2  "));
   EXPECT_TRUE(line_shows(1, "LPT?     PRINTER: CENTER - STAMP FIRST "));

@@ -43,6 +43,7 @@ keys n
 line 3                     # typed over the 01 shown
 keys p p
 wait_for_text 10 "$E2E_DIR/first.pcl" $'\e&l3X' || fail "three copies not asked of the printer"
+sleep 1
 
 keys 2 b 8                 # MENU TWO, barcode, IMb: its IDs are asked first
 keys ctrl+y
@@ -52,7 +53,11 @@ line 270                   # service type
 keys Return                # barcode ID 00
 keys ctrl+y
 line 1001                  # next serial
-keys Escape Escape         # barcode menu, MENU TWO
+sleep 1                    # BRX.IMB written; menus drop keys typed before they show
+keys Escape
+sleep 0.5
+keys Escape                # barcode menu, MENU TWO
+sleep 0.5
 keys s 2 ctrl+y
 line OFFICE
 keys b                     # into setup slot B

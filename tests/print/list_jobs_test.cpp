@@ -96,14 +96,45 @@ TEST_F(ListJob, EntireListInOrderAndTaggedRecordsInFileOrder) {
 
 TEST_F(ListJob, EscDuringThePauseStopsBeforeTheNextEnvelope) {
   writeList(listOf(5));
+  // Envelopes fed by hand into a printer (a program stands in for it).
+  setup.paperSource = 2;
+  plat::printer_set_destination(0, "|dd status=none of=" + dir.file("lpt1.pcl"));
   // The ESC comes half-way through the pause after the first envelope.
   script("key y\nwait 3000\nkey Esc\n");
   ASSERT_TRUE(printMailListJob(false));
-  const std::string out = printed();
+  const std::string out = readFile(dir.file("lpt1.pcl"));
   EXPECT_EQ(printedPeople(out), std::vector<int>{1});
   // The envelope that was sent is whole: its address, then its form feed.
   EXPECT_EQ(out.back(), '\f');
   EXPECT_NE(out.find("1 MAIN ST"), std::string::npos);
+}
+
+TEST_F(ListJob, NoPauseUnlessSomeoneFeedsByHand) {
+  // Program time passes only in the pauses: an ESC 3 seconds in stops a
+  // job that pauses and is never seen by one that does not.
+  struct Case {
+    int16_t paperSource;
+    bool toPrinter;  // a printer (a program stands in for it), or a file
+    std::vector<int> printed;
+    const char* why;
+  };
+  const Case cases[] = {
+      {2, true, {1}, "manual feed into a printer"},
+      {1, true, {1, 2, 3, 4, 5}, "the automatic tray"},
+      {3, true, {1, 2, 3, 4, 5}, "an envelope feeder"},
+      {2, false, {1, 2, 3, 4, 5}, "manual feed, but into a file"},
+  };
+  writeList(listOf(5));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    setup.paperSource = c.paperSource;
+    const std::string file = dir.file(std::string("case") + std::to_string(&c - cases) + ".pcl");
+    plat::printer_set_destination(0, c.toPrinter ? "|dd status=none of=" + file : file);
+    script("key y\nwait 3000\nkey Esc\n");
+    ASSERT_TRUE(printMailListJob(false));
+    plat::printer_set_destination(0, dir.file("after.pcl"));
+    EXPECT_EQ(printedPeople(readFile(file)), c.printed);
+  }
 }
 
 TEST_F(ListJob, AnythingButYCancelsWithNothingSent) {
@@ -141,7 +172,7 @@ TEST_F(ListJob, SummaryLines) {
             "ENVELOPE SIZE: " + std::string(envelopeSizeTable[6].label) + "\n" +
                 envelopeSizeTable[6].description + "\n"
             "TRAY: AUTO FEED\n"
-            "PRINTER  PORT: LPT3\n"
+            "PRINTER  PORT: LPT3 -> LPT3.PCL\n"
             "BARCODES DISABLED - FIMCODES ENABLED\n"
             "\n ARE YOU READY TO GO? [Y]es [N]o ");
   setup.envelopeSize = kCustomSize;

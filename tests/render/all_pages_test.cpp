@@ -29,6 +29,12 @@ namespace {
 
 using rt::totalInk;
 
+// Where the logical page starts on the paper: envelopes and the alignment
+// sheet are landscape letter pages, label sheets portrait ones. Their set-ups
+// put the top margin at 0, so y is the paper's.
+constexpr int kLandscapeLeft = 60;
+constexpr int kPortraitLeft = 75;
+
 void ignoreNotice(const char*, unsigned) {}
 void ignoreHelp(int) {}
 
@@ -99,10 +105,11 @@ TEST_F(AllPages, EnvelopeInkStaysInsideTheEnvelopeAtEachFeedAndSize) {
       EXPECT_EQ(geometry.height, c.height);
       EXPECT_EQ(geometry.width, c.width);
     }
-    const long inside = render::inkCount(page, geometry.originX, geometry.originY, geometry.width, geometry.height);
+    const long inside = render::inkCount(page, kLandscapeLeft + geometry.originX, geometry.originY,
+                                         geometry.width, geometry.height);
     EXPECT_GT(inside, 3000);
     EXPECT_EQ(inside, totalInk(page)) << "no ink outside the envelope";
-    EXPECT_GT(render::inkCount(page, geometry.destPos.x, geometry.destPos.y - 10, 1200, 250), 1500);
+    EXPECT_GT(render::inkCount(page, kLandscapeLeft + geometry.destPos.x, geometry.destPos.y - 10, 1200, 250), 1500);
   }
 }
 
@@ -131,12 +138,12 @@ TEST_F(AllPages, BarcodeAtEachPlacementAndTheFimAtTheUpperRight) {
     ASSERT_FALSE(dest.empty());
     switch (c.placement) {
       case 1:  // near the envelope's lower right corner
-        EXPECT_EQ(bar.x, geometry.barcodePos.x);
-        EXPECT_GT(bar.x, geometry.originX + geometry.width / 2);
+        EXPECT_EQ(bar.x, kLandscapeLeft + geometry.barcodePos.x);
+        EXPECT_GT(bar.x, kLandscapeLeft + geometry.originX + geometry.width / 2);
         EXPECT_GT(bar.y, geometry.originY + geometry.height - 150);
         break;
       case 2:  // just above the destination's first line
-        EXPECT_EQ(bar.x, geometry.barcodePos.x);
+        EXPECT_EQ(bar.x, kLandscapeLeft + geometry.barcodePos.x);
         EXPECT_LT(bar.y, geometry.destPos.y);
         EXPECT_GT(bar.y, geometry.destPos.y - 100);
         break;
@@ -148,7 +155,7 @@ TEST_F(AllPages, BarcodeAtEachPlacementAndTheFimAtTheUpperRight) {
     // cursor; eight characters of at most 80 dots.
     const long barInk = render::inkCount(page, bar.x, bar.y - 1, 8 * 80, 38);
     EXPECT_GT(barInk, 500);
-    const long fimInk = render::inkCount(page, geometry.fimPos.x, geometry.fimPos.y, 8 * 19 + 9, 188);
+    const long fimInk = render::inkCount(page, kLandscapeLeft + geometry.fimPos.x, geometry.fimPos.y, 8 * 19 + 9, 188);
     EXPECT_EQ(fimInk, c.fim ? 5 * 9 * 188 : 0);
     if (c.fim) {
       EXPECT_EQ(geometry.fimPos.x, geometry.originX + geometry.width - 769);
@@ -185,7 +192,7 @@ TEST_F(AllPages, EachDefaultSoftFontInksItsLines) {
   EXPECT_EQ(names.size(), 4u) << "four different fonts (face and size) were downloaded";
   // Return lines under each other, then the destination's.
   EXPECT_GT(softRuns(page, 201)[0]->y, softRuns(page, 200)[0]->y);
-  EXPECT_EQ(softRuns(page, 202)[0]->x, geometry.destPos.x);
+  EXPECT_EQ(softRuns(page, 202)[0]->x, kLandscapeLeft + geometry.destPos.x);
 }
 
 TEST_F(AllPages, LabelSheetOfThirtyOneRecords) {
@@ -210,7 +217,7 @@ TEST_F(AllPages, LabelSheetOfThirtyOneRecords) {
   // A label's two lines: within its cell of 820 x 290 dots.
   auto cellInk = [](const render::Page& page, int place) {
     const LabelOrigin o = labelOrigin(place);
-    return render::inkCount(page, o.x, o.y, 820, 290);
+    return render::inkCount(page, kPortraitLeft + o.x, o.y, 820, 290);
   };
   long inCells = 0;
   for (int place = 0; place < kLabelsPerPage; ++place) {
@@ -229,26 +236,27 @@ TEST_F(AllPages, AlignmentSheetRulesAtTheirPlaces) {
   ASSERT_EQ(all.size(), 1u);
   const render::Page& page = all[0];
   EXPECT_EQ(page.orientation, 1);
+  const int L = kLandscapeLeft;
   for (int k = 0; k <= 6; ++k) {
     const int d = 20 * k;
     SCOPED_TRACE(d);
     // Each scale's rule, and paper 10 dots beside it (between two rules).
-    EXPECT_TRUE(render::dotSet(page, 1600, 1275 - d));  // upper: horizontal, ends at x 1650
-    EXPECT_FALSE(render::dotSet(page, 1600, 1275 - d - 10));
-    EXPECT_TRUE(render::dotSet(page, 1650 + d, 1250));  // right: vertical, down to y 1275
-    EXPECT_FALSE(render::dotSet(page, 1650 + d + 10, 1250));
-    EXPECT_TRUE(render::dotSet(page, 1650 - d, 1300));  // left: vertical, from y 1275
-    EXPECT_FALSE(render::dotSet(page, 1650 - d - 10, 1300));
-    EXPECT_TRUE(render::dotSet(page, 1700, 1275 + d));  // lower: horizontal, from x 1650
-    EXPECT_FALSE(render::dotSet(page, 1700, 1275 + d + 10));
+    EXPECT_TRUE(render::dotSet(page, L + 1600, 1275 - d));  // upper: horizontal, ends at x 1650
+    EXPECT_FALSE(render::dotSet(page, L + 1600, 1275 - d - 10));
+    EXPECT_TRUE(render::dotSet(page, L + 1650 + d, 1250));  // right: vertical, down to y 1275
+    EXPECT_FALSE(render::dotSet(page, L + 1650 + d + 10, 1250));
+    EXPECT_TRUE(render::dotSet(page, L + 1650 - d, 1300));  // left: vertical, from y 1275
+    EXPECT_FALSE(render::dotSet(page, L + 1650 - d - 10, 1300));
+    EXPECT_TRUE(render::dotSet(page, L + 1700, 1275 + d));  // lower: horizontal, from x 1650
+    EXPECT_FALSE(render::dotSet(page, L + 1700, 1275 + d + 10));
   }
   // The longest rules' far ends, the shortest ones' near ends.
-  EXPECT_TRUE(render::dotSet(page, 301, 1275));
-  EXPECT_FALSE(render::dotSet(page, 290, 1275));
-  EXPECT_TRUE(render::dotSet(page, 1650, 301));
-  EXPECT_FALSE(render::dotSet(page, 1650, 290));
+  EXPECT_TRUE(render::dotSet(page, L + 301, 1275));
+  EXPECT_FALSE(render::dotSet(page, L + 290, 1275));
+  EXPECT_TRUE(render::dotSet(page, L + 1650, 301));
+  EXPECT_FALSE(render::dotSet(page, L + 1650, 290));
   // The instructions' text beside the scales.
-  EXPECT_GT(render::inkCount(page, 410, 660, 1200, 40 * 9), 2000);
+  EXPECT_GT(render::inkCount(page, L + 410, 660, 1200, 40 * 9), 2000);
 }
 
 TEST_F(AllPages, FontSampleSheetHasAnInkedBlockForEachFont) {

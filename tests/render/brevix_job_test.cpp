@@ -27,6 +27,11 @@ struct Area {
   int x, y, w, h;
 };
 
+// Brevix's envelopes are on the landscape logical page of a letter sheet,
+// which starts 60 dots in from the paper's edge; its set-up puts the top
+// margin at 0, so y is the paper's.
+constexpr int kLeft = 60;
+
 class RenderJob : public testing::Test {
  protected:
   void SetUp() override {
@@ -64,10 +69,10 @@ TEST_F(RenderJob, DefaultEnvelopeHasInkWhereItsItemsBelongAndNowhereElse) {
   // barcode (38 dots tall, from one dot above its cursor) and five FIM bars.
   const std::string barcode = barcodeText(setup.destAddress);
   ASSERT_EQ(barcode.size(), 8u);
-  const Area returnArea{geometry.returnPos.x - 5, geometry.returnPos.y, 1000, 70};
-  const Area destArea{geometry.destPos.x - 5, geometry.destPos.y, 1200, 4 * 60};
-  const Area barcodeArea{geometry.barcodePos.x, geometry.barcodePos.y - 1, 8 * 80, 38};
-  const Area fimArea{geometry.fimPos.x, geometry.fimPos.y, 8 * 19 + 9, 188};
+  const Area returnArea{kLeft + geometry.returnPos.x - 5, geometry.returnPos.y, 1000, 70};
+  const Area destArea{kLeft + geometry.destPos.x - 5, geometry.destPos.y, 1200, 4 * 60};
+  const Area barcodeArea{kLeft + geometry.barcodePos.x, geometry.barcodePos.y - 1, 8 * 80, 38};
+  const Area fimArea{kLeft + geometry.fimPos.x, geometry.fimPos.y, 8 * 19 + 9, 188};
   long inside = 0;
   for (const Area& a : {returnArea, destArea, barcodeArea, fimArea}) {
     const long ink = render::inkCount(page, a.x, a.y, a.w, a.h);
@@ -82,7 +87,7 @@ TEST_F(RenderJob, DefaultEnvelopeHasInkWhereItsItemsBelongAndNowhereElse) {
   ASSERT_EQ(runs.size(), 6u);
   EXPECT_EQ(runs[0]->chars, returnAddressInUse().line[0]);
   EXPECT_EQ(runs[0]->fontId, 200);
-  EXPECT_EQ(runs[0]->x, geometry.returnPos.x);
+  EXPECT_EQ(runs[0]->x, kLeft + geometry.returnPos.x);
   EXPECT_EQ(runs[1]->chars, setup.destAddress.line[0]);
   EXPECT_EQ(runs[1]->fontId, 202);
   for (int line = 1; line < 4; ++line) {
@@ -104,8 +109,8 @@ TEST_F(RenderJob, InternalFontsComeOutAsTextRuns) {
   EXPECT_NE(runs[0]->fontFile.find("Mono"), std::string::npos);
   // Courier at 10 cpi: 30 dots a character.
   EXPECT_EQ(runs[0]->width, 30 * static_cast<int>(std::strlen(returnAddressInUse().line[0])));
-  EXPECT_GT(render::inkCount(page, geometry.returnPos.x, geometry.returnPos.y, 1000, 60), 500);
-  EXPECT_GT(render::inkCount(page, geometry.destPos.x, geometry.destPos.y, 1200, 200), 1500);
+  EXPECT_GT(render::inkCount(page, kLeft + geometry.returnPos.x, geometry.returnPos.y, 1000, 60), 500);
+  EXPECT_GT(render::inkCount(page, kLeft + geometry.destPos.x, geometry.destPos.y, 1200, 200), 1500);
 }
 
 // A PCX file of the picture (rows of '#' black, '.' white), two bytes a line.
@@ -148,7 +153,7 @@ TEST_F(RenderJob, PictureLandsUprightAtItsPosition) {
   std::snprintf(setup.pictureFile[0], sizeof setup.pictureFile[0], "%s", path.c_str());
   setup.pictureOffset[0] = {100, 1000};  // the envelope's empty lower left
   const render::Page page = printAndRender();
-  const int x = geometry.picturePos[0].x, y = geometry.picturePos[0].y;
+  const int x = kLeft + geometry.picturePos[0].x, y = geometry.picturePos[0].y;
   EXPECT_EQ(render::inkCount(page, x, y, 16, 4), 17);
   EXPECT_EQ(render::inkCount(page, x, y, 16, 1), 16) << "top line";
   EXPECT_TRUE(render::dotSet(page, x, y + 3)) << "bottom left";
@@ -164,6 +169,8 @@ TEST_F(RenderJob, PictureLandsUprightAtItsPosition) {
 
 // The PNG as libpng reads it back: size and one pixel's grey.
 TEST(RenderPng, PageReadsBackWithItsInk) {
+  // On a landscape COM-10 page at (20, 10): the logical page starts 60 dots
+  // in, and the orientation puts the top margin at half an inch.
   const render::Page page = rt::onePage(rt::pcl("\\e&l1h81a1O\\e*p20x10Y\\e*c5a3b0P"));
   TempDir dir;
   const std::string path = dir.file("page.png");
@@ -180,8 +187,9 @@ TEST(RenderPng, PageReadsBackWithItsInk) {
   long black = 0;
   for (uint8_t g : grey) black += g == 0 ? 1 : 0;
   EXPECT_EQ(black, 15);
-  EXPECT_EQ(grey[10 * 2850 + 20], 0);
-  EXPECT_EQ(grey[10 * 2850 + 25], 255);
+  EXPECT_EQ(grey[160 * 2850 + 80], 0);
+  EXPECT_EQ(grey[160 * 2850 + 85], 255);
+  EXPECT_EQ(grey[160 * 2850 + 79], 255);
   EXPECT_FALSE(render::savePagePng(page, dir.file("no/such/dir/page.png")));
 }
 

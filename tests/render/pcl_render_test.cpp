@@ -17,6 +17,14 @@ using rt::onePage;
 using rt::pcl;
 using rt::totalInk;
 
+// A letter page at power-on: the portrait logical page starts 75 dots in from
+// the paper's left edge, and vertical positions count from the top margin,
+// half an inch down. Expected dots below are PCL positions plus these.
+constexpr int kL = 75;
+constexpr int kT = 150;
+// Landscape letter: 60 dots; Brevix's own set-ups put the top margin at 0.
+constexpr int kLandL = 60;
+
 // [SECTION] pages ----------------------------------------------------------------
 
 TEST(RenderPages, SizeOrientationSourceAndCopiesAreThoseOfThePage) {
@@ -72,11 +80,11 @@ TEST(RenderRules, CornersOfEachFillAndUnit) {
     long ink;
   };
   static constexpr Case kCases[] = {
-      {"\\e*p100x200Y\\e*c50a20b0P", 100, 200, 149, 219, 1000},      // solid, sizes in dots
-      {"\\e*p100x200Y\\e*c50a20b100g2P", 100, 200, 149, 219, 1000},  // Brevix's rules: 100 % shading
-      {"\\e*p100x200Y\\e*c20b50a100g2P", 100, 200, 149, 219, 1000},  // height first, then width
-      {"\\e*p300x30Y\\e*c720h72V\\e*c0P", 300, 30, 599, 59, 9000},   // sizes in decipoints
-      {"\\e*p0x0Y\\e*c9a188B\\e*c0P", 0, 0, 8, 187, 1692},          // a FIM bar
+      {"\\e*p100x200Y\\e*c50a20b0P", kL + 100, kT + 200, kL + 149, kT + 219, 1000},      // solid, sizes in dots
+      {"\\e*p100x200Y\\e*c50a20b100g2P", kL + 100, kT + 200, kL + 149, kT + 219, 1000},  // Brevix's rules: 100 % shading
+      {"\\e*p100x200Y\\e*c20b50a100g2P", kL + 100, kT + 200, kL + 149, kT + 219, 1000},  // height first, then width
+      {"\\e*p300x30Y\\e*c720h72V\\e*c0P", kL + 300, kT + 30, kL + 599, kT + 59, 9000},   // sizes in decipoints
+      {"\\e*p0x0Y\\e*c9a188B\\e*c0P", kL + 0, kT + 0, kL + 8, kT + 187, 1692},          // a FIM bar
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.rule);
@@ -104,7 +112,7 @@ TEST(RenderRules, ShadesAndWhiteFills) {
   EXPECT_EQ(totalInk(hatched), 64 * 2 * 4);
   const render::Page erased = onePage(pcl("\\e*p0x0Y\\e*c100a100b0P\\e*p10x10Y\\e*c20a20b1P"));
   EXPECT_EQ(totalInk(erased), 10000 - 400);
-  EXPECT_FALSE(render::dotSet(erased, 15, 15));
+  EXPECT_FALSE(render::dotSet(erased, kL + 15, kT + 15));
 }
 
 TEST(RenderCursor, AbsoluteAndRelativeMovesInDotsAndDecipoints) {
@@ -113,11 +121,14 @@ TEST(RenderCursor, AbsoluteAndRelativeMovesInDotsAndDecipoints) {
     int x, y;
   };
   static constexpr Case kCases[] = {
-      {"\\e*p100x100Y\\e*p+50X\\e*p-20Y", 150, 80},   // dots, then relative dots
-      {"\\e*p100x100y+7X", 107, 100},                // a signed value after a combined one
-      {"\\e&a720h360V", 300, 150},                   // decipoints
-      {"\\e*p500x500Y\\e&a-72h+144V", 470, 560},     // relative decipoints
-      {"\\e*p100x100Y\\e*p-500X", 0, 100},           // never left of the page
+      {"\\e*p100x100Y\\e*p+50X\\e*p-20Y", kL + 150, kT + 80},   // dots, then relative dots
+      {"\\e*p100x100y+7X", kL + 107, kT + 100},                // a signed value after a combined one
+      {"\\e&a720h360V", kL + 300, kT + 150},                   // decipoints
+      {"\\e*p500x500Y\\e&a-72h+144V", kL + 470, kT + 560},     // relative decipoints
+      {"\\e*p100x100Y\\e*p-500X", kL + 0, kT + 100},           // never left of the logical page
+      {"\\e&l2E\\e*p100x100Y", kL + 100, 2 * 50 + 100},         // from a top margin of two lines
+      {"\\e&l0E\\e*p100x100Y\\e&a+0V", kL + 100, 100},         // from the page's top
+      {"\\e&l1O\\e&l0E\\e*p100x100Y", kLandL + 100, 100},        // landscape
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.moves);
@@ -145,8 +156,8 @@ TEST(RenderSoftFont, PortraitGlyphInkStartsAtTheCursorPlusItsOffsets) {
   // baseline, its first dot 3 to the right of the cursor.
   const std::string font = rt::fontHeader(7, 0, 1) + rt::character('A', 0, 3, 10, 8, 12, 80, cornerRows());
   const render::Page page = onePage(font + pcl("\\e(7X\\e*p400x500YA"));
-  EXPECT_TRUE(render::dotSet(page, 403, 490));
-  EXPECT_TRUE(render::dotSet(page, 410, 501));  // last row, eighth dot
+  EXPECT_TRUE(render::dotSet(page, kL + 403, kT + 490));
+  EXPECT_TRUE(render::dotSet(page, kL + 410, kT + 501));  // last row, eighth dot
   EXPECT_EQ(totalInk(page), 2);
 }
 
@@ -159,8 +170,9 @@ TEST(RenderSoftFont, LandscapeGlyphInkStartsAtTheCursorPlusItsOffsets) {
   const std::string font = rt::fontHeader(7, 1, 1) + rt::character('A', 1, -4, 10, 8, 12, 80, cornerRows());
   const render::Page page = onePage(pcl("\\e&l1O") + font + pcl("\\e(7X\\e*p400x500YA"));
   EXPECT_EQ(page.width, 3300);
-  EXPECT_TRUE(render::dotSet(page, 409, 496));       // row 0, dot 0
-  EXPECT_TRUE(render::dotSet(page, 409 - 11, 503));  // row 11, dot 7
+  // An orientation change puts the top margin back at half an inch.
+  EXPECT_TRUE(render::dotSet(page, kLandL + 409, kT + 496));       // row 0, dot 0
+  EXPECT_TRUE(render::dotSet(page, kLandL + 409 - 11, kT + 503));  // row 11, dot 7
   EXPECT_EQ(totalInk(page), 2);
 }
 
@@ -168,9 +180,9 @@ TEST(RenderSoftFont, AdvancesByDeltaXAndCarriesOnAfterARelativeMove) {
   // Delta x 80 quarter dots = 20 dots; then a move of 100 dots to the right.
   const std::string font = rt::fontHeader(9, 0, 1) + rt::character('A', 0, 0, 10, 8, 12, 80, cornerRows());
   const render::Page page = onePage(font + pcl("\\e(9X\\e*p400x500YAA\\e*p+100XA"));
-  EXPECT_TRUE(render::dotSet(page, 400, 490));
-  EXPECT_TRUE(render::dotSet(page, 420, 490));
-  EXPECT_TRUE(render::dotSet(page, 540, 490));
+  EXPECT_TRUE(render::dotSet(page, kL + 400, kT + 490));
+  EXPECT_TRUE(render::dotSet(page, kL + 420, kT + 490));
+  EXPECT_TRUE(render::dotSet(page, kL + 540, kT + 490));
   EXPECT_EQ(totalInk(page), 6);
   // Two runs kept as text: "AA", then "A" after the move.
   ASSERT_EQ(page.items.size(), 2u);
@@ -178,9 +190,9 @@ TEST(RenderSoftFont, AdvancesByDeltaXAndCarriesOnAfterARelativeMove) {
   EXPECT_EQ(page.items[0].chars, "AA");
   EXPECT_EQ(page.items[0].fontId, 9);
   EXPECT_EQ(page.items[0].fontName, "Test Font");
-  EXPECT_EQ(page.items[0].x, 400);
-  EXPECT_EQ(page.items[0].y, 500);
-  EXPECT_EQ(page.items[1].x, 540);
+  EXPECT_EQ(page.items[0].x, kL + 400);
+  EXPECT_EQ(page.items[0].y, kT + 500);
+  EXPECT_EQ(page.items[1].x, kL + 540);
 }
 
 TEST(RenderSoftFont, DeletedOrMissingFontsLeaveTheCurrentFont) {
@@ -229,9 +241,9 @@ TEST(RenderInternalFont, PitchSetsTheAdvanceAndTheSizeOfAFixedFace) {
     EXPECT_NE(run.fontFile.find("Mono"), std::string::npos) << run.fontFile;
     // The ten letters' ink stays inside their cells.
     const rt::Box box = inkBox(page);
-    EXPECT_GE(box.x0, 300);
-    EXPECT_LE(box.x1, 300 + 10 * c.advance + 1);
-    EXPECT_LT(box.y1, 400 + 2);
+    EXPECT_GE(box.x0, kL + 300);
+    EXPECT_LE(box.x1, kL + 300 + 10 * c.advance + 1);
+    EXPECT_LT(box.y1, kT + 400 + 2);
   }
 }
 
@@ -242,17 +254,52 @@ TEST(RenderInternalFont, HeightScalesAProportionalFace) {
   const render::Page fourteen = onePage(pcl("\\e(8U\\e(s1p14v0s0b4101T\\e*p300x400YHEMLINE"));
   ASSERT_EQ(ten.items.size(), 1u);
   ASSERT_EQ(fourteen.items.size(), 1u);
-  EXPECT_NE(ten.items[0].fontFile.find("Serif"), std::string::npos);
+  EXPECT_NE(ten.items[0].fontFile.find("NimbusRoman"), std::string::npos) << "Times's metric clone";
   EXPECT_NEAR(fourteen.items[0].width / static_cast<double>(ten.items[0].width), 1.4, 0.03);
   const rt::Box a = inkBox(ten), b = inkBox(fourteen);
   // Capital height of a Times face is about 0.66 em: 27.6 dots at 10 points.
   EXPECT_NEAR(a.y1 - a.y0 + 1, 27.6, 2.0);
   EXPECT_NEAR((b.y1 - b.y0 + 1) / static_cast<double>(a.y1 - a.y0 + 1), 1.4, 0.08);
-  EXPECT_EQ(a.y1, 399) << "capitals stand on the baseline";
+  EXPECT_NEAR(a.y1, kT + 399, 1) << "capitals stand on the baseline";
   for (const char* face : {"\\e(s1p12v0s0b4148T", "\\e(s1p12v0s3b16602T", "\\e(s1p12v0s0b24580T"}) {
     const render::Page sans = onePage(pcl(std::string(face) + "\\e*p300x400YHello"));
     ASSERT_EQ(sans.items.size(), 1u);
     EXPECT_NE(sans.items[0].fontFile.find("Sans"), std::string::npos) << face;
+  }
+}
+
+TEST(RenderInternalFont, EachTypefaceIsDrawnWithItsMetricCloneAtItsSize) {
+  // A fixed face's size follows its pitch by its own rule; a proportional
+  // face is drawn at the asked height. The line's length is the pitch's.
+  struct Case {
+    const char* select;
+    const char* file;  // in the face's file name
+    double points;
+    double advance;    // dots, 0 for a proportional face
+  };
+  static constexpr Case kCases[] = {
+      {"\\e(s0p10h12v0s0b4099T", "NimbusMonoPS-Regular", 12, 30},     // Courier
+      {"\\e(s0p10h12v0s3b4099T", "NimbusMonoPS-Bold", 12, 30},        // Courier bold
+      {"\\e(s0p12h10v0s0b4099T", "NimbusMonoPS-Regular", 10, 25},     // Courier on labels
+      {"\\e(s0p12h12v0s0b4102T", "LiberationMono-Regular", 12, 25},   // Letter Gothic: 12 points at 12 cpi
+      {"\\e(s0p16.67h8.5v0s0b0T", "LiberationMono-Regular", 8.5, 18}, // Line Printer
+      {"\\e(s1p12v0s0b4101T", "NimbusRoman-Regular", 12, 0},          // CG Times
+      {"\\e(s1p12v1s0b4101T", "NimbusRoman-Italic", 12, 0},
+      {"\\e(s1p10v0s0b4148T", "NimbusSans-Regular", 10, 0},           // Univers
+      {"\\e(s1p10v0s0b24580T", "NimbusSans-Regular", 10, 0},          // Helvetica
+      {"\\e(s1p10v0s0b16602T", "LiberationSans-Regular", 10, 0},      // Arial
+      {"\\e(s1p10v0s0b16901T", "LiberationSerif-Regular", 10, 0},     // Times New Roman
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.select);
+    const render::Page page = onePage(pcl(std::string(c.select) + "\\e*p300x400YHAMBURGEFONTS"));
+    ASSERT_EQ(page.items.size(), 1u);
+    const render::PageItem& run = page.items[0];
+    EXPECT_NE(run.fontFile.find(c.file), std::string::npos) << run.fontFile;
+    EXPECT_NEAR(run.points, c.points, 0.05);
+    if (c.advance > 0) {
+      EXPECT_NEAR(run.width, 13 * c.advance, 1.0);
+    }
   }
 }
 
@@ -280,12 +327,12 @@ TEST(RenderRaster, FirstDotOfARowInEachOrientationAndResolution) {
   };
   static constexpr Case kCases[] = {
       // Portrait: rows run right from the cursor and go down the page.
-      {"", "300", 600, 700, 615, 701, 4},
+      {"", "300", kL + 600, kT + 700, kL + 615, kT + 701, 4},
       // Landscape: rows run along the sheet's short side, which is down the
       // page, and each next row is one dot further left, from x - 1.
-      {"\\e&l1O", "300", 599, 700, 598, 715, 4},
+      {"\\e&l1O", "300", kLandL + 599, kT + 700, kLandL + 598, kT + 715, 4},
       // 75 dpi: every bit is a 4 x 4 block.
-      {"", "75", 600, 700, 663, 707, 64},
+      {"", "75", kL + 600, kT + 700, kL + 663, kT + 707, 64},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.page) + " " + c.resolution);
@@ -311,9 +358,9 @@ TEST(RenderRaster, CompressedRowsExpandToTheSameDots) {
   for (const std::string& rows : {plain, runs, packed}) {
     const render::Page page = onePage(move + rows);
     EXPECT_EQ(totalInk(page), 8);
-    EXPECT_TRUE(render::dotSet(page, 100, 100));
-    EXPECT_TRUE(render::dotSet(page, 123, 100));
-    EXPECT_FALSE(render::dotSet(page, 110, 100));
+    EXPECT_TRUE(render::dotSet(page, kL + 100, kT + 100));
+    EXPECT_TRUE(render::dotSet(page, kL + 123, kT + 100));
+    EXPECT_FALSE(render::dotSet(page, kL + 110, kT + 100));
   }
 }
 
@@ -324,12 +371,12 @@ TEST(RenderMacro, RunTwiceAtTwoCursorPositions) {
   const std::string define = "\\e*p50x50Y\\e&f5y0X\\e*c10a10b0P\\e*p+20X\\e*c2a2b0P\\e&f1X";
   const render::Page page = onePage(pcl(define + "\\e*p100x100Y\\e&f5y2X\\e*p500x300Y\\e&f3X"));
   EXPECT_EQ(totalInk(page), 2 * (100 + 4));
-  EXPECT_EQ(inkBox(page, 100, 100, 10, 10).x0, 100);
-  EXPECT_EQ(render::inkCount(page, 100, 100, 10, 10), 100);
-  EXPECT_EQ(render::inkCount(page, 120, 100, 2, 2), 4);
-  EXPECT_EQ(render::inkCount(page, 500, 300, 10, 10), 100);
-  EXPECT_EQ(render::inkCount(page, 520, 300, 2, 2), 4);
-  EXPECT_EQ(render::inkCount(page, 40, 40, 40, 40), 0);
+  EXPECT_EQ(inkBox(page, kL + 100, kT + 100, 10, 10).x0, kL + 100);
+  EXPECT_EQ(render::inkCount(page, kL + 100, kT + 100, 10, 10), 100);
+  EXPECT_EQ(render::inkCount(page, kL + 120, kT + 100, 2, 2), 4);
+  EXPECT_EQ(render::inkCount(page, kL + 500, kT + 300, 10, 10), 100);
+  EXPECT_EQ(render::inkCount(page, kL + 520, kT + 300, 2, 2), 4);
+  EXPECT_EQ(render::inkCount(page, kL + 40, kT + 40, 40, 40), 0);
 }
 
 TEST(RenderMacro, RasterDataHoldingTheEndCommandDoesNotEndTheDefinition) {
@@ -342,8 +389,8 @@ TEST(RenderMacro, RasterDataHoldingTheEndCommandDoesNotEndTheDefinition) {
   long rowInk = 0;
   for (char c : row)
     for (int bit = 0; bit < 8; ++bit) rowInk += (static_cast<uint8_t>(c) >> bit) & 1;
-  EXPECT_EQ(render::inkCount(page, 200, 200, 40, 1), rowInk);
-  EXPECT_EQ(render::inkCount(page, 200, 201, 3, 3), 9);
+  EXPECT_EQ(render::inkCount(page, kL + 200, kT + 200, 40, 1), rowInk);
+  EXPECT_EQ(render::inkCount(page, kL + 200, kT + 201, 3, 3), 9);
 }
 
 TEST(RenderMacro, SelfCallsEndAtTheNestingBoundAndDeletedMacrosDrawNothing) {
@@ -351,8 +398,8 @@ TEST(RenderMacro, SelfCallsEndAtTheNestingBoundAndDeletedMacrosDrawNothing) {
   const std::string define = "\\e&f1y0X\\e*c1a1b0P\\e*p+2X\\e&f1y2X\\e&f1X";
   const render::Page page = onePage(pcl(define + "\\e*p100x100Y\\e&f1y2X"));
   EXPECT_EQ(totalInk(page), render::kMaxMacroDepth);
-  EXPECT_TRUE(render::dotSet(page, 100, 100));
-  EXPECT_TRUE(render::dotSet(page, 100 + 2 * (render::kMaxMacroDepth - 1), 100));
+  EXPECT_TRUE(render::dotSet(page, kL + 100, kT + 100));
+  EXPECT_TRUE(render::dotSet(page, kL + 100 + 2 * (render::kMaxMacroDepth - 1), kT + 100));
 
   const std::string square = "\\e&f3y0X\\e*c4a4b0P\\e&f1X";
   EXPECT_EQ(totalInk(onePage(pcl(square + "\\e&f3y8X\\e&f3y2X\\e*c1a1b0P"))), 1) << "deleted by ID";
@@ -383,11 +430,11 @@ TEST(RenderMacro, BrevixPictureMacroPutsThePictureRightOfItsPosition) {
   macro += pcl("\\e*rB\\e&f1X");
   const render::Page page = onePage(pcl("\\e&l1O") + macro + pcl("\\e*p1016x600Y\\e&f207Y\\e&f2X"));
   EXPECT_EQ(totalInk(page), 4);
-  EXPECT_TRUE(render::dotSet(page, 1000, 600));
-  EXPECT_TRUE(render::dotSet(page, 1000, 602));
-  EXPECT_TRUE(render::dotSet(page, 1015, 600));
-  EXPECT_EQ(inkBox(page).x0, 1000);
-  EXPECT_EQ(inkBox(page).x1, 1015);
+  EXPECT_TRUE(render::dotSet(page, kLandL + 1000, kT + 600));
+  EXPECT_TRUE(render::dotSet(page, kLandL + 1000, kT + 602));
+  EXPECT_TRUE(render::dotSet(page, kLandL + 1015, kT + 600));
+  EXPECT_EQ(inkBox(page).x0, kLandL + 1000);
+  EXPECT_EQ(inkBox(page).x1, kLandL + 1015);
 }
 
 // [SECTION] unknown commands and hostile input --------------------------------------
@@ -410,7 +457,7 @@ TEST(RenderSyntax, UnknownCommandsArePassedOverWithTheirData) {
 TEST(RenderSyntax, BytesOutsideTheSyntaxEndASequence) {
   // A control byte inside a sequence drops it; an ESC inside starts anew.
   const render::Page page = onePage(pcl("\\e*p100\n\\e*p300x300\\e*p400x400Y\\e*c2a2b0P"));
-  EXPECT_EQ(inkBox(page).x0, 400);
+  EXPECT_EQ(inkBox(page).x0, kL + 400);
   EXPECT_EQ(totalInk(page), 4);
 }
 
@@ -464,7 +511,7 @@ TEST(RenderSyntax, ManyMacroRunsAreBoundedByTheInput) {
   for (int i = 0; i < 16; ++i) input += pcl("\\e*v32767W") + std::string(32767, 'A');
   input += pcl("\\e&f1X\\e&f2y3X\\e*p10x2000Y\\e*c7a7b0P");
   const render::Page page = onePage(input);
-  EXPECT_EQ(render::inkCount(page, 10, 2000, 7, 7), 49);
+  EXPECT_EQ(render::inkCount(page, kL + 10, kT + 2000, 7, 7), 49);
   const long runs = totalInk(page) - 49;  // one dot a run
   EXPECT_GT(runs, 10);
   EXPECT_LT(runs, 1 + 9 + 81) << "the allowance ran out before the nesting bound";

@@ -21,6 +21,7 @@
 #include "print/postnet.h"
 #include "print/print_jobs.h"
 #include "render/render.h"
+#include "render_fixture.h"
 #include "support/printer_capture.h"
 #include "support/run_brevix.h"
 #include "support/command_output.h"
@@ -144,14 +145,7 @@ std::string postnetDigits(const std::vector<Bar>& bars) {
 
 class RenderPort : public testing::Test {
  protected:
-  void SetUp() override {
-    startBatchPlatform();
-    setProgramDir(std::string(BREVIX_BINARY_DIR) + "/");
-    resetSetup();
-    fontsLoaded = 0;
-    copies = 1;
-    setup.printerPort = 0;
-  }
+  void SetUp() override { rt::startJobTest(); }
   void TearDown() override { plat::printer_set_destination(0, dir.file("after.pcl")); }
   // One job of these bytes through port 0, as the channel sends them.
   bool sendJob(const std::string& bytes) {
@@ -315,7 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadDestination{"noProgram", "pdf:|", "no program"},
                     BadDestination{"pdfInMissingDirectory", "pdf:DIR/missing/out.pdf", "No such file"},
                     BadDestination{"pngInMissingDirectory", "png:DIR/missing/page", "No such file"},
-                    BadDestination{"noFile", "pdf:", "no file"}),
+                    BadDestination{"noFile", "pdf:", "no file"},
+                    BadDestination{"envelopeMissingProgram", "pdf-envelope:|brevix-no-such-program", "not found"},
+                    BadDestination{"envelopeNoProgram", "pdf-envelope:|", "no program named after 'pdf-envelope:|'"},
+                    BadDestination{"envelopeNoFile", "pdf-envelope:", "no file named after 'pdf-envelope:'"},
+                    BadDestination{"envelopePngInMissingDirectory", "png-envelope:DIR/missing/page", "No such file"}),
     [](const testing::TestParamInfo<BadDestination>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderPort, PngPagesAreNumberedOnAcrossJobs) {
@@ -329,9 +327,10 @@ TEST_F(RenderPort, PngPagesAreNumberedOnAcrossJobs) {
   EXPECT_FALSE(fileExists(prefix + "-003.png"));
   EXPECT_EQ(first.width, 3300);
   EXPECT_EQ(first.height, 2550);
-  // The test sheet has the envelope's outline: ink on its left edge.
-  EXPECT_EQ(second.at(geometry.originX, geometry.originY + geometry.height / 2), 0x000000u);
-  EXPECT_EQ(first.at(geometry.originX, geometry.originY + geometry.height / 2), 0xFFFFFFu);
+  // The test sheet has the envelope's outline: ink on its left edge, which
+  // lies 60 dots right of the corner's x (the landscape logical page's offset).
+  EXPECT_EQ(second.at(60 + geometry.originX, geometry.originY + geometry.height / 2), 0x000000u);
+  EXPECT_EQ(first.at(60 + geometry.originX, geometry.originY + geometry.height / 2), 0xFFFFFFu);
 }
 
 TEST_F(RenderPort, CopiesArePrintedSheetsInEveryDestination) {
@@ -350,13 +349,19 @@ TEST_F(RenderPort, CopiesArePrintedSheetsInEveryDestination) {
   EXPECT_FALSE(fileExists(prefix + "-004.png"));
 }
 
-TEST_F(RenderPort, InternalFontTextIsTrueTypeTextInThePdf) {
+TEST_F(RenderPort, InternalFontTextIsEmbeddedOutlineTextInThePdf) {
   useInternalFonts(false);
   const std::string pdf = dir.file("internal.pdf");
   plat::printer_set_destination(0, "pdf:" + pdf);
   ASSERT_TRUE(printEnvelopeJob(false));
+  // Courier medium and bold, as Courier's metric clone, each embedded once.
   const std::string fonts = commandOutput("pdffonts '" + pdf + "'");
-  EXPECT_NE(fonts.find("TrueType"), std::string::npos) << fonts;
+  for (const char* face : {"NimbusMonoPS-Regular ", "NimbusMonoPS-Bold "}) {
+    const size_t at = fonts.find(face);
+    ASSERT_NE(at, std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(face, at + 1), std::string::npos) << "once: " << fonts;
+    EXPECT_NE(fonts.substr(at, fonts.find('\n', at) - at).find(" yes "), std::string::npos) << "embedded";
+  }
   const std::string text = pdfText(pdf);
   EXPECT_NE(text.find(returnAddressInUse().line[0]), std::string::npos) << text;
   EXPECT_NE(text.find(setup.destAddress.line[0]), std::string::npos) << text;

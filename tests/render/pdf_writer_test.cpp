@@ -99,9 +99,16 @@ TEST(PdfWriter, RulesFillsAndPicturesComeBackDotForDot) {
     }
     return false;
   };
+  // At most one column and one row beside each image.
+  long bleedBound = 0;
+  for (const render::PageItem& item : page.items)
+    if (item.kind == render::ItemKind::raster || (item.kind == render::ItemKind::rule && item.fill != render::Fill::black &&
+                                                  item.fill != render::Fill::white))
+      bleedBound += item.width + item.height + 1;
   long differ = 0, bled = 0, ink = 0;
-  for (int y = 0; y < 800; ++y)
-    for (int x = 0; x < 1400; ++x) {
+  // The logical page starts 75 dots in, positions 150 dots down (the top margin).
+  for (int y = 0; y < 1000; ++y)
+    for (int x = 0; x < 1500; ++x) {
       const bool want = render::dotSet(page, x, y);
       ink += want;
       if (back.at(x, y) == want) continue;
@@ -113,8 +120,8 @@ TEST(PdfWriter, RulesFillsAndPicturesComeBackDotForDot) {
     }
   EXPECT_GT(ink, 100000);
   EXPECT_EQ(differ, 0);
-  EXPECT_LT(bled, 200);
-  EXPECT_FALSE(back.at(175, 175)) << "the white rule cut the black one";
+  EXPECT_LE(bled, bleedBound);
+  EXPECT_FALSE(back.at(75 + 175, 150 + 175)) << "the white rule cut the black one";
 
   // Pictures and fills are 1-bit images at 300 dpi. pdfimages -list:
   // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
@@ -143,8 +150,9 @@ TEST(PdfWriter, EachPageHasItsOwnPaperSize) {
   ASSERT_EQ(writePdf(job, pdf).size(), 3u);
   const std::string info = commandOutput("pdfinfo -f 1 -l 3 '" + pdf + "'");
   EXPECT_NE(info.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page    2 size:  595.2 x 841.68 pts"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page    3 size:  684 x 296.88 pts"), std::string::npos) << info;
+  // Sizes are the paper's own, not its whole dots (A4 is 595.276 x 841.89).
+  EXPECT_NE(info.find("Page    2 size:  595.276 x 841.89 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    3 size:  684 x 297 pts"), std::string::npos) << info;
 }
 
 // An 8 x 12 character: a frame with a diagonal, so that any turn or shift shows.
@@ -174,8 +182,8 @@ TEST(PdfWriter, DownloadedFontsAreEmbeddedOnceAndDrawnDotForDot) {
   const Pbm back = rasterise(pdf, dir.file("fonts"));
   ASSERT_EQ(back.width, pages[0].width);
   long differ = 0, ink = 0;
-  for (int y = 150; y < 450; ++y)
-    for (int x = 50; x < 300; ++x) {
+  for (int y = 300; y < 600; ++y)
+    for (int x = 125; x < 375; ++x) {
       differ += back.at(x, y) != render::dotSet(pages[0], x, y);
       ink += render::dotSet(pages[0], x, y);
     }

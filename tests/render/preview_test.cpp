@@ -59,7 +59,7 @@ TEST_F(Preview, LeavesAnOpenConnectionAndTheNextJobAsTheyWere) {
   }
   fontsLoaded = 0;
   commandCount = 0;
-  TcpSink sink(TcpSink::Read, 1);
+  TcpSink sink(TcpSink::Read, 2);
   setup.printerPort = 0;
   plat::printer_set_destination(0, sink.destination());
   ASSERT_TRUE(printEnvelopeJob(false));
@@ -68,8 +68,11 @@ TEST_F(Preview, LeavesAnOpenConnectionAndTheNextJobAsTheyWere) {
   ASSERT_TRUE(printEnvelopeJob(false));
   plat::printer_set_destination(0, "");
   const std::vector<std::string> got = sink.received();
-  ASSERT_EQ(got.size(), 1u) << "one connection for both jobs";
-  EXPECT_EQ(got[0], expected);
+  // A network job ends with its connection: one for each job, none for the
+  // preview.
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_FALSE(got[0].empty());
+  EXPECT_EQ(got[0] + got[1], expected);
 }
 
 // Where the preview's colours lie on a screen of palette indices: the red
@@ -104,11 +107,14 @@ void expectEdgeAroundInk(const ScreenBoxes& b, const EnvelopeGeometry& shape) {
   letter.width = 3300;
   letter.height = 2550;
   const PreviewFrame f = previewFrame(letter);
-  auto sx = [&](int dot) { return f.left + static_cast<int>(dot / f.dotsPerPixel); };
+  // Envelope dots are on the landscape logical page, 60 dots in from the paper's edge.
+  auto sx = [&](int dot) { return f.left + static_cast<int>((60 + dot) / f.dotsPerPixel); };
   auto sy = [&](int dot) { return f.top + static_cast<int>(dot / f.dotsPerPixel); };
   EXPECT_NEAR(b.redX0, sx(shape.originX), 1);
   EXPECT_NEAR(b.redY0, sy(shape.originY), 1);
-  EXPECT_NEAR(b.redX1, sx(shape.originX + shape.width), 1);
+  // A stamp-first envelope lies against x 3300 of the logical page, which is
+  // 60 dots past the paper's edge: the edge drawn stops at the paper.
+  EXPECT_NEAR(b.redX1, std::min(sx(shape.originX + shape.width), f.left + f.width - 1), 1);
   EXPECT_NEAR(b.redY1, sy(shape.originY + shape.height), 1);
   ASSERT_GT(b.inkPixels, 100);
   // The FIM starts on the envelope's top edge: a pixel of rounding either way.
@@ -187,7 +193,8 @@ TEST(PreviewScreen, ShowsTheAddressAndTheEnvelopeEdgeUntilEsc) {
   letter.height = 2550;
   const PreviewFrame f = previewFrame(letter);
   ASSERT_EQ(f.height, 480);
-  auto sx = [&](int dot) { return f.left + static_cast<int>(dot / f.dotsPerPixel); };
+  // Envelope dots are on the landscape logical page, 60 dots in from the paper's edge.
+  auto sx = [&](int dot) { return f.left + static_cast<int>((60 + dot) / f.dotsPerPixel); };
   auto sy = [&](int dot) { return f.top + static_cast<int>(dot / f.dotsPerPixel); };
   const uint32_t red = plat::palette_rgb(4), blue = plat::palette_rgb(1), white = plat::palette_rgb(15);
 

@@ -22,19 +22,29 @@ class TcpSink {
     Read,       // read every connection to its end
     NeverRead,  // accept, then take nothing (a stalled printer)
     HangUp,     // read a few bytes, then close (a printer ending its job)
+    NeverAccept,  // listen, never accept (a printer busy with another host)
+    SlowRead,   // read 1 KB a second through a small buffer (a slow printer)
   };
 
   // HangUp closes each connection after hang_up_after bytes.
-  explicit TcpSink(Mode mode = Read, int connections = 1, size_t hang_up_after = 0, int limit_ms = 20000)
+  // port 0 takes a free one; a given port is for a device that was set up
+  // beforehand (a print queue's socket:// address).
+  explicit TcpSink(Mode mode = Read, int connections = 1, size_t hang_up_after = 0, int limit_ms = 20000,
+                   int port = 0)
       : mode_(mode), hang_up_after_(hang_up_after) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (mode == NeverRead) {
-      int small = 4096;  // inherited by the accepted socket: fills up soon
+    const int reuse = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    if (mode == NeverRead || mode == SlowRead) {
+      // Inherited by the accepted socket: fills up soon, and a slow reader's
+      // window opens in small steps that the sender can see.
+      int small = mode == SlowRead ? 1024 : 4096;
       setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
     bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     listen(listener_, 4);
     socklen_t len = sizeof addr;
@@ -49,6 +59,8 @@ class TcpSink {
   }
 
   std::string destination() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
+  // How many connections the sink has closed so far.
+  int ended() const { return ended_; }
   // Waits until the connections have ended (or the time limit), then gives
   // what each one received.
   std::vector<std::string> received() {
@@ -64,6 +76,11 @@ class TcpSink {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
       return ms > 0 && !stop_ ? static_cast<int>(ms < 50 ? ms : 50) : 0;
     };
+    if (mode_ == NeverAccept) {
+      while (left() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left()));
+      done_ = true;
+      return;
+    }
     for (int c = 0; c < connections; ++c) {
       int fd = -1;
       while (fd < 0) {
@@ -84,12 +101,15 @@ class TcpSink {
         }
         pollfd pfd{fd, POLLIN, 0};
         if (poll(&pfd, 1, wait) <= 0) continue;
-        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        const size_t want = mode_ == SlowRead ? 100 : sizeof buffer;
+        ssize_t n = recv(fd, buffer, want, 0);
         if (n <= 0) break;
         bytes.append(buffer, static_cast<size_t>(n));
         if (mode_ == HangUp && bytes.size() >= hang_up_after_) break;
+        if (mode_ == SlowRead) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
       close(fd);
+      ++ended_;
       std::lock_guard<std::mutex> lock(mutex_);
       data_.push_back(bytes);
     }
@@ -102,6 +122,7 @@ class TcpSink {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> done_{false};
+  std::atomic<int> ended_{0};
   std::mutex mutex_;
   std::vector<std::string> data_;
   std::thread thread_;

@@ -1,0 +1,196 @@
+// port_destination_menu.cpp - the port menu's fourth item: where the chosen
+// port's output goes. The print system's queues by name, with their state
+// and the default marked, the IPP printers it sees on the network, a file
+// from the file selector, a network printer's raw port, PDF or PNG files,
+// or the default file LPTn.PCL. The choice is kept per port in BRX.CFG
+// (written with the next save of the setups); --lpt1= and its like still
+// override it for one run.
+#include "app/port_destination_menu.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/setup.h"
+#include "platform/platform.h"
+#include "print/port_destination.h"
+#include "ui/file_selector.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/screen_style.h"
+#include "ui/tables.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr int kMenu = 10;          // the spare menu, filled here for each use
+constexpr int kHelpTopic = 44;     // printers and print queues
+constexpr int kPromptWindow = 9;   // the wide one-line entry
+constexpr int kMaxQueues = 9;      // items 1-9
+constexpr unsigned kLookMs = 1500; // how long to look for printers on the network
+constexpr size_t kItemChars = 52;
+constexpr int kNoticeRow = 10;
+
+// The items after the queues: hot key, text, what it asks for.
+enum class Ask { File, Network, Pdf, Png, Default };
+struct FixedItem {
+  char key;
+  const char* text;
+  Ask ask;
+};
+static constexpr FixedItem kFixedItems[] = {
+    {'F', "F - a FILE (chosen in the file selector)", Ask::File},
+    {'N', "N - a NETWORK printer's raw port (host, port)", Ask::Network},
+    {'P', "P - PDF file, pages the envelope's size", Ask::Pdf},
+    {'G', "G - PNG pictures, one file a page", Ask::Png},
+    {'D', "D - the DEFAULT: the file LPTn.PCL", Ask::Default},
+};
+
+std::string padded(const std::string& text) {
+  std::string s = " " + text;
+  if (s.size() > kItemChars - 1) s = s.substr(0, kItemChars - 1);
+  s.resize(kItemChars, ' ');
+  return s;
+}
+
+void notice(const char* text, int back) {
+  screen_style.text_color = 15;
+  screen_style.back_color = static_cast<int16_t>(back);
+  msg_box(0, kNoticeRow, 0, text, 1);
+  plat::delay_ms(2500);
+  msg_box_close();
+  screen_style.text_color = setup.textColor;
+  screen_style.back_color = setup.backColor;
+}
+
+// A line typed in the wide entry window, "" when left with ESC.
+std::string typed(const char* title, const std::string& start, int max_len) {
+  char buffer[64] = {};
+  std::snprintf(buffer, sizeof buffer, "%s", start.c_str());
+  struct Closer {
+    ~Closer() { restore_under(kPromptWindow, 0); }
+  } closer;
+  if (prompt_line(kPromptWindow, title, buffer, max_len, 1) == -1) return "";
+  std::string s = buffer;
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+// "host" and "port" for tcp:HOST:PORT; a bare IPv6 address goes in brackets.
+std::string networkDestination() {
+  const std::string host = typed(" PRINTER'S HOST NAME OR ADDRESS ", "", 58);
+  if (host.empty()) return "";
+  const std::string port = typed(" PRINTER'S RAW PORT (USUALLY 9100) ", "9100", 5);
+  if (port.empty()) return "";
+  for (char c : port)
+    if (c < '0' || c > '9') {
+      notice(" THE PORT IS A NUMBER (1 TO 65535) ", 4);
+      return "";
+    }
+  const bool v6 = host.find(':') != std::string::npos && host.front() != '[';
+  return "tcp:" + (v6 ? "[" + host + "]" : host) + ":" + port;
+}
+
+std::string portTag(int port) { return "LPT" + std::to_string(port + 1); }
+
+}  // namespace
+
+void choosePortOutput(int port) {
+  if (port < 0 || port > 2) return;
+  std::vector<plat::PrintQueueInfo> queues;
+  std::string why;
+  {
+    msg_box(0, kNoticeRow, 0, " LOOKING FOR PRINTERS ... ", 1);
+    plat::print_queues(queues, kLookMs, why);
+    msg_box_close();
+  }
+  if (queues.size() > static_cast<size_t>(kMaxQueues)) queues.resize(kMaxQueues);
+
+  // The menu's texts live while it is shown.
+  std::vector<std::string> texts;
+  std::string hot;
+  const std::string title = " WHERE " + portTag(port) + " SENDS ITS OUTPUT ";
+  for (size_t i = 0; i < queues.size(); ++i) {
+    const plat::PrintQueueInfo& q = queues[i];
+    char line[96];
+    std::snprintf(line, sizeof line, "%zu - %-18.18s %s%s", i + 1, q.name.c_str(),
+                  q.discovered ? "IPP printer on the network" : q.state.c_str(), q.isDefault ? ", DEFAULT" : "");
+    texts.push_back(padded(line));
+    hot += static_cast<char>('1' + i);
+  }
+  if (queues.empty()) {
+    texts.push_back(padded(why.empty() ? "  (the print system has no queues)" : "  (no print system answers)"));
+    hot += ' ';
+  }
+  for (const FixedItem& item : kFixedItems) {
+    std::string text = item.text;
+    if (item.ask == Ask::Default) text.replace(text.find("LPTn"), 4, portTag(port));
+    texts.push_back(padded(text));
+    hot += item.key;
+  }
+  std::vector<const char*> strings{title.c_str(), hot.c_str()};
+  for (const std::string& t : texts) strings.push_back(t.c_str());
+
+  MenuDef& m = menu_table[kMenu];
+  const MenuDef saved = {m.left, m.top, m.right, m.bottom, m.item_count, m.split, m.help_topic, {}, m.strings};
+  m.left = 14;
+  m.top = 6;
+  m.right = m.bottom = 0;
+  m.item_count = static_cast<int16_t>(texts.size());
+  m.split = 0;
+  m.help_topic = kHelpTopic;
+  m.strings = strings.data();
+  int choice = 0;
+  {
+    SavedUnder open(kMenu, 1);
+    choice = menu_choose(kMenu, 1);
+  }
+  m.left = saved.left;
+  m.top = saved.top;
+  m.right = m.bottom = 0;
+  m.item_count = saved.item_count;
+  m.split = saved.split;
+  m.help_topic = saved.help_topic;
+  m.strings = saved.strings;
+  if (choice < 1 || choice > static_cast<int>(texts.size())) return;
+
+  std::string destination;
+  const int fixed = choice - 1 - static_cast<int>(queues.empty() ? 1 : queues.size());
+  if (fixed < 0) {
+    if (queues.empty()) return;
+    destination = queues[static_cast<size_t>(choice - 1)].destination;
+  } else {
+    switch (kFixedItems[fixed].ask) {
+      case Ask::File: {
+        const char* file = select_file(" FILE FOR THE PRINTER OUTPUT ", "*.*", 1);
+        if (file == nullptr) return;
+        destination = file;
+        break;
+      }
+      case Ask::Network:
+        destination = networkDestination();
+        if (destination.empty()) return;
+        break;
+      case Ask::Pdf: {
+        const std::string file = typed(" PDF FILE NAME ", portTag(port) + ".PDF", 58);
+        if (file.empty()) return;
+        destination = "pdf-envelope:" + file;
+        break;
+      }
+      case Ask::Png: {
+        const std::string prefix = typed(" PNG FILE NAMES BEGIN WITH ", portTag(port), 58);
+        if (prefix.empty()) return;
+        destination = "png-envelope:" + prefix;
+        break;
+      }
+      case Ask::Default:
+        destination.clear();
+        break;
+    }
+  }
+  choosePortDestination(port, destination);
+  const std::string line = " " + portLine(port) + " ";
+  notice(line.size() > 76 ? (line.substr(0, 73) + "... ").c_str() : line.c_str(), 2);
+}
