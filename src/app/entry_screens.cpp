@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/main_loop.h"
@@ -608,10 +609,18 @@ bool check_serial(const ImbSlot& ids, const std::string& v, std::string& e) {
 // entry is said and the same field asked again with what was typed. False
 // on ESC.
 bool enter_field(const char* title, std::string& value, int max_len, const ImbSlot& ids, FieldCheck check) {
-  for (;;) {
+  for (bool first = true;; first = false) {
     char text[16] = {};
     std::snprintf(text, sizeof text, "%s", value.c_str());
-    if (prompt_entry(kImbEntryWindow, title, text, max_len) == -1) return false;
+    int length;
+    {
+      // The value shown is typed over; asked again, what was typed is
+      // kept for correcting.
+      std::optional<NumberEntry> typed_over;
+      if (first) typed_over.emplace();
+      length = prompt_entry(kImbEntryWindow, title, text, max_len);
+    }
+    if (length == -1) return false;
     std::string typed;
     for (const char* p = text; *p; ++p)
       if (*p != ' ') typed += *p;
