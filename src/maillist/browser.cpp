@@ -28,13 +28,7 @@
 #include "ui/windows.h"
 #include "viewers/help_viewer.h"
 
-namespace {
-
-void refusalTone() { plat::tone(300, 90); }
-
-}  // namespace
-
-BrowserHooks defaultBrowserHooks() { return {nullptr, nullptr, refusalTone, nullptr}; }
+BrowserHooks defaultBrowserHooks() { return {nullptr, nullptr, plat::refusal_tone, nullptr}; }
 
 BrowserHooks browserHooks = defaultBrowserHooks();
 
