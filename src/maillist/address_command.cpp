@@ -14,7 +14,10 @@
 
 #include "maillist/address_export.h"
 #include "maillist/address_import.h"
+#include "maillist/address_standard.h"
+#include "maillist/country_table.h"
 #include "maillist/mail_list.h"
+#include "maillist/text_cp437.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
@@ -36,9 +39,26 @@ std::string plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// Each contact as the record it makes, in standard form, given back as the
+// lines of the address (which the import then takes as they are). What
+// making the records changed or cut is added to counts.
+// Contacts without a postal address stay as they are, for the import to
+// count or keep.
+void standardizeContacts(const postal::Tables& t, std::vector<addr::Contact>& contacts, addr::ImportCounts& counts) {
+  for (addr::Contact& c : contacts) {
+    if (!addr::hasPostalAddress(c)) continue;
+    const std::vector<std::string> record = addr::contactToRecord(c, kNewListSeparator, counts);
+    if (record.empty()) continue;
+    addr::Contact standard;
+    for (const std::string& line : postal::standardRecord(t, record, postal::shapeOf(t, record)))
+      standard.lines.push_back(addr::cp437ToUtf8(line));
+    c = std::move(standard);
+  }
+}
+
 }  // namespace
 
-int runImportCommand(const std::string& file, const std::string& list, bool keepNoAddress) {
+int runImportCommand(const std::string& file, const std::string& list, bool keepNoAddress, bool standardize) {
   std::string bytes, error;
   if (!addr::readImportFile(file, bytes, error)) {
     std::fprintf(stderr, "brevix: %s\n", error.c_str());
@@ -51,11 +71,23 @@ int runImportCommand(const std::string& file, const std::string& list, bool keep
                  list.c_str());
     return 1;
   }
+  addr::ImportCounts made;
+  if (standardize) {
+    const postal::Tables* tables = postal::programTables(error);
+    if (tables == nullptr) {
+      std::fprintf(stderr, "brevix: the postal tables cannot be read: %s; nothing was imported\n", error.c_str());
+      return 1;
+    }
+    standardizeContacts(*tables, contacts, made);
+  }
   addr::ImportCounts counts;
   if (!addr::importIntoList(list, contacts, insertsAlphabetically(), counts, error, keepNoAddress)) {
     std::fprintf(stderr, "brevix: %s: %s; nothing was imported\n", list.c_str(), error.c_str());
     return 1;
   }
+  counts.cut += made.cut;
+  counts.changed += made.changed;
+  counts.shortened += made.shortened;
   std::string summary = "imported " + plural(counts.imported, "address", "addresses") + " into " +
                         list + ": skipped " + plural(counts.skipped, "empty entry", "empty entries") +
                         ", cut " + plural(counts.cut, "long line", "long lines") + ", changed " +
@@ -64,11 +96,15 @@ int runImportCommand(const std::string& file, const std::string& list, bool keep
     summary += ", skipped " + plural(counts.noAddress, "contact", "contacts") + " without a postal address";
   if (counts.shortened > 0)
     summary += ", shortened " + plural(counts.shortened, "address", "addresses") + " to six lines";
+  if (standardize) summary += "; in USPS standard form";
   if (counts.leftOut > 0)
     summary += "; the list is full at 65534 records: " +
                plural(counts.leftOut, "address was", "addresses were") + " not imported";
   std::fprintf(stderr, "brevix: %s\n", summary.c_str());
   if (!note.empty()) std::fprintf(stderr, "brevix: %s: %s\n", file.c_str(), note.c_str());
+  if (!addr::countryTableProblem().empty())
+    std::fprintf(stderr, "brevix: %s; every address was laid out as in the US\n",
+                 addr::countryTableProblem().c_str());
   return 0;
 }
 

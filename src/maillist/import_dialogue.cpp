@@ -207,3 +207,5 @@ void importAddressFile(const std::string& file) {
   }
   show(lines, 15, 1);
 }
+
+void showBoxedLines(const std::vector<std::string>& lines, int text, int back) { show(lines, text, back); }

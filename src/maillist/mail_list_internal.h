@@ -106,6 +106,11 @@ bool copyRange(TempList& t, int src, uint64_t from, uint64_t to);
 // list's name (and its owner, group and permissions) in one rename.
 ListResult replaceListFromTemp(TempList& t);
 
+// The file a list path names, links followed (a list reached through a link
+// is changed where it lies, the link kept); the path itself when it names
+// nothing yet (or a link to nothing, which the writers refuse).
+std::string whereItLies(const std::string& path);
+
 // True when the file open as fd is still the one stat'ed as then and still
 // lies under path: same file, size, modification and change times.
 bool unchangedSince(int fd, const std::string& path, const struct stat& then);

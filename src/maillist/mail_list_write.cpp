@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -104,6 +105,14 @@ ListResult beginRewrite(TempList& t, const std::string& listFile) {
   return ListResult::Ok;
 }
 
+std::string whereItLies(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
 bool unchangedSince(int fd, const std::string& path, const struct stat& then) {
   struct stat now, named;
   auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
@@ -165,7 +174,7 @@ ListResult deleteListRecord(uint16_t n) {
   if (!mailListUnchanged()) return ListResult::Changed;
   const uint16_t count = mailList.recordCount;
   if (n == 0 || n > count) return ListResult::NoRecords;
-  const std::string path = openList.path;
+  const std::string path = whereItLies(openList.path);
   const bool onlyRecord = n <= 1 && count <= 1;
 
   ListLock lock;
@@ -252,28 +261,32 @@ ListResult appendLocked(const std::string& path, const ListLock& lock, int lines
   return ListResult::Ok;
 }
 
-ListResult appendQuietly() {
-  const std::string path = currentListPath();
+// What adding the destination address starts with: the list's file, the
+// lines to add, and the list's lock (taken as for an append: an insertion
+// that would replace a hard-linked list is refused later).
+ListResult beginAdding(std::string& path, int& lines, ListLock& lock) {
+  path = whereItLies(currentListPath());
   if (path.empty()) return ListResult::BadListName;
-  const int lines = addressLines();
+  lines = addressLines();
   if (lines == 0) return ListResult::NothingToAdd;
-  ListLock lock;
   std::string why;
-  const ListResult locked = lockForWriting(path, lock, why, false);
-  if (locked != ListResult::Ok) return locked;
-  return appendLocked(path, lock, lines);
+  return lockForWriting(path, lock, why, false);
+}
+
+ListResult appendQuietly() {
+  std::string path;
+  int lines = 0;
+  ListLock lock;
+  const ListResult begun = beginAdding(path, lines, lock);
+  return begun == ListResult::Ok ? appendLocked(path, lock, lines) : begun;
 }
 
 ListResult insertQuietly() {
-  const std::string path = currentListPath();
-  if (path.empty()) return ListResult::BadListName;
-  const int lines = addressLines();
-  if (lines == 0) return ListResult::NothingToAdd;
+  std::string path, why;
+  int lines = 0;
   ListLock lock;
-  std::string why;
-  // Replacing, unless it goes at the end: then it is an append.
-  ListResult locked = lockForWriting(path, lock, why, false);
-  if (locked != ListResult::Ok) return locked;
+  const ListResult begun = beginAdding(path, lines, lock);
+  if (begun != ListResult::Ok) return begun;
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
     return appendLocked(path, lock, lines);

@@ -224,6 +224,17 @@ void printImbBars(const ImbBars& bars, int x, int top) {
   }
 }
 
+bool imbSerialsHeld() { return reservation.held && !jobPrintsPostnet; }
+
+bool imbNextBars(const std::string& zip, ImbBars& bars) {
+  if (jobPrintsPostnet || !reservationLeft() || zip.empty()) return false;
+  std::string tracking, error;
+  if (!imbTrackingFor(reservation.ids, reservation.next, tracking, error) || !imbEncode(tracking, zip, bars, error))
+    return false;
+  ++reservation.next;
+  return true;
+}
+
 void printEnvelopeBarcode() {
   if (effectiveBarcodePlacement() == 0) return;
   if (jobPrintsPostnet) {

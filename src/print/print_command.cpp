@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
+#include "model/app_settings.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -225,21 +228,62 @@ uint64_t printListEnvelopes(PathList& list) {
   return sent;
 }
 
+// The template data's problems, once a run, on stderr.
+const LabelCatalogue& catalogueTold() {
+  static bool told = false;
+  const LabelCatalogue& catalogue = labelCatalogue();
+  if (!told)
+    for (const std::string& problem : catalogue.problems) std::fprintf(stderr, "brevix: %s\n", problem.c_str());
+  told = true;
+  return catalogue;
+}
+
+// The product of a label job: --label-sheet, else the setup slot's choice.
+// Nullptr, the reason on stderr, when it cannot be used.
+const LabelProduct* jobLabelSheet(const CommandLine& cmd) {
+  const LabelProduct* product = nullptr;
+  if (!cmd.labelSheet.empty()) {
+    product = findLabelProduct(catalogueTold(), cmd.labelSheet);
+    if (product == nullptr) {
+      std::fprintf(stderr, "brevix: --label-sheet %s: no such label product (brevix --label-sheets lists them); "
+                   "nothing was printed\n", cmd.labelSheet.c_str());
+      return nullptr;
+    }
+  } else {
+    std::string missing;
+    if (!appSetting(slotLabelSheetKey()).empty()) catalogueTold();
+    product = &slotLabelSheet(&missing);
+    if (!missing.empty())
+      std::fprintf(stderr, "brevix: the setup's label sheet %s is not in the label template data; printing on the "
+                   "built-in sheet\n", missing.c_str());
+  }
+  if (cmd.startLabel > product->count()) {
+    std::fprintf(stderr, "brevix: --start-label %d: %s has %d labels a sheet; nothing was printed\n", cmd.startLabel,
+                 product->name().c_str(), product->count());
+    return nullptr;
+  }
+  return product;
+}
+
 // The records on label sheets, a line of progress per sheet.
-uint64_t printListLabels(PathList& list) {
-  sendLabelSetup();
+uint64_t printListLabels(PathList& list, const LabelProduct& product, int startLabel, LabelCounts& counts) {
+  const bool barcodes = !product.builtIn && setup.barcodePlacement != 0;
+  if (barcodes) imbReserveSerials(list.count);
+  LabelRun run;
+  startLabelRun(run, product, startLabel, barcodes);
   uint64_t sent = 0;
-  int place = 0;
   while (list.next()) {
-    place = printLabel(place);
+    printRunLabel(run, setup.destAddress);
     ++sent;
     if (stopSignal() != 0 || printerFault()) break;
-    if (place == 0)
+    if (run.place == 0)
       std::fprintf(stderr, "brevix: sheet %llu sent (%llu of %llu labels)\n",
-                   static_cast<unsigned long long>(sent / kLabelsPerPage), static_cast<unsigned long long>(sent),
+                   static_cast<unsigned long long>(run.counts.sheets - 1), static_cast<unsigned long long>(sent),
                    static_cast<unsigned long long>(list.count));
   }
-  sendCommand("E");  // also ejects a partly filled last sheet
+  endLabelRun(run);
+  imbEndJob();
+  counts = run.counts;
   return sent;
 }
 
@@ -283,14 +327,20 @@ bool applyImbOptions(const CommandLine& cmd) {
 
 // The serials of a run of `envelopes` from --imb-serial must all fit the
 // serial field: a job that cannot number every envelope is not begun.
-bool imbSerialsFit(const CommandLine& cmd, uint64_t envelopes) {
+bool imbSerialsFit(const CommandLine& cmd, uint64_t envelopes, const char* what = "envelopes") {
   std::string error;
   if (!cmd.imb || setup.barcodePlacement == 0 || imbCommandLineFits(envelopes, error)) return true;
   std::fprintf(stderr,
-               "brevix: --imb-serial %lld leaves too few serials for the job's %llu envelopes (%s); "
+               "brevix: --imb-serial %lld leaves too few serials for the job's %llu %s (%s); "
                "nothing was printed\n",
-               cmd.imbSerial, static_cast<unsigned long long>(envelopes), error.c_str());
+               cmd.imbSerial, static_cast<unsigned long long>(envelopes), what, error.c_str());
   return false;
+}
+
+int runLabelSheetsCommand() {
+  const LabelCatalogue& catalogue = catalogueTold();
+  for (const LabelProduct& product : catalogue.products) std::printf("%s\n", labelProductLine(product).c_str());
+  return 0;
 }
 
 int runImbEncodeCommand(const CommandLine& cmd) {
@@ -314,9 +364,13 @@ int runListCommand(const CommandLine& cmd) {
     return 2;
   }
   const int port = setup.printerPort;
+  const LabelProduct* sheet = labels ? jobLabelSheet(cmd) : nullptr;
+  LabelCounts counts;
   int code = 1;
   clearJobWarnings();
-  {
+  if (labels && sheet == nullptr) {
+    // refused: the reason is told
+  } else {
     // From here on a stop signal ends the job normally; one that comes
     // before anything could be sent cancels it.
     StopSignals stops;
@@ -328,7 +382,8 @@ int runListCommand(const CommandLine& cmd) {
                    "brevix: the current setup feeds envelopes (tray %d); labels need the manual or automatic "
                    "tray (MENU TWO, option T); nothing was printed\n",
                    setup.paperSource);
-    } else if (!labels && !imbSerialsFit(cmd, list.count * static_cast<uint64_t>(copies))) {
+    } else if (labels ? !imbSerialsFit(cmd, list.count, "labels")
+                      : !imbSerialsFit(cmd, list.count * static_cast<uint64_t>(copies))) {
       // refused whole: no envelope of it goes out
     } else if (stopSignal() != 0) {
       std::fprintf(stderr, "brevix: stopped by %s; nothing was printed\n", stopSignalName(stopSignal()));
@@ -339,7 +394,8 @@ int runListCommand(const CommandLine& cmd) {
       // The first record goes out whatever comes meanwhile: the job has
       // begun at the port.
       std::fprintf(stderr, "brevix: %s: %llu records\n", path.c_str(), static_cast<unsigned long long>(list.count));
-      const uint64_t sent = labels ? printListLabels(list) : printListEnvelopes(list);
+      const uint64_t sent =
+          labels ? printListLabels(list, *sheet, std::max(cmd.startLabel, 1), counts) : printListEnvelopes(list);
       const int stopped = stopSignal();
       if (finishPrinterJob()) {
         code = stoppedExitCode(printedExitCode());
@@ -352,6 +408,11 @@ int runListCommand(const CommandLine& cmd) {
         else
           std::fprintf(stderr, "brevix: %llu %s printed%s\n", static_cast<unsigned long long>(sent), what,
                        warnings.c_str());
+        if (labels) {
+          std::string summary = labelRunSummary(counts);
+          for (char& c : summary) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          std::fprintf(stderr, "brevix: %s of %s\n", summary.c_str(), sheet->name().c_str());
+        }
       } else {
         const std::string& why = plat::printer_error(port);
         std::fprintf(stderr, "brevix: the job was not printed completely%s%s\n", why.empty() ? "" : ": ",
@@ -391,3 +452,5 @@ int runPrintCommand(const CommandLine& cmd) {
   plat::stop();
   return printed ? stoppedExitCode(printedExitCode()) : 1;
 }
+
+void loadCommandSetup() { loadCurrentSetup(); }

@@ -17,31 +17,8 @@ namespace {
 using listtest::dest;
 using listtest::ListTest;
 using listtest::setDest;
-using Records = std::vector<std::vector<std::string>>;
-
-class ImportTest : public ListTest {
- protected:
-  // Imports a file's bytes into BRX.ML; the error (empty when it worked).
-  std::string import(const std::string& bytes, bool alphabetical = false) {
-    counts = {};
-    std::vector<addr::Contact> contacts;
-    std::string error;
-    if (addr::readAddressFile(bytes, contacts, error))
-      addr::importIntoList(listFile(), contacts, alphabetical, counts, error);
-    return error;
-  }
-  // The records of a list as the mail list reader reads them.
-  Records records(const char* name = "BRX.ML") {
-    std::memset(setup.mailListName, 0, sizeof setup.mailListName);
-    std::strcpy(setup.mailListName, name);
-    Records out;
-    openMailListQuietly();
-    while (readNextRecord()) out.push_back(dest());
-    closeMailList();
-    return out;
-  }
-  addr::ImportCounts counts;
-};
+using listtest::Records;
+using ImportTest = listtest::ImportingTest;
 
 // [SECTION] the shapes of common exports -------------------------------------------
 
