@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "brevix_version.h"
 #include "model/job_values.h"
@@ -239,8 +240,13 @@ void drawStatusPanel() {
   for (int slot = 0; slot < 4; ++slot) {
     const FieldText<100> file(setup.pictureFile[slot]);
     if (file.text[0] == '\0') continue;
-    // Cut to the field's width: a long path would run off the label.
-    std::snprintf(line, sizeof line, " .PCX PICTURE %d : %-23.23s", slot + 1, file.text);
+    // A long path is shortened from the left, so that the file's name
+    // (what tells pictures apart) always shows: "..." and the path's end.
+    constexpr size_t kField = 23;
+    const size_t length = std::strlen(file.text);
+    const std::string shown =
+        length <= kField ? std::string(file.text) : "..." + std::string(file.text + length - (kField - 3));
+    std::snprintf(line, sizeof line, " .PCX PICTURE %d : %-23.23s", slot + 1, shown.c_str());
     lines.add(line, static_cast<int16_t>(kCodeFirstPicture + slot));
   }
   if (currentSetup > 0 && currentSetup < 20) {

@@ -145,6 +145,11 @@ std::vector<LineCase> line_cases() {
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 17, 19},
        11,
        " .PCX PICTURE 2 : LOGO.PCX               "},
+      {"a long picture path shows its file name",
+       [] { std::strcpy(setup.pictureFile[0], "/home/ann/pictures/company/LOGO.PCX"); },
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 19},
+       11,
+       " .PCX PICTURE 1 : ...res/company/LOGO.PCX"},
       {"custom size", [] { setup.envelopeSize = kCustomSize; }, kDefaultCodes, 0,
        "   ENVELOPE SIZE: CUSTOM 4.125 x 9.500 "},
       {"LAN, LPT3, tray and feed",
@@ -246,7 +251,8 @@ TEST_F(StatusPanel, DamagedRecordShowsWithoutReadingPastItsFields) {
   EXPECT_TRUE(line_shows(8, "  MAIL LIST FILE: " + std::string(12, 'M')));
   EXPECT_TRUE(line_shows(10, std::string(39, 'A')));
   EXPECT_TRUE(line_shows(11, " BARCODES: LOWER RIGHT  - FIMCODES: YES"));
-  EXPECT_TRUE(line_shows(12, " .PCX PICTURE 1 : " + std::string(23, 'P')));
+  EXPECT_TRUE(line_shows(12, " .PCX PICTURE 1 : ..." + std::string(20, 'P')))
+      << "shortened from the left";
 
   setup.envelopeSize = kCustomSize;
   setup.customHeightInches = 30;

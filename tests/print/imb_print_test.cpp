@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "print/compose.h"
+#include "print/preview.h"
 #include "print/list_jobs.h"
 #include "print/print_jobs.h"
 #include "print/pcl_reader.h"
@@ -168,6 +169,27 @@ class ImbEnvelope : public testing::Test {
   }
   PrinterCapture printer;
 };
+
+// The preview shows the serial the next print takes and takes none itself,
+// however often it is looked at; the print then takes that very serial.
+TEST_F(ImbEnvelope, ThePreviewTakesNoSerialAndShowsTheNextOne) {
+  storeSlot(imbSlot(1001));
+  for (int look = 0; look < 2; ++look) {
+    SCOPED_TRACE(look);
+    std::string stream;
+    {
+      const ImbPreview preview;
+      stream = envelope();
+    }
+    EXPECT_EQ(readImbBars(stream).letters, expectedBars(1001, "123456789"));
+    EXPECT_EQ(storedNext(), 1001u);
+    render::Page page;
+    ASSERT_TRUE(renderEnvelopePage(page));
+    EXPECT_EQ(storedNext(), 1001u) << "the screen preview took a serial";
+  }
+  EXPECT_EQ(readImbBars(envelope()).letters, expectedBars(1001, "123456789"));
+  EXPECT_EQ(storedNext(), 1002u);
+}
 
 TEST_F(ImbEnvelope, BarsReadBackInEveryPlacement) {
   for (int placement : {1, 2, 3}) {
