@@ -18,12 +18,14 @@
 
 #include "bench_dir.h"
 #include "run_program.h"
+#include "model/envelope_media.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/preview.h"
 #include "print/print_jobs.h"
+#include "render/envelope_page.h"
 #include "render/pdf_writer.h"
 #include "render/render.h"
 
@@ -106,6 +108,20 @@ void BM_PreviewComposition(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewComposition)->Unit(benchmark::kMillisecond);
 
+// The envelope of the default job cut out of its sheet, as the -envelope
+// destinations make each page.
+void BM_EnvelopePageCut(benchmark::State& state) {
+  const std::vector<render::Page> sheets = render::renderAll(envelopeJob());
+  if (sheets.size() != 1) {
+    state.SkipWithError("not one page");
+    return;
+  }
+  computeGeometry();
+  const plat::PrinterJobPage job = currentEnvelopeJobPage();
+  for (auto _ : state) benchmark::DoNotOptimize(render::envelopePage(sheets[0], job));
+}
+BENCHMARK(BM_EnvelopePageCut)->Unit(benchmark::kMillisecond);
+
 std::string listFile() { return scratchDir() + "/list.ml"; }
 std::string listPdf() { return scratchDir() + "/list.pdf"; }
 
@@ -124,6 +140,15 @@ void BM_PrintList1000ToPdf(benchmark::State& state) {
   state.counters["pdf_MB"] = static_cast<double>(std::filesystem::file_size(listPdf(), ec)) / 1e6;
 }
 BENCHMARK(BM_PrintList1000ToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same list as envelope pages (pdf-envelope:FILE).
+void BM_PrintList1000ToEnvelopePdf(benchmark::State& state) {
+  const std::vector<std::string> args = {"USER", "--print-list", listFile(), "--lpt1=pdf-envelope:" + listPdf()};
+  for (auto _ : state)
+    if (!runBrevixQuietly(scratchDir(), args)) state.SkipWithError("brevix --print-list failed");
+  state.SetItemsProcessed(state.iterations() * kListRecords);
+}
+BENCHMARK(BM_PrintList1000ToEnvelopePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

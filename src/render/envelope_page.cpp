@@ -6,6 +6,25 @@
 
 namespace render {
 
+namespace {
+
+// Eight dots of a row from dot `at` on (blank outside the row).
+uint8_t bitsAt(const uint8_t* row, int stride, int at) {
+  const int shift = at & 7, first = at >> 3;
+  if (at >= 0 && first + 1 < stride) {
+    return shift == 0 ? row[first]
+                      : static_cast<uint8_t>(row[first] << shift | row[first + 1] >> (8 - shift));
+  }
+  uint8_t out = 0;
+  for (int k = 0; k < 8; ++k) {
+    const int x = at + k;
+    if (x >= 0 && (x >> 3) < stride && (row[x >> 3] & (0x80 >> (x & 7)))) out |= static_cast<uint8_t>(0x80 >> k);
+  }
+  return out;
+}
+
+}  // namespace
+
 Page envelopePage(const Page& sheet, const plat::PrinterJobPage& job) {
   Page page;
   page.number = sheet.number;
@@ -38,13 +57,10 @@ Page envelopePage(const Page& sheet, const plat::PrinterJobPage& job) {
   for (int y = 0; y < page.height; ++y) {
     const int sy = y + cornerY;
     if (sy < 0 || sy >= sheet.height) continue;
-    for (int x = 0; x < page.width; ++x) {
-      const int sx = x + cornerX;
-      if (sx < 0) continue;
-      if (sx >= sheet.width) break;
-      if (sheet.bits[static_cast<size_t>(sy) * sheet.stride + (sx >> 3)] & (0x80 >> (sx & 7)))
-        page.bits[static_cast<size_t>(y) * page.stride + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
-    }
+    const uint8_t* from = sheet.bits.data() + static_cast<size_t>(sy) * sheet.stride;
+    uint8_t* to = page.bits.data() + static_cast<size_t>(y) * page.stride;
+    for (int byte = 0; byte < page.stride; ++byte) to[byte] = bitsAt(from, sheet.stride, 8 * byte + cornerX);
+    if (page.width & 7) to[page.stride - 1] &= static_cast<uint8_t>(0xFF << (8 - (page.width & 7)));
   }
 
   // Items move with the corner; those wholly off the envelope are dropped

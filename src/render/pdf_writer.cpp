@@ -284,6 +284,34 @@ void showRun(cairo_t* cr, const std::vector<cairo_glyph_t>& glyphs, const std::s
                          static_cast<cairo_text_cluster_flags_t>(0));
 }
 
+// A character's dots as filled rectangles (a bar is one): exact edges,
+// where an image would bleed a dot when a reader draws it.
+void fillDots(cairo_t* cr, const UprightGlyph& g, double x, double y) {
+  const int rowBytes = (g.width + 7) / 8;
+  auto dot = [&](int c, int r) { return (g.bits[static_cast<size_t>(r) * rowBytes + (c >> 3)] & (0x80 >> (c & 7))) != 0; };
+  for (int r = 0; r < g.rows;) {
+    // Rows alike are one rectangle high.
+    int next = r + 1;
+    while (next < g.rows && std::equal(g.bits.begin() + static_cast<long>(r) * rowBytes,
+                                       g.bits.begin() + static_cast<long>(r + 1) * rowBytes,
+                                       g.bits.begin() + static_cast<long>(next) * rowBytes))
+      ++next;
+    for (int c = 0; c < g.width;) {
+      if (!dot(c, r)) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < g.width && dot(end, r)) ++end;
+      // Each alone: a reader fills a lone rectangle to its exact dots.
+      cairo_rectangle(cr, x + c, y + r, end - c, next - r);
+      cairo_fill(cr);
+      c = end;
+    }
+    r = next;
+  }
+}
+
 void drawSoftText(cairo_t* cr, PdfState& st, const RenderState& fonts, const PageItem& item) {
   cairo_font_face_t* face = softFace(st, fonts, item.fontId);
   if (face == nullptr || item.chars.empty()) return;
@@ -311,9 +339,15 @@ void drawSoftText(cairo_t* cr, PdfState& st, const RenderState& fonts, const Pag
     x += font.spacing == 1 ? (g ? softAdvance(*g) : even) : even;
   }
   // A font without a name is a symbol font (the barcode's): its characters
-  // are bars, not text to find or copy.
+  // are bars, not text to find or copy, so they are drawn as the images of
+  // their dots and put nothing into the document's text.
   if (font.name.empty()) {
-    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    for (const cairo_glyph_t& glyph : glyphs) {
+      const SoftGlyph* g = font.glyphs[glyph.index].get();
+      if (g == nullptr) continue;
+      const std::unique_ptr<UprightGlyph> u = upright(*g);
+      fillDots(cr, *u, std::round(glyph.x) + u->x, std::round(glyph.y) + u->y);  // on whole dots, as drawn
+    }
     return;
   }
   // A glyph must stand for at least one byte or one glyph: merge empty ones.

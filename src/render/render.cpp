@@ -196,6 +196,7 @@ void setPageSize(RenderState& state, int code) {
   changeSheet(state);
   state.env.pageSizeCode = code;
   state.env.leftMargin = 0;
+  state.env.topMargin = 150;  // a page size puts the margins back to half an inch, as an orientation does
   startPage(state);
   homeCursor(state);
 }

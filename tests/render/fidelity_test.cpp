@@ -118,6 +118,7 @@ TEST(TopMargin, AbsoluteVerticalPositionsCountFromIt) {
       {"\\e&l2E\\e&a720V", 2 * 50 + 300},          // decipoints too
       {"\\e&l0E\\e&l6D\\e&a2R", 138},              // rows: 2.75 lines below the margin (137.5)
       {"\\e&l2E\\e*p0x100Y\\e&l0E\\e*p+10Y", 210},   // a relative move keeps its place
+      {"\\e&l0E\\e&l26A\\e*p0x100Y", 150 + 100},        // a page size puts it back to half an inch
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.pcl);
@@ -162,14 +163,7 @@ Columns inkColumns(const render::Page& page, int x, int y, int w, int h) {
 
 class FidelityJob : public testing::Test {
  protected:
-  void SetUp() override {
-    startBatchPlatform();
-    setProgramDir(std::string(BREVIX_BINARY_DIR) + "/");
-    resetSetup();
-    fontsLoaded = 0;
-    copies = 1;
-    setup.printerPort = 0;
-  }
+  void SetUp() override { rt::startJobTest(); }
   void TearDown() override { plat::printer_set_destination(0, dir.file("after.pcl")); }
   // The envelope job's sheet as the renderer draws it, and its envelope page.
   render::Page sheet() {
@@ -359,6 +353,7 @@ TEST_F(FidelityJob, BarcodeDigitsAreNotInThePdfText) {
   ASSERT_EQ(bars.size(), 8u);
   EXPECT_EQ(text.find(bars), std::string::npos) << text;
   EXPECT_EQ(text.find(bars.substr(1, 6)), std::string::npos) << "nor its digits: " << text;
+  EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << "nor characters standing for nothing: " << text;
   // The address is still there, in its order.
   const size_t name = text.find(setup.destAddress.line[0]), city = text.find(setup.destAddress.line[3]);
   ASSERT_NE(name, std::string::npos) << text;

@@ -268,6 +268,39 @@ TEST(RenderInternalFont, HeightScalesAProportionalFace) {
   }
 }
 
+TEST(RenderInternalFont, EachTypefaceIsDrawnWithItsMetricCloneAtItsSize) {
+  // A fixed face's size follows its pitch by its own rule; a proportional
+  // face is drawn at the asked height. The line's length is the pitch's.
+  struct Case {
+    const char* select;
+    const char* file;  // in the face's file name
+    double points;
+    double advance;    // dots, 0 for a proportional face
+  };
+  static constexpr Case kCases[] = {
+      {"\\e(s0p10h12v0s0b4099T", "NimbusMonoPS-Regular", 12, 30},     // Courier
+      {"\\e(s0p10h12v0s3b4099T", "NimbusMonoPS-Bold", 12, 30},        // Courier bold
+      {"\\e(s0p12h10v0s0b4099T", "NimbusMonoPS-Regular", 10, 25},     // Courier on labels
+      {"\\e(s0p12h12v0s0b4102T", "LiberationMono-Regular", 12, 25},   // Letter Gothic: 12 points at 12 cpi
+      {"\\e(s0p16.67h8.5v0s0b0T", "LiberationMono-Regular", 8.5, 18}, // Line Printer
+      {"\\e(s1p12v0s0b4101T", "NimbusRoman-Regular", 12, 0},          // CG Times
+      {"\\e(s1p12v1s0b4101T", "NimbusRoman-Italic", 12, 0},
+      {"\\e(s1p10v0s0b4148T", "NimbusSans-Regular", 10, 0},           // Univers
+      {"\\e(s1p10v0s0b24580T", "NimbusSans-Regular", 10, 0},          // Helvetica
+      {"\\e(s1p10v0s0b16602T", "LiberationSans-Regular", 10, 0},      // Arial
+      {"\\e(s1p10v0s0b16901T", "LiberationSerif-Regular", 10, 0},     // Times New Roman
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.select);
+    const render::Page page = onePage(pcl(std::string(c.select) + "\\e*p300x400YHAMBURGEFONTS"));
+    ASSERT_EQ(page.items.size(), 1u);
+    const render::PageItem& run = page.items[0];
+    EXPECT_NE(run.fontFile.find(c.file), std::string::npos) << run.fontFile;
+    EXPECT_NEAR(run.points, c.points, 0.05);
+    if (c.advance > 0) EXPECT_NEAR(run.width, 13 * c.advance, 1.0);
+  }
+}
+
 TEST(RenderInternalFont, SymbolSetChoosesTheCharacter) {
   // 0x82 is e-acute in PC-8 but nothing in Roman-8; 0xC5 is e-acute in Roman-8.
   const render::Page pc8 = onePage(pcl("\\e(10U\\e(s1p12v0s0b4101T\\e*p300x400Y") + "\x82");

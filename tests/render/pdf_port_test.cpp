@@ -21,6 +21,7 @@
 #include "print/postnet.h"
 #include "print/print_jobs.h"
 #include "render/render.h"
+#include "render_fixture.h"
 #include "support/printer_capture.h"
 #include "support/run_brevix.h"
 #include "support/command_output.h"
@@ -144,14 +145,7 @@ std::string postnetDigits(const std::vector<Bar>& bars) {
 
 class RenderPort : public testing::Test {
  protected:
-  void SetUp() override {
-    startBatchPlatform();
-    setProgramDir(std::string(BREVIX_BINARY_DIR) + "/");
-    resetSetup();
-    fontsLoaded = 0;
-    copies = 1;
-    setup.printerPort = 0;
-  }
+  void SetUp() override { rt::startJobTest(); }
   void TearDown() override { plat::printer_set_destination(0, dir.file("after.pcl")); }
   // One job of these bytes through port 0, as the channel sends them.
   bool sendJob(const std::string& bytes) {
@@ -315,7 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadDestination{"noProgram", "pdf:|", "no program"},
                     BadDestination{"pdfInMissingDirectory", "pdf:DIR/missing/out.pdf", "No such file"},
                     BadDestination{"pngInMissingDirectory", "png:DIR/missing/page", "No such file"},
-                    BadDestination{"noFile", "pdf:", "no file"}),
+                    BadDestination{"noFile", "pdf:", "no file"},
+                    BadDestination{"envelopeMissingProgram", "pdf-envelope:|brevix-no-such-program", "not found"},
+                    BadDestination{"envelopeNoProgram", "pdf-envelope:|", "no program named after 'pdf-envelope:|'"},
+                    BadDestination{"envelopeNoFile", "pdf-envelope:", "no file named after 'pdf-envelope:'"},
+                    BadDestination{"envelopePngInMissingDirectory", "png-envelope:DIR/missing/page", "No such file"}),
     [](const testing::TestParamInfo<BadDestination>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderPort, PngPagesAreNumberedOnAcrossJobs) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "model/job_values.h"
+#include "model/program_dir.h"
+#include "model/setup.h"
 #include "render/render.h"
 #include "support/printer_capture.h"
 
@@ -95,6 +98,17 @@ inline Box inkBox(const render::Page& page, int x, int y, int w, int h) {
 inline Box inkBox(const render::Page& page) { return inkBox(page, 0, 0, page.width, page.height); }
 
 inline long totalInk(const render::Page& page) { return render::inkCount(page, 0, 0, page.width, page.height); }
+
+// A test of the program's jobs through the real port 0: the batch platform,
+// the build's data files, a fresh setup, a printer that holds nothing.
+inline void startJobTest() {
+  startBatchPlatform();
+  setProgramDir(std::string(BREVIX_BINARY_DIR) + "/");
+  resetSetup();
+  fontsLoaded = 0;
+  copies = 1;
+  setup.printerPort = 0;
+}
 
 // The only page the input makes.
 inline render::Page onePage(const std::string& input) {
