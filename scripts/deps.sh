@@ -3,14 +3,15 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
-  libsdl2-dev libpng-dev libfreetype-dev libcairo2-dev
+  libsdl2-dev libpng-dev libfreetype-dev libcairo2-dev libcups2-dev
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35 hershey-fonts-data
   librsvg2-bin dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xdotool x11-apps netpbm imagemagick poppler-utils libclang-rt-14-dev
-    desktop-file-utils lintian man-db)
+    desktop-file-utils lintian man-db
+    cups cups-client cups-ipp-utils)  # a private print system for the print queue tests
 fi
 missing=()
 for p in "${packages[@]}"; do
