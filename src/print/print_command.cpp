@@ -32,6 +32,7 @@
 #include "print/imb_print.h"
 #include "print/label_sheets.h"
 #include "print/list_jobs.h"
+#include "print/port_destination.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -339,7 +340,8 @@ int runListCommand(const CommandLine& cmd) {
           std::fprintf(stderr, "brevix: stopped by an interrupt after %llu of %llu %s\n",
                        static_cast<unsigned long long>(sent), static_cast<unsigned long long>(list.count), what);
         else
-          std::fprintf(stderr, "brevix: %llu %s printed\n", static_cast<unsigned long long>(sent), what);
+          std::fprintf(stderr, "brevix: %llu %s printed to %s\n", static_cast<unsigned long long>(sent), what,
+                       portLine(port).c_str());
       } else {
         const std::string& why = plat::printer_error(port);
         std::fprintf(stderr, "brevix: the job was not printed completely%s%s\n", why.empty() ? "" : ": ",

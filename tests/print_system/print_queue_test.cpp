@@ -170,6 +170,16 @@ TEST_F(PrintQueue, AListIsOnePrintJobWithAPagePerEnvelope) {
   EXPECT_NE(info.find("Pages:           300\n"), std::string::npos) << info;
 }
 
+TEST_F(PrintQueue, TheWindowsJobIsOneJobAndTheQuittingResetNone) {
+  const int before = countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-");
+  // Past the welcome screen, P and P print the envelope; Q quits.
+  std::ofstream(dir.file("input.txt")) << kPastWelcome << "key P\nkey P\nwait 5000\nkey Q\n";
+  const RunResult r = brevix({"--headless", "--script", dir.file("input.txt"), "--lpt1=cups:PdfQ"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-"), before + 1);
+  EXPECT_EQ(printSystem->lpstat("-o PdfQ"), "");  // nothing left waiting either
+}
+
 // [SECTION] what fails ----------------------------------------------------------------
 
 TEST_F(PrintQueue, AJobThatCannotPrintIsReportedAndNotCountedAsPrinted) {
