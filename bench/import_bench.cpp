@@ -1,6 +1,7 @@
 // import_bench.cpp - importing 65,534 CSV rows into a new mail list (read,
-// map, convert and write through BRX.TMP) and exporting that list to CSV
-// and to vCard.
+// map, convert and write through a temporary file, under the list's lock),
+// exporting that list to CSV and to vCard, and a vCard with a
+// quoted-printable value of 200,000 soft-broken lines.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -85,6 +86,35 @@ void BM_Export(benchmark::State& state, addr::ExportFormat format, const char* n
 }
 BENCHMARK_CAPTURE(BM_Export, Csv, addr::ExportFormat::Csv, "out.csv")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, VCard, addr::ExportFormat::VCard, "out.vcf")->Unit(benchmark::kMillisecond);
+
+// A phone's vCard 2.1 whose note runs over 200,000 lines, each ending in a
+// quoted-printable soft break, and its address.
+const std::string& longQuotedPrintable() {
+  static const std::string text = [] {
+    std::string s = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:";
+    for (int i = 0; i < 200000; ++i) s += "Caf=C3=A9 line of a long note=\r\n";
+    s += "end\r\nADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;1 Elm St;Salem;OR;97301;\r\nEND:VCARD\r\n";
+    return s;
+  }();
+  return text;
+}
+
+void BM_ImportLongQuotedPrintableVCard(benchmark::State& state) {
+  const std::string list = benchDir("import") + "QP.ML";
+  longQuotedPrintable();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(list.c_str());
+    state.ResumeTiming();
+    std::vector<addr::Contact> contacts;
+    std::string error;
+    addr::ImportCounts counts;
+    if (!addr::readAddressFile(longQuotedPrintable(), contacts, error) ||
+        !addr::importIntoList(list, contacts, false, counts, error) || counts.imported != 1)
+      std::abort();
+  }
+}
+BENCHMARK(BM_ImportLongQuotedPrintableVCard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "batch_platform.h"
 #include "bench_dir.h"
 #include "run_program.h"
 #include "model/envelope_media.h"
@@ -37,14 +38,7 @@ constexpr int kListRecords = 1000;
 const std::string& scratchDir() { return benchDir("pdf"); }
 
 void startOnce() {
-  static const bool started = [] {
-    plat::StartOptions options;
-    options.backend = plat::Backend::Batch;
-    const bool ok = plat::start(options);
-    setProgramDir(plat::executable_directory());
-    return ok;
-  }();
-  (void)started;
+  startBatchPlatform();
 }
 
 // The default envelope job as the program sends it.

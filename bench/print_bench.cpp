@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_platform.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -26,14 +27,7 @@ const std::string& scratchFile() {
 }
 
 void startOnce() {
-  static const bool started = [] {
-    plat::StartOptions options;
-    options.backend = plat::Backend::Batch;
-    bool ok = plat::start(options);
-    setProgramDir(plat::executable_directory());
-    return ok;
-  }();
-  (void)started;
+  startBatchPlatform();
 }
 
 // 10,000 envelopes of the default setup (soft fonts, barcode, FIM) after one

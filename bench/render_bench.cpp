@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "batch_platform.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -27,14 +28,7 @@ std::string scratch(const char* name) {
 
 // One envelope job of the default setup as the program sends it.
 std::string envelopeJob(bool internalFonts) {
-  static const bool started = [] {
-    plat::StartOptions options;
-    options.backend = plat::Backend::Batch;
-    const bool ok = plat::start(options);
-    setProgramDir(plat::executable_directory());
-    return ok;
-  }();
-  (void)started;
+  startBatchPlatform();
   resetSetup();
   if (internalFonts) useInternalFonts(false);
   fontsLoaded = 0;

@@ -11,8 +11,8 @@
 
 #include "platform/platform.h"
 
-// True when the program ran in dir with args and exited with 0.
-inline bool runBrevixQuietly(const std::string& dir, const std::vector<std::string>& args) {
+// The exit code of the program run in dir with args, -1 when it did not exit.
+inline int runBrevixForStatus(const std::string& dir, const std::vector<std::string>& args) {
   const std::string exe = plat::executable_directory() + "brevix";
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -27,5 +27,10 @@ inline bool runBrevixQuietly(const std::string& dir, const std::vector<std::stri
     _exit(127);
   }
   int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// True when the program ran in dir with args and exited with 0.
+inline bool runBrevixQuietly(const std::string& dir, const std::vector<std::string>& args) {
+  return runBrevixForStatus(dir, args) == 0;
 }

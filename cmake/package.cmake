@@ -131,8 +131,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BREVIX_MAINTAINER}")
 # Depends comes from the shared libraries the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
-# The faces the renderer draws the printer's own fonts with (pdf:, png:).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35, fonts-liberation2")
+# The faces the renderer draws the printer's own fonts with (pdf:, png:),
+# and the label template data of the label products beside the built-in sheet.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35, fonts-liberation2, glabels-data")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
-  libsdl2-dev libpng-dev libfreetype-dev libcairo2-dev libcups2-dev
+  libsdl2-dev libpng-dev libfreetype-dev libcairo2-dev libpugixml-dev libcups2-dev
+  glabels-data
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35 hershey-fonts-data
   librsvg2-bin dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev

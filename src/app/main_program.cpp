@@ -10,23 +10,31 @@
 #include "brevix_version.h"
 #include "model/job_values.h"
 #include "app/main_loop.h"
+#include "maillist/address_check_command.h"
 #include "maillist/address_command.h"
+#include "model/app_settings.h"
+#include "model/program_dir.h"
 #include "print/imb.h"
 #include "print/font_samples.h"
 #include "print/port_destination.h"
 #include "print/print_command.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 
 namespace {
 
 #define BREVIX_SYNOPSIS                                            \
   "usage: brevix [USER] [--lpt1=DEST] [--lpt2=DEST] [--lpt3=DEST]\n" \
   "              [--print | --print-list FILE | --labels FILE |\n"    \
+  "               --labels FILE --label-sheet NAME [--start-label N] |\n" \
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
-  "       brevix [USER] --import FILE --into LIST\n"                   \
+  "       brevix [USER] --import FILE --into LIST [--keep-no-address]\n" \
   "       brevix [USER] --export LIST --to FILE\n"                     \
+  "       brevix [USER] --check LIST\n"                                \
+  "       brevix [USER] --standardize LIST [--dry-run]\n"              \
   "       brevix --imb-encode TRACKING [ROUTING]\n"                     \
+  "       brevix --label-sheets\n"                                       \
   "       brevix --help\n"
 
 const char kShortUsage[] = BREVIX_SYNOPSIS "Try 'brevix --help' for more.\n";
@@ -48,10 +56,23 @@ const char kUsage[] =
     "  --print-list FILE\n"
     "                 print every record of the mail list FILE (a path) as an\n"
     "                 envelope of the current setup, without a window and without\n"
-    "                 pauses; Ctrl-C stops after the envelope being sent\n"
-    "  --labels FILE  print the mail list FILE on sheets of 30 labels, likewise\n"
+    "                 pauses; Ctrl-C, SIGTERM or SIGHUP stop it after the envelope\n"
+    "                 being sent\n"
+    "  --labels FILE  print the mail list FILE on label sheets, likewise: the\n"
+    "                 setup slot's sheet (the built-in 30-up letter sheet unless\n"
+    "                 another was chosen in the print menu's L)\n"
+    "  --label-sheet NAME\n"
+    "                 with --labels: the label product to print on, by name or\n"
+    "                 the name of an equivalent product, case and blanks ignored\n"
+    "                 (\"Avery 5163\", \"avery l7160\", \"built-in\")\n"
+    "  --start-label N\n"
+    "                 with --labels: begin at label N of the first sheet (a sheet\n"
+    "                 already partly used), counted down each column first\n"
+    "  --label-sheets list the label products (maker, name, label size, labels a\n"
+    "                 sheet, paper, description) one a line, and exit; they come\n"
+    "                 from the label template data of the glabels-data package\n"
     "  --imb MAILERID[,SERVICETYPE[,BARCODEID]]\n"
-    "                 with --print or --print-list: print Intelligent Mail\n"
+    "                 with --print, --print-list or --labels: print Intelligent Mail\n"
     "                 barcodes with these IDs for this run (barcode ID 00 unless\n"
     "                 given); a MAILERID alone takes the service type and\n"
     "                 barcode ID of the setup's line in BRX.IMB; nothing is\n"
@@ -71,8 +92,25 @@ const char kUsage[] =
   "  --import FILE  add the addresses of a CSV or vCard file to the mail list\n"
   "  --into LIST    LIST (a path; created when missing), at its end or in\n"
   "                 alphabetical order as the setup's insert order says\n"
+  "  --keep-no-address\n"
+  "                 with --import: also add contacts that have no postal\n"
+  "                 address (only a name, a telephone number or an e-mail\n"
+  "                 address); without it they are skipped and counted\n"
   "  --export LIST  write the mail list LIST to FILE as CSV, tab separated\n"
   "  --to FILE      text or vCard, by FILE's extension: .csv, .tsv or .vcf\n"
+    "  --check LIST   check every address of the mail list LIST (a path): the\n"
+    "                 CITY, ST ZIP line, the state code, the ZIP Code's state, a\n"
+    "                 missing ZIP Code, lines too wide or too many for the\n"
+    "                 envelope and fonts of the current setup, the same address\n"
+    "                 twice, a foreign postal code's form; one line per finding\n"
+    "                 (RECORD:LINE: what is wrong); exit code 3 when any\n"
+    "  --standardize LIST\n"
+    "                 rewrite the addresses of LIST in USPS standard form\n"
+    "                 (capitals, ST, AVE, APT, N, IL, ...); foreign addresses get\n"
+    "                 capitals only, and an address it cannot read is left as it\n"
+    "                 is; with --import: standardize the imported addresses\n"
+    "  --dry-run      with --standardize LIST: show each changed line before (-)\n"
+    "                 and after (+) and write nothing\n"
     "  --help         show this text and exit\n"
     "  --version      show the program's version and exit\n"
     "\n"
@@ -104,13 +142,21 @@ const char kUsage[] =
     "  A destination that takes no bytes for 30 seconds cancels the job.\n"
     "\n"
     "exit codes:\n"
-    "  0  the program was quit normally, or the job printed (also when Ctrl-C\n"
-    "     stopped a list job between two envelopes or labels)\n"
+    "  0  the program was quit normally, or the job printed\n"
     "  1  the job failed (the reason is on standard error: the printer is not\n"
     "     ready, or the mail list is missing, not a mail list or has no\n"
     "     records), --imb-encode was given a bad field, or no display\n"
     "  2  the command line was wrong, or the script could not be read\n"
-    "  3  the --headless script ended while the program waited for input\n";
+    "  3  the --headless script ended while the program waited for input, or\n"
+    "     --check found something\n"
+    "  3  a job printed with warnings: something asked for was replaced or left\n"
+    "     out (POSTNET instead of IMb, a soft font, a picture), named in the\n"
+    "     summary line on standard error\n"
+    "  128+N  a job was stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129\n"
+    "     SIGHUP) after the envelope, label or font sample being sent; the job\n"
+    "     ended with the reset and said what was printed\n"
+    "  A data file that is a FIFO or device (BRX.OVL, BRX.IMB, a soft font, a\n"
+    "  picture, a mail list) is refused at once with exit code 1, named.\n";
 
 bool wantsHelp(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
@@ -122,6 +168,13 @@ bool wantsHelp(int argc, char** argv) {
 bool wantsVersion(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--version") == 0) return true;
+  return false;
+}
+
+// --standardize is a switch of --import, or a job of its own.
+bool importing(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--import") == 0) return true;
   return false;
 }
 
@@ -160,6 +213,27 @@ bool parseImbIds(const std::string& text, CommandLine& out, std::string& error) 
   return true;
 }
 
+// A printer that takes no bytes for this long fails the job (BRX.CFG's
+// printer.stall_seconds; 30 seconds when unset or out of range).
+void applyStallLimit() {
+  const std::string text = appSetting("printer.stall_seconds");
+  char* end = nullptr;
+  const long seconds = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+  if (seconds >= 1 && seconds <= 3600 && end != nullptr && *end == '\0')
+    plat::printer_set_stall_timeout(static_cast<unsigned>(seconds) * 1000);
+  else if (!text.empty())
+    std::fprintf(stderr, "brevix: BRX.CFG: printer.stall_seconds = %s is not 1 to 3600; 30 seconds it is\n",
+                 text.c_str());
+}
+
+// What a killed run left in the directories we write: the program's data
+// directory, the setup file's (the current one in USER mode) and the
+// current one (LPTn.PCL).
+void sweepLeftovers() {
+  const std::string setupDir = plat::directory_of(programPath("BRX.OVL"));
+  for (const std::string& dir : {programDir(), setupDir, std::string()}) plat::sweep_stale_temps(dir);
+}
+
 }  // namespace
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -186,6 +260,23 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         return false;
       }
       (a[2] == 'p' ? out.printList : out.labels) = argv[++i];
+    } else if (std::strcmp(a, "--label-sheet") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = "--label-sheet needs the NAME of a label product (see --label-sheets)";
+        return false;
+      }
+      out.labelSheet = argv[++i];
+    } else if (std::strcmp(a, "--start-label") == 0) {
+      char* end = nullptr;
+      const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+      if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || n < 1 || n > 9999) {
+        error = "--start-label needs the number N of a label (1 is the sheet's first)";
+        return false;
+      }
+      out.startLabel = static_cast<int>(n);
+      ++i;
+    } else if (std::strcmp(a, "--label-sheets") == 0) {
+      out.labelSheets = true;
     } else if (std::strcmp(a, "--print-samples") == 0) {
       out.printSamples = true;
     } else if (std::strcmp(a, "--headless") == 0) {
@@ -217,8 +308,28 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         return false;
       }
       ++i;
+    } else if (std::strcmp(a, "--check") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = "--check needs a mail LIST";
+        return false;
+      }
+      out.checkList = argv[++i];
+    } else if (std::strcmp(a, "--standardize") == 0) {
+      // With --import it is a switch; otherwise it names the list.
+      if (importing(argc, argv)) {
+        out.importStandardize = true;
+      } else if (i + 1 >= argc || argv[i + 1][0] == '\0' || argv[i + 1][0] == '-') {
+        error = "--standardize needs a mail LIST (or --import FILE --into LIST)";
+        return false;
+      } else {
+        out.standardizeList = argv[++i];
+      }
+    } else if (std::strcmp(a, "--dry-run") == 0) {
+      out.dryRun = true;
     } else if (std::strcmp(a, "--no-mouse") == 0) {
       out.noMouse = true;
+    } else if (std::strcmp(a, "--keep-no-address") == 0) {
+      out.keepNoAddress = true;
     } else if (std::strcmp(a, "--import") == 0 || std::strcmp(a, "--into") == 0 ||
                std::strcmp(a, "--export") == 0 || std::strcmp(a, "--to") == 0) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
@@ -237,18 +348,27 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     }
   }
   const int jobs = out.print + !out.printList.empty() + !out.labels.empty() + out.printSamples +
-                   !out.importFile.empty() + !out.exportList.empty() + out.headless;
+                   !out.importFile.empty() + !out.exportList.empty() + out.headless +
+                   !out.checkList.empty() + !out.standardizeList.empty() + out.labelSheets;
   if (jobs > 1) {
-    error = "--print, --print-list, --labels, --print-samples, --import, --export and --headless "
-            "cannot be used together";
+    error = "--print, --print-list, --labels, --label-sheets, --print-samples, --import, --export, --check, "
+            "--standardize and --headless cannot be used together";
+    return false;
+  }
+  if ((!out.labelSheet.empty() || out.startLabel > 0) && out.labels.empty()) {
+    error = "--label-sheet and --start-label are for --labels FILE";
+    return false;
+  }
+  if (out.dryRun && out.standardizeList.empty()) {
+    error = "--dry-run is for --standardize LIST";
     return false;
   }
   if (out.imbEncode && (jobs > 0 || out.imb)) {
     error = "--imb-encode is used on its own";
     return false;
   }
-  if ((out.imb || out.imbSerial >= 0) && !out.print && out.printList.empty()) {
-    error = "--imb and --imb-serial are for --print and --print-list";
+  if ((out.imb || out.imbSerial >= 0) && !out.print && out.printList.empty() && out.labels.empty()) {
+    error = "--imb and --imb-serial are for --print, --print-list and --labels";
     return false;
   }
   if (out.imb != (out.imbSerial >= 0)) {
@@ -278,6 +398,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = out.importFile.empty() ? "--into is for --import FILE" : "--import needs --into LIST";
     return false;
   }
+  if (out.keepNoAddress && out.importFile.empty()) {
+    error = "--keep-no-address is for --import";
+    return false;
+  }
   if (out.exportList.empty() != out.exportTo.empty()) {
     error = out.exportList.empty() ? "--to is for --export LIST" : "--export needs --to FILE";
     return false;
@@ -301,13 +425,21 @@ int brevixMain(int argc, char** argv) {
     return 2;
   }
   userMode = cmd.userMode;
+  if (!cmd.imbEncode) {
+    sweepLeftovers();
+    applyStallLimit();
+  }
   // Where each port goes: as chosen in the program, unless this run says.
   if (!cmd.imbEncode && cmd.importFile.empty() && cmd.exportList.empty()) applyStoredDestinations(cmd.lpt);
   if (cmd.imbEncode) return runImbEncodeCommand(cmd);
   if (cmd.print) return runPrintCommand(cmd);
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
+  if (cmd.labelSheets) return runLabelSheetsCommand();
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);
-  if (!cmd.importFile.empty()) return runImportCommand(cmd.importFile, cmd.intoList);
+  if (!cmd.importFile.empty())
+    return runImportCommand(cmd.importFile, cmd.intoList, cmd.keepNoAddress, cmd.importStandardize);
+  if (!cmd.checkList.empty()) return runCheckCommand(cmd.checkList);
+  if (!cmd.standardizeList.empty()) return runStandardizeCommand(cmd.standardizeList, cmd.dryRun);
   if (!cmd.exportList.empty()) return runExportCommand(cmd.exportList, cmd.exportTo);
   return runInteractive(cmd);
 }

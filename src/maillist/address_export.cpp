@@ -17,6 +17,7 @@
 #include "maillist/text_cp437.h"
 #include "maillist/vcard_reader.h"
 #include "model/setup.h"
+#include "platform/safe_file.h"
 #include "platform/unique_fd.h"
 
 using namespace maillist_detail;
@@ -51,10 +52,14 @@ bool readListFile(const std::string& path, std::vector<ListRecord>& out, int& em
                   std::string& error) {
   out.clear();
   emptyRecords = 0;
-  Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string why;  // a FIFO or device is refused without waiting for a writer
+  Fd in(plat::open_data_file(path, why));
+  const int openError = errno;
   struct stat st{};
   if (in.fd < 0 || fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = std::string("the list cannot be opened: ") + (in.fd < 0 ? std::strerror(errno) : "not a file");
+    error = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+                ? "the list cannot be opened: " + why
+                : "the list cannot be opened: " + std::string(std::strerror(openError));
     return false;
   }
   unsigned char first = 0;
@@ -190,6 +195,9 @@ void contentLine(std::string& out, const std::string& line) {
 // blanks at either end of one, which the reader's name and address fields
 // drop.
 bool needsOwnLines(const ListRecord& r) {
+  // A one-line record has no ADR, and the import leaves cards without an
+  // address out: its line goes in our own property so it comes back.
+  if (r.size() == 1) return true;
   for (const std::string& line : r)
     if (line.empty() || line.front() == ' ' || line.back() == ' ') return true;
   return false;
@@ -199,34 +207,45 @@ void card(std::string& out, const ListRecord& r) {
   contentLine(out, "BEGIN:VCARD");
   contentLine(out, "VERSION:4.0");
   contentLine(out, "FN:" + escaped(cp437ToUtf8(r.empty() ? std::string() : r[0])));
-  if (needsOwnLines(r)) {
+  std::vector<std::string> rest;
+  for (std::size_t i = 1; i < r.size(); ++i) rest.push_back(cp437ToUtf8(r[i]));
+  // The last line of the "CITY, ST ZIP" shape, with nothing after it but
+  // a foreign country, gives the structured form; any other address goes
+  // as street lines, and also as a label.
+  std::string city, state, zip;
+  std::size_t at = rest.size();
+  for (std::size_t i = rest.size(); i-- > 0;)
+    if (parseCityLine(rest[i], city, state, zip)) {
+      at = i;
+      break;
+    }
+  bool structured = at < rest.size() && rest.size() - at <= 2 &&
+                    (rest.size() - at == 1 || !isHomeCountry(rest.back()));
+  for (std::size_t i = 0; structured && i < at; ++i) structured = !rest[i].empty();
+  const std::string country = structured && rest.size() - at == 2 ? rest.back() : std::string();
+  // The import lays a structured address out by its country: where that
+  // gives other lines than the record's, the record's own lines go too.
+  bool ownLines = needsOwnLines(r);
+  if (structured && !ownLines) {
+    Contact parts;
+    parts.city = city;
+    parts.state = state;
+    parts.zip = zip;
+    parts.country = country;
+    ownLines = destinationLines(parts) != std::vector<std::string>(rest.begin() + at, rest.end());
+  }
+  if (ownLines) {
     // The record's lines exactly, in a private property that other
     // programs ignore and our reader takes in place of FN and ADR.
     std::string lines;
     for (std::size_t i = 0; i < r.size(); ++i) lines += (i ? "\\n" : "") + escaped(cp437ToUtf8(r[i]));
     contentLine(out, std::string(kOwnLinesProperty) + ":" + lines);
   }
-  std::vector<std::string> rest;
-  for (std::size_t i = 1; i < r.size(); ++i) rest.push_back(cp437ToUtf8(r[i]));
   if (!rest.empty()) {
-    // The last line of the "CITY, ST ZIP" shape, with nothing after it but
-    // a foreign country, gives the structured form; any other address
-    // goes as street lines, and also as a label.
-    std::string city, state, zip;
-    std::size_t at = rest.size();
-    for (std::size_t i = rest.size(); i-- > 0;)
-      if (parseCityLine(rest[i], city, state, zip)) {
-        at = i;
-        break;
-      }
-    bool structured = at < rest.size() && rest.size() - at <= 2 &&
-                      (rest.size() - at == 1 || !isHomeCountry(rest.back()));
-    for (std::size_t i = 0; structured && i < at; ++i) structured = !rest[i].empty();
     std::string street;
     const std::size_t streetLines = structured ? at : rest.size();
     for (std::size_t i = 0; i < streetLines; ++i) street += (i ? "\\n" : "") + escaped(rest[i]);
     if (structured) {
-      const std::string country = rest.size() - at == 2 ? rest.back() : std::string();
       contentLine(out, "ADR:;;" + street + ";" + escaped(city) + ";" + escaped(state) + ";" +
                            escaped(zip) + ";" + escaped(country));
     } else {
@@ -275,44 +294,12 @@ bool exportList(const std::string& listPath, const std::string& outPath, ExportF
     error = "the export file is not a regular file";
     return false;
   }
-  std::string temp = target + ".XXXXXX";
-  Fd out(mkstemp(temp.data()));
-  if (out.fd < 0) {
-    error = "cannot create the export file: " + std::string(std::strerror(errno));
+  if (replaceable(target, error) != Replaceable::Yes) {
+    error.replace(0, target.size(), "the file");  // after the file's name
+    error += "; it was not changed";
     return false;
   }
-  struct Remove {
-    std::string path;
-    ~Remove() {
-      if (!path.empty()) unlink(path.c_str());
-    }
-  } remove{temp};
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t w = write(out.fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      error = "cannot write the export file: " + std::string(std::strerror(errno));
-      return false;
-    }
-    p += w;
-    left -= static_cast<std::size_t>(w);
-  }
-  const mode_t umaskNow = umask(022);
-  umask(umaskNow);
-  fchmod(out.fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~umaskNow));
-  if (fsync(out.fd) != 0 || close(out.fd) != 0) {
-    out.fd = -1;
-    error = "cannot write the export file: " + std::string(std::strerror(errno));
-    return false;
-  }
-  out.fd = -1;
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    error = "cannot write the export file: " + std::string(std::strerror(errno));
-    return false;
-  }
-  remove.path.clear();
+  if (!plat::write_file_atomic(target, bytes, error)) return false;
   exported = static_cast<int>(records.size());
   return true;
 }

@@ -1,5 +1,6 @@
 // address_import.cpp - contacts to records, the CSV column names of the
-// usual exports, and the one-pass import into a list through BRX.TMP.
+// usual exports, and the one-pass import into a list through a temporary
+// file of its own, under the list's lock.
 #include "maillist/address_import.h"
 
 #include <fcntl.h>
@@ -11,12 +12,16 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <set>
 
+#include "maillist/charsets.h"
 #include "maillist/csv_reader.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
 #include "maillist/text_cp437.h"
 #include "maillist/vcard_reader.h"
+#include "platform/safe_file.h"
 #include "platform/unique_fd.h"
 
 using namespace maillist_detail;
@@ -59,6 +64,16 @@ void appendLinesOf(std::string_view text, std::vector<std::string>& out) {
 
 // [SECTION] contacts ---------------------------------------------------------------
 
+std::string joinNonEmpty(const std::vector<std::string>& parts, const char* between) {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (p.empty()) continue;
+    if (!out.empty()) out += between;
+    out += p;
+  }
+  return out;
+}
+
 bool isHomeCountry(std::string_view country) {
   std::string letters;
   for (char c : country)
@@ -72,6 +87,70 @@ std::string cityLine(const std::string& city, const std::string& state, const st
   if (!state.empty()) s += (s.empty() ? "" : ", ") + state;
   if (!zip.empty()) s += (s.empty() ? "" : " ") + zip;
   return s;
+}
+
+namespace {
+
+// Text written in Japanese (kana or ideographs) begins at U+3000: its UTF-8
+// lead byte is 0xE3 or above.
+bool inJapaneseScript(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0xE3 && c <= 0xEF) return true;
+  return false;
+}
+
+std::string capitals(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> cityLinesIn(AddressFormat format, const std::string& city,
+                                     const std::string& state, const std::string& zip) {
+  std::vector<std::string> out;
+  switch (format) {
+    case AddressFormat::CityStateZip:
+    case AddressFormat::Japan:
+      out.push_back(cityLine(city, state, zip));
+      break;
+    case AddressFormat::CityStateZipSpaced:  // "OTTAWA ON  K1A 0B1"
+      out.push_back(joinNonEmpty({joinNonEmpty({city, state}, " "), zip}, "  "));
+      break;
+    case AddressFormat::ZipCity:
+      out.push_back(joinNonEmpty({zip, city}, " "));
+      break;
+    case AddressFormat::ZipCityState:
+      out.push_back(joinNonEmpty({zip, city, state}, " "));
+      break;
+    case AddressFormat::CityZip:
+      out.push_back(joinNonEmpty({city, zip}, " "));
+      break;
+    case AddressFormat::CityLines:  // the post town, then the postcode
+      out.push_back(joinNonEmpty({city, state}, " "));
+      out.push_back(zip);
+      break;
+    case AddressFormat::StateCityZip:
+      out.push_back(joinNonEmpty({state, city, zip}, " "));
+      break;
+  }
+  std::vector<std::string> kept;
+  for (std::string& line : out)
+    if (!line.empty()) kept.push_back(std::move(line));
+  return kept;
+}
+
+std::vector<std::string> destinationLines(const Contact& c) {
+  const std::string city = trimmed(c.city), state = trimmed(c.state), zip = trimmed(c.zip);
+  const std::string country = trimmed(c.country);
+  const Country* known = findCountry(country);
+  const bool home = isSenderCountry(country);
+  const Country* layout = country.empty() ? senderCountry() : known;
+  std::vector<std::string> out =
+      cityLinesIn(layout != nullptr ? layout->format : AddressFormat::CityStateZip, city, state, zip);
+  if (!home) out.push_back(known != nullptr ? known->name : capitals(country));
+  return out;
 }
 
 // [SECTION] records ----------------------------------------------------------------
@@ -143,11 +222,31 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
       std::string text = convert(s);
       if (!text.empty()) converted.push_back(std::move(text));
     }
-    for (std::size_t i = 0; i < converted.size(); ++i)
-      lines.push_back({converted[i], i + 1 == converted.size()});
-    add(cityLine(trimmed(c.city), trimmed(c.state), trimmed(c.zip)), true);
-    const std::string country = trimmed(c.country);
-    if (!isHomeCountry(country)) add(country, true);
+    const std::vector<std::string> last = destinationLines(c);
+    const Country* known = findCountry(trimmed(c.country));
+    const bool japanese = known != nullptr && known->format == AddressFormat::Japan &&
+                          (inJapaneseScript(c.city) || inJapaneseScript(c.state) ||
+                           (!c.street.empty() && inJapaneseScript(c.street.front())));
+    if (japanese) {
+      // Japanese order, from the largest part to the addressee: postal
+      // code, prefecture and city, street, company, name; the country last.
+      std::vector<Candidate> jp;
+      auto put = [&](const std::string& utf8) {
+        std::string text = convert(utf8);
+        if (!text.empty()) jp.push_back({std::move(text), true});
+      };
+      put(trimmed(c.zip));
+      put(trimmed(c.state) + trimmed(c.city));
+      for (const std::string& s : converted) jp.push_back({s, false});
+      if (!jp.empty() && jp.size() > 2) jp.back().essential = true;
+      for (std::size_t i = lines.size(); i-- > 0;) jp.push_back(std::move(lines[i]));
+      if (!isSenderCountry(c.country)) put(known->name);
+      lines = std::move(jp);
+    } else {
+      for (std::size_t i = 0; i < converted.size(); ++i)
+        lines.push_back({converted[i], i + 1 == converted.size()});
+      for (const std::string& l : last) add(l, true);
+    }
   }
   if (lines.size() > kRecordLines) {
     ++counts.shortened;
@@ -182,9 +281,11 @@ enum Field {
   kLast,
   kSuffix,
   kCompany,
+  kOrder,    // a shop's order number ("Name" beside "Billing Name")
   kStreet,   // street lines, one field (may hold line breaks)
   kStreet2,
   kStreet3,
+  kHouseNumber,  // after the street on its line (German exports)
   kPoBox,
   kCity,
   kState,
@@ -194,7 +295,8 @@ enum Field {
   kLine1,    // kLine1 + n: line n + 1 of our own export
 };
 
-enum Group { kPlain, kBusiness, kHome, kOther, kGroups };
+// In the order they are chosen: a shop's shipping address before all.
+enum Group { kShipping, kPlain, kBusiness, kHome, kOther, kGroups };
 
 // Column names, as letters and digits only in lower case ("Country/Region"
 // is "countryregion"), with what they hold.
@@ -229,6 +331,7 @@ static constexpr ColumnName kColumnNames[] = {
     {"organisationname", kCompany},    // Organisation Name
     {"organization1name", kCompany},   // Organization 1 - Name
     {"firm", kCompany},                // Firm
+    {"businessname", kCompany},        // Business Name
     {"street", kStreet},               // Street, Business Street, Home Street
     {"streetaddress", kStreet},        // Street Address
     {"address", kStreet},              // Address, Home Address
@@ -263,6 +366,39 @@ static constexpr ColumnName kColumnNames[] = {
     {"country", kCountry},             // Country
     {"countryregion", kCountry},       // Country/Region
     {"countryname", kCountry},         // Country Name
+    {"provincecode", kState},          // Province Code (shops)
+    {"statecode", kState},             // State Code
+    {"stateregion", kState},           // State/Region (CRMs)
+    {"countrycode", kCountry},         // Country Code (shops)
+    {"strasse", kStreet},              // Straße
+    {"strasseundhausnummer", kStreet}, // Straße und Hausnummer
+    {"anschrift", kStreet},            // Anschrift
+    {"adresszusatz", kStreet2},        // Adresszusatz
+    {"hausnummer", kHouseNumber},      // Hausnummer
+    {"hausnr", kHouseNumber},          // Hausnr.
+    {"plz", kZip},                     // PLZ
+    {"postleitzahl", kZip},            // Postleitzahl
+    {"ort", kCity},                    // Ort
+    {"stadt", kCity},                  // Stadt
+    {"wohnort", kCity},                // Wohnort
+    {"bundesland", kState},            // Bundesland
+    {"land", kCountry},                // Land
+    {"vorname", kFirst},               // Vorname
+    {"nachname", kLast},               // Nachname
+    {"firma", kCompany},               // Firma
+    {"unternehmen", kCompany},         // Unternehmen
+    {"adresse", kStreet},              // Adresse
+    {"adresse1", kStreet},             // Adresse 1
+    {"adresse2", kStreet2},            // Adresse 2
+    {"complementdadresse", kStreet2},  // Complément d'adresse
+    {"codepostal", kZip},              // Code postal
+    {"ville", kCity},                  // Ville
+    {"pays", kCountry},                // Pays
+    {"prenom", kFirst},                // Prénom
+    {"nom", kLast},                    // Nom (the family name)
+    {"nomdefamille", kLast},           // Nom de famille
+    {"societe", kCompany},             // Société
+    {"entreprise", kCompany},          // Entreprise
     {"formatted", kLabel},             // Address 1 - Formatted
     {"formattedaddress", kLabel},      // Formatted Address
     {"line1", kLine1 + 0},             // Line 1 (our own export)
@@ -285,7 +421,8 @@ static constexpr GroupPrefix kGroupPrefixes[] = {
     {"billing", kBusiness},   // Billing Street (shops, CRMs)
     {"home", kHome},          // Home Street
     {"personal", kHome},      // Personal Address
-    {"shipping", kHome},      // Shipping Street
+    {"shipping", kShipping},  // Shipping Name, Shipping Street (shop orders)
+    {"defaultaddress", kPlain},  // Default Address Address1 (shop customers)
     {"other", kOther},        // Other Street
     {"mailing", kPlain},      // Mailing Street
     {"address1", kPlain},     // Address 1 - Street (phone exports)
@@ -295,6 +432,39 @@ static constexpr GroupPrefix kGroupPrefixes[] = {
 
 bool isAddressField(int field) { return field >= kStreet && field <= kLabel; }
 
+// A street column that holds the street lines joined (a shop's "Billing
+// Street") yields to the separate lines when the file has those too.
+static constexpr const char* kJoinedStreetColumns[] = {
+    "street",         // Billing Street beside Billing Address1
+    "streetaddress",  // Street Address beside Address 1
+};
+
+// Columns of where a newsletter subscriber was when signing up: a file with
+// one of them has a REGION that is not the postal state.
+static constexpr const char* kGeolocationColumns[] = {
+    "latitude", "longitude", "gmtoff", "dstoff", "timezone", "cc",
+};
+
+// The letters of Latin-1 as column names spell them without accents:
+// UTF-8 C3 xx, by xx.
+struct FoldedLetter {
+  unsigned char second;
+  const char* ascii;
+};
+static constexpr FoldedLetter kFoldedLetters[] = {
+    {0x84, "ae"}, {0xA4, "ae"},  // Ä ä
+    {0x96, "oe"}, {0xB6, "oe"},  // Ö ö
+    {0x9C, "ue"}, {0xBC, "ue"},  // Ü ü
+    {0x9F, "ss"},                // ß
+    {0x80, "a"},  {0xA0, "a"},  {0x82, "a"}, {0xA2, "a"},  // À à Â â
+    {0x87, "c"},  {0xA7, "c"},                            // Ç ç
+    {0x88, "e"},  {0xA8, "e"},  {0x89, "e"}, {0xA9, "e"},  // È è É é
+    {0x8A, "e"},  {0xAA, "e"},  {0x8B, "e"}, {0xAB, "e"},  // Ê ê Ë ë
+    {0x8E, "i"},  {0xAE, "i"},  {0x8F, "i"}, {0xAF, "i"},  // Î î Ï ï
+    {0x94, "o"},  {0xB4, "o"},                            // Ô ô
+    {0x99, "u"},  {0xB9, "u"},  {0x9B, "u"}, {0xBB, "u"},  // Ù ù Û û
+};
+
 int fieldNamed(const std::string& key) {
   for (const ColumnName& c : kColumnNames)
     if (key == c.name) return c.field;
@@ -303,43 +473,131 @@ int fieldNamed(const std::string& key) {
 
 std::string columnKey(std::string_view header) {
   std::string key;
-  for (char c : header) {
-    const char l = lower(c);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const char l = lower(header[i]);
     if ((l >= 'a' && l <= 'z') || (l >= '0' && l <= '9')) key += l;
+    if (static_cast<unsigned char>(header[i]) == 0xC3 && i + 1 < header.size())
+      for (const FoldedLetter& f : kFoldedLetters)
+        if (f.second == static_cast<unsigned char>(header[i + 1])) key += f.ascii;
   }
   return key;
+}
+
+bool keyIn(const std::string& key, const char* const* table, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (key == table[i]) return true;
+  return false;
+}
+
+const char* fieldWord(int field) {
+  switch (field) {
+    case kName: case kFirst: case kMiddle: case kLast: case kSuffix: return "the name";
+    case kCompany: return "the company";
+    case kStreet: return "the street";
+    case kStreet2: case kStreet3: return "a second street line";
+    case kHouseNumber: return "the house number";
+    case kPoBox: return "the PO box";
+    case kCity: return "the city";
+    case kState: return "the state";
+    case kZip: return "the postal code";
+    case kCountry: return "the country";
+    default: return "the address";
+  }
 }
 
 }  // namespace
 
 bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out) {
   out.columns.assign(header.size(), {kNone, kPlain});
-  bool taken[kGroups][kLine1 + kRecordLines] = {};
-  bool usable = false;
+  out.orderColumn = -1;
+  out.note.clear();
+  int taken[kGroups][kLine1 + kRecordLines];  // the column of each part, or -1
+  for (auto& group : taken)
+    for (int& column : group) column = -1;
+  std::vector<std::string> keys(header.size()), rests(header.size());
+  bool geolocated = false, groupNamed = false;
   for (std::size_t i = 0; i < header.size(); ++i) {
-    const std::string key = columnKey(header[i]);
+    keys[i] = columnKey(header[i]);
+    geolocated = geolocated || keyIn(keys[i], kGeolocationColumns, std::size(kGeolocationColumns));
+  }
+  int ambiguous = 0;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string& key = keys[i];
     int field = fieldNamed(key), group = kPlain;
+    rests[i] = key;
+    if (field == kState && key == "region" && geolocated) continue;  // where they signed up
     if (field == kNone) {
       for (const GroupPrefix& g : kGroupPrefixes) {
         const std::size_t n = std::strlen(g.prefix);
         if (key.size() > n && key.compare(0, n, g.prefix) == 0) {
           const int f = fieldNamed(key.substr(n));
-          if (isAddressField(f)) {
+          // Only a shop's billing and shipping addresses have names of their own.
+          const bool shop = std::strcmp(g.prefix, "billing") == 0 || std::strcmp(g.prefix, "shipping") == 0;
+          if (isAddressField(f) || f == kCompany || (f == kName && shop)) {
             field = f;
             group = g.group;
+            rests[i] = key.substr(n);
+            groupNamed = groupNamed || f == kName;
             break;
           }
         }
       }
     }
-    if (field == kNone || taken[group][field]) continue;  // the first of two wins
-    taken[group][field] = true;
+    if (field == kNone) continue;
+    const int before = taken[group][field];
+    if (before >= 0) {
+      const bool joined = keyIn(rests[before], kJoinedStreetColumns, std::size(kJoinedStreetColumns));
+      if (field == kStreet && joined && !keyIn(rests[i], kJoinedStreetColumns, std::size(kJoinedStreetColumns))) {
+        out.columns[before] = {kNone, kPlain};  // the separate lines win
+      } else {
+        if (ambiguous++ < 3)
+          out.note += std::string(out.note.empty() ? "" : "; ") + "\"" + trimmed(header[before]) + "\" and \"" +
+                      trimmed(header[i]) + "\" both hold " + fieldWord(field) + ": \"" +
+                      trimmed(header[before]) + "\" was taken";
+        continue;  // the first of two wins
+      }
+    }
+    taken[group][field] = static_cast<int>(i);
     out.columns[i] = {field, group};
-    usable = usable || field == kName || field == kFirst || field == kLast ||
-             field == kCompany || field == kStreet || field == kLabel || field >= kLine1;
   }
+  // Beside a billing or shipping name, a plain "Name" is the order's number.
+  if (groupNamed && taken[kPlain][kName] >= 0) {
+    out.orderColumn = taken[kPlain][kName];
+    out.columns[static_cast<std::size_t>(out.orderColumn)] = {kOrder, kPlain};
+  }
+  bool usable = false;
+  for (const CsvColumns::Column& c : out.columns)
+    usable = usable || c.field == kName || c.field == kFirst || c.field == kLast || c.field == kCompany ||
+             c.field == kStreet || c.field == kLabel || c.field >= kLine1;
   return usable;
 }
+
+namespace {
+
+// A newsletter service's single address field: "1 Main St  Apt 2  Salem  OR
+// 97301  US", its parts apart by two blanks (four where one is empty).
+bool splitByDoubleBlanks(const std::string& field, Contact& c) {
+  if (field.find("  ") == std::string::npos) return false;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = field.find("  ", start);
+    parts.push_back(trimmed(field.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+    if (at == std::string::npos) break;
+    start = at + 2;
+  }
+  if (parts.size() == 5) parts.insert(parts.begin() + 1, "");  // no second street line
+  if (parts.size() != 6) return false;
+  for (int k : {0, 1})
+    if (!parts[k].empty()) c.street.push_back(parts[k]);
+  c.city = parts[2];
+  c.state = parts[3];
+  c.zip = parts[4];
+  c.country = parts[5];
+  return true;
+}
+
+}  // namespace
 
 Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>& row) {
   std::string value[kGroups][kLine1 + kRecordLines];
@@ -384,6 +642,8 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
     if (hasAny(g)) chosen = g;
   if (chosen < 0) return contact;
   const std::string(&a)[kLine1 + kRecordLines] = value[chosen];
+  if (!a[kName].empty()) contact.name = a[kName];  // "Shipping Name" with the shipping address
+  if (!a[kCompany].empty()) contact.company = a[kCompany];
   const bool structured = !a[kStreet].empty() || !a[kStreet2].empty() || !a[kStreet3].empty() ||
                           !a[kPoBox].empty() || !a[kCity].empty() || !a[kZip].empty();
   if (!structured && !a[kLabel].empty()) {
@@ -391,7 +651,13 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
     contact.street.push_back(a[kLabel]);
     return contact;
   }
-  for (int f : {kStreet, kStreet2, kStreet3, kPoBox})
+  const bool onlyStreet = a[kStreet2].empty() && a[kStreet3].empty() && a[kCity].empty() &&
+                          a[kState].empty() && a[kZip].empty() && a[kCountry].empty();
+  if (onlyStreet && splitByDoubleBlanks(a[kStreet], contact)) return contact;
+  std::string street = a[kStreet];
+  if (!a[kHouseNumber].empty()) street += (street.empty() ? "" : " ") + a[kHouseNumber];
+  if (!street.empty()) contact.street.push_back(street);
+  for (int f : {kStreet2, kStreet3, kPoBox})
     if (!a[f].empty()) contact.street.push_back(a[f]);
   contact.city = a[kCity];
   contact.state = a[kState];
@@ -403,6 +669,20 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
 // [SECTION] files ------------------------------------------------------------------
 
 namespace {
+
+using Fd = plat::UniqueFd;
+constexpr int kPreambleRows = 30;            // rows looked at for the header
+constexpr off_t kLargestImportFile = 256L * 1024 * 1024;  // far beyond 65,534 addresses
+
+// Reads bytes in a charset a file declares; Latin-1 as Windows-1252, which
+// writers that say Latin-1 mean.
+bool convertDeclared(std::string_view bytes, const std::string& charset, std::string& out) {
+  if (charset == "ISO-8859-1" || charset == "LATIN1" || charset == "WINDOWS-1252" || charset == "CP1252") {
+    out = windows1252ToUtf8(bytes);
+    return true;
+  }
+  return convertToUtf8(bytes, charset, out);
+}
 
 bool startsWithVCard(std::string_view text) {
   std::size_t i = 0;
@@ -419,9 +699,13 @@ std::string foundColumns(const std::vector<std::string>& header) {
       list += ", ...";
       break;
     }
-    int ignored = 0;
-    std::string name = utf8ToCp437(trimmed(h), ignored);
-    if (name.size() > 30) name = name.substr(0, 30) + "...";
+    // UTF-8, as every message: the window converts it for its font.
+    std::string name = trimmed(h);
+    if (name.size() > 30) {
+      std::size_t cut = 30;
+      while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+      name = name.substr(0, cut) + "...";
+    }
     list += (shown++ == 0 ? "\"" : ", \"") + name + "\"";
   }
   return list.empty() ? "none" : list;
@@ -429,9 +713,18 @@ std::string foundColumns(const std::vector<std::string>& header) {
 
 }  // namespace
 
-bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error) {
+bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error,
+                     std::string* note) {
   out.clear();
-  const std::string text = fileTextToUtf8(bytes);
+  if (note != nullptr) note->clear();
+  const std::string_view noMark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+  const std::string unfolded = startsWithVCard(noMark) ? joinFoldsInsideCharacters(bytes) : std::string();
+  const std::string_view raw = unfolded.empty() ? bytes : std::string_view(unfolded);
+  // A vCard in a legacy set says which (CHARSET=); its 8-bit values are
+  // read in it rather than guessed.
+  std::string text;
+  const std::string declared = unfolded.empty() || isValidUtf8(noMark) ? std::string() : declaredCharset(raw);
+  if (declared.empty() || declared == "UTF-8" || !convertDeclared(raw, declared, text)) text = fileTextToUtf8(raw);
   if (trimmed(text).empty()) {
     error = "the file is empty";
     return false;
@@ -444,18 +737,88 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
 
   CsvReader reader;
   csvBegin(reader, text);
-  std::vector<std::string> row;
-  if (!csvNextRow(reader, row)) {
-    error = "the file is empty";
-    return false;
-  }
+  std::vector<std::string> row, first;
   CsvColumns map;
-  if (!mapCsvHeader(row, map)) {
+  // The header row, or the first row that is one within the first few: some
+  // exports put a block of notes in front of it. Each row is tried with the
+  // delimiter its own line suggests.
+  bool found = false;
+  for (int n = 0; n < kPreambleRows && !found; ++n) {
+    const std::size_t start = reader.pos, line = reader.line, rows = reader.row;
+    CsvReader candidate;
+    csvBegin(candidate, std::string_view(text).substr(start));
+    if (n > 0 && csvNextRow(candidate, row) && mapCsvHeader(row, map)) {
+      candidate.line += line - 1;
+      candidate.row += rows;
+      reader = candidate;
+      found = true;
+      break;
+    }
+    if (!csvNextRow(reader, row)) break;
+    if (n == 0) first = row;
+    found = mapCsvHeader(row, map);
+  }
+  if (!found) {
+    if (!reader.error.empty()) {
+      error = reader.error + "; nothing was imported";
+      return false;
+    }
+    if (first.empty()) {
+      error = "the file is empty";
+      return false;
+    }
     error = "the file is neither vCard nor CSV with a header of address columns (name, company, "
-            "street, city, ...); its first row holds " + foundColumns(row);
+            "street, city, ...); its first row holds " + foundColumns(first);
     return false;
   }
-  while (csvNextRow(reader, row)) out.push_back(contactFromCsvRow(map, row));
+  // A shop's order of several items has a row for each; the address is on
+  // the first.
+  std::set<std::string> orders;
+  const std::size_t order = map.orderColumn < 0 ? 0 : static_cast<std::size_t>(map.orderColumn);
+  while (csvNextRow(reader, row)) {
+    if (map.orderColumn >= 0 && order < row.size() && !trimmed(row[order]).empty() &&
+        !orders.insert(trimmed(row[order])).second)
+      continue;
+    out.push_back(contactFromCsvRow(map, row));
+  }
+  if (note != nullptr) *note = map.note;
+  if (!reader.error.empty()) {
+    out.clear();
+    error = reader.error + "; nothing was imported";
+    return false;
+  }
+  return true;
+}
+
+bool readImportFile(const std::string& path, std::string& bytes, std::string& error) {
+  // Never blocks on a FIFO or device: only a regular file is read.
+  std::string why;
+  Fd in(plat::open_data_file(path, why));
+  const int openError = errno;
+  struct stat st{};
+  if (in.fd < 0 || fstat(in.fd, &st) != 0) {
+    error = "cannot read " + path + ": " +
+            (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? std::string("not a regular file")
+                                                                  : std::strerror(openError));
+    return false;
+  }
+  if (st.st_size > kLargestImportFile) {
+    error = "cannot read " + path + ": the file is larger than 256 MB";
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(in.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
   return true;
 }
 
@@ -464,8 +827,6 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-
-using Fd = plat::UniqueFd;
 
 // Upper-cases a-z only, as the list's alphabetical insertion compares.
 int folded(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
@@ -508,38 +869,44 @@ void insertBlock(std::string& out, const std::vector<std::string>& record, char 
   for (int i = 0; i < 2; ++i) (out += separator) += kLineEnd;
 }
 
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
-bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
-                    bool alphabetical, ImportCounts& counts, std::string& error) {
-  // A list reached through a link is changed where it lies.
-  std::string path = listPath;
-  if (char* real = realpath(listPath.c_str(), nullptr)) {
-    path = real;
-    std::free(real);
-  }
-  if (strcasecmp(baseName(path).c_str(), kTempListName) == 0) {
-    error = "the list cannot be named " + std::string(kTempListName) + ", the file every rewrite uses";
-    return false;
-  }
+ImportProgress importProgress = nullptr;
 
+bool hasPostalAddress(const Contact& c) {
+  if (!c.lines.empty()) return true;
+  for (const std::string& s : c.street)
+    if (!trimmed(s).empty()) return true;
+  return !trimmed(c.city).empty() || !trimmed(c.zip).empty();
+}
+
+bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
+                    bool alphabetical, ImportCounts& counts, std::string& error,
+                    bool keepWithoutAddress) {
+  // A list reached through a link is changed where it lies.
+  const std::string path = whereItLies(listPath);
   struct stat before{};
-  const bool exists = stat(path.c_str(), &before) == 0;
-  if (exists && !S_ISREG(before.st_mode)) {
-    error = "the list is not a file";
+  if (lstat(path.c_str(), &before) == 0 && S_ISLNK(before.st_mode)) {
+    // realpath failed: the link dangles or loops.
+    error = "cannot open " + listPath + ": " + (stat(path.c_str(), &before) != 0 && errno == ELOOP
+                                                     ? "the link loops"
+                                                     : "the link points at nothing");
     return false;
   }
-  Fd in(exists ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+  if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    error = path + " is not a regular file";
+    return false;
+  }
+  // One writer at a time, from reading the list to the rename.
+  ListLock lock;
+  const ListResult locked = lockForWriting(path, lock, error, true);
+  if (locked != ListResult::Ok) {
+    // The message goes after the list's name: say "the list" for its path.
+    for (std::size_t at; (at = error.find(path)) != std::string::npos;) error.replace(at, path.size(), "the list");
+    return false;
+  }
+  const bool exists = !lock.creating;
+  Fd in(exists ? open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1);
   if (exists && in.fd < 0) {
     error = std::string("the list cannot be read: ") + std::strerror(errno);
     return false;
@@ -583,25 +950,30 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   const uint32_t room = kMaxRecords - existing;
   std::vector<std::vector<std::string>> records;
   for (const Contact& c : contacts) {
+    const std::size_t done = static_cast<std::size_t>(&c - contacts.data());
+    if (importProgress != nullptr && done > 0 && done % kProgressStep == 0) importProgress(done, contacts.size());
     std::vector<std::string> record = contactToRecord(c, separator, counts);
     if (record.empty())
       ++counts.skipped;
+    else if (!keepWithoutAddress && !hasPostalAddress(c))
+      ++counts.noAddress;
     else if (records.size() < room)
       records.push_back(std::move(record));
     else
       ++counts.leftOut;
   }
   if (records.empty()) return true;  // nothing to write
+  if (importProgress != nullptr && contacts.size() >= kProgressStep) importProgress(contacts.size(), contacts.size());
 
   TempList t;
-  t.path = directoryOf(path) + "/" + kTempListName;
-  unlink(t.path.c_str());  // whatever an earlier run left
-  t.fd = open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (t.fd < 0) {
-    t.path.clear();  // not ours to remove
-    error = "cannot create " + std::string(kTempListName) + " beside the list: " + std::strerror(errno);
+  if (beginRewrite(t, path) != ListResult::Ok) {
+    error = t.why;
     return false;
   }
+  auto writeFailed = [&] {
+    error = t.why.empty() ? "the list cannot be read" : t.why;
+    return false;
+  };
 
   const int total = static_cast<int>(records.size());
   std::size_t next = 0;  // records written so far
@@ -643,19 +1015,13 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
       }
       afterSeparator = false;
     }
-    if (failed || reader.error || !copyRange(t, in.fd, copied, size)) {
-      error = "the list cannot be read, or " + std::string(kTempListName) + " written";
-      return false;
-    }
+    if (failed || reader.error || !copyRange(t, in.fd, copied, size)) return writeFailed();
     std::vector<std::vector<std::string>> rest;
     for (std::size_t i = next; i < order.size(); ++i) rest.push_back(std::move(records[order[i]]));
     records = std::move(rest);
     next = 0;
   } else {
-    if (size > 0 && !copyRange(t, in.fd, 0, size)) {
-      error = "the list cannot be copied into " + std::string(kTempListName);
-      return false;
-    }
+    if (size > 0 && !copyRange(t, in.fd, 0, size)) return writeFailed();
     if (alphabetical) {
       std::vector<std::vector<std::string>> sorted;
       sorted.reserve(order.size());
@@ -677,27 +1043,16 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
       block.clear();
     }
   }
-  if (next < records.size() || !putBytes(t, block.data(), block.size())) {
-    error = "cannot write " + std::string(kTempListName) + " (is the disk full?)";
-    return false;
-  }
+  if (next < records.size() || !putBytes(t, block.data(), block.size())) return writeFailed();
 
   // Another program may have changed the list meanwhile: keep its change.
   struct stat now{};
-  const bool unchanged = exists ? stat(path.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
-                                      now.st_size == before.st_size &&
-                                      now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-                                      now.st_mtim.tv_nsec == before.st_mtim.tv_nsec
-                                : lstat(path.c_str(), &now) != 0;
+  const bool unchanged = exists ? unchangedSince(in.fd, path, before) : lstat(path.c_str(), &now) != 0;
   if (!unchanged) {
     error = "the list was changed by another program during the import; it was left as it is";
     return false;
   }
-  const mode_t mode = exists ? (before.st_mode & 07777) : 0644;
-  if (replaceListFromTemp(t, path, mode) != ListResult::Ok) {
-    error = "cannot write " + std::string(kTempListName) + " or rename it over the list";
-    return false;
-  }
+  if (replaceListFromTemp(t) != ListResult::Ok) return writeFailed();
   counts.imported = total;
   return true;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "maillist/address_check_screen.h"
 #include "maillist/browser_internal.h"
 #include "maillist/mail_list.h"
 #include "model/job_values.h"
@@ -55,6 +56,7 @@ constexpr int kButtonTop = 180;
 constexpr int kLettersPerRow = 13;
 constexpr int kHelpTopic = 32;
 constexpr int kPollMs = 10;
+constexpr int kSignColumn = 33;  // right of the record status box
 
 enum class Command {
   None,
@@ -68,6 +70,8 @@ enum class Command {
   FirstName,  // search by first name
   LastName,   // search by last name
   Tag,        // tag or untag the record shown
+  Why,          // what the address checks found in the record shown
+  Standardize,  // the record shown in USPS standard form
 };
 
 // Keys without a character, by scan code.
@@ -84,6 +88,7 @@ static constexpr ScanKey kScanKeys[] = {
     {0x4F, Command::Last},      // End
     {0x4D, Command::Last},      // Right
     {0x53, Command::Delete},    // Del
+    {0x3C, Command::Standardize},  // F2
 };
 
 // Keys by their character.
@@ -97,6 +102,7 @@ static constexpr CharKey kCharKeys[] = {
     {9, Command::Tag},          // Tab
     {'1', Command::FirstName},  // search option 1
     {'2', Command::LastName},   // search option 2
+    {'?', Command::Why},        // the reasons of the check sign
 };
 
 // The six buttons, left to right (the order of res::BrowserButton).
@@ -262,6 +268,17 @@ void drawRecordStatus(uint16_t n) {
   setupColours();
 }
 
+// The check sign right of the record status: a red !! when the checks
+// found something in the record, a green OK when not.
+void drawCheckSign(Browser& b) {
+  b.faults = recordFaults(b.checks, setup.destAddress);
+  const bool faulty = !b.faults.empty();
+  colours(faulty ? 14 : 15, faulty ? 4 : 2);
+  msg_box(kSignColumn, 18, 1, faulty ? " !! " : " OK ", 0);
+  b.sign = last_box;
+  setupColours();
+}
+
 // [SECTION] actions ----------------------------------------------------------------
 
 void refuse() {
@@ -321,6 +338,30 @@ void deleteRecord(Browser& b) {
   plat::delay_ms(2000);
   box.close();
   showTagCount();
+}
+
+// F2: the record shown through the safe rewrite; the rewritten list is
+// opened again (same records, same places in it).
+void standardizeShown(Browser& b) {
+  if (b.current == 0) {
+    refuse();
+    return;
+  }
+  // Record n must still be the record shown.
+  if (!mailListUnchanged()) {
+    presentListResult(ListResult::Changed);
+    b.leave = true;
+    return;
+  }
+  closeMailList();
+  standardizeListRecord(b.current);
+  openMailList();
+  if (!mailListOpen()) {
+    b.leave = true;
+    return;
+  }
+  keepInside(b);
+  drawLetterBoxes();
 }
 
 void setSearchMode(Browser& b, uint8_t mode) {
@@ -388,6 +429,15 @@ void run(Browser& b, Command c) {
       else
         toggleTag(b.current);
       break;
+    case Command::Why:
+      if (b.current == 0)
+        refuse();
+      else
+        showRecordFaults(b.current, b.faults);
+      break;
+    case Command::Standardize:
+      standardizeShown(b);
+      break;
   }
 }
 
@@ -414,6 +464,10 @@ void click(Browser& b) {
   mouse_poll();
   if (right_button()) {
     b.leave = true;
+    return;
+  }
+  if (mouse_x > b.sign.x1 && mouse_x < b.sign.x2 && mouse_y > b.sign.y1 && mouse_y < b.sign.y2) {
+    run(b, Command::Why);
     return;
   }
   if (mouse_in_zone(kButtonZone)) {
@@ -450,6 +504,7 @@ bool browser_detail::showRecord(Browser& b) {
   }
   drawDestination(b);
   drawRecordStatus(b.current);
+  drawCheckSign(b);
   if (browserHooks.recordShown != nullptr) browserHooks.recordShown(b.current);
   return true;
 }
@@ -474,6 +529,7 @@ void leaveToMainScreen(Browser& b) {
 void mailListBrowser() {
   OpenListGuard guard;
   Browser b;
+  startRecordChecks(b.checks);
   if (openMailList() == 0) {
     colours(15, 4);
     msg_box(0, 10, 0, " MAIL LIST FILE IS EMPTY - ADD A NAME ", 0);

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "maillist/address_check_screen.h"
+#include "ui/message_box.h"
 
 namespace browser_detail {
 
@@ -10,6 +15,9 @@ struct Browser {
   uint16_t current = 1;      // the record shown, 0 when the list has none
   bool windowShown = false;  // the destination window has been opened
   bool leave = false;        // the user asked to leave, or the list was lost
+  RecordChecks checks;       // the address checks of each record shown
+  std::vector<std::string> faults;  // ... their findings for the record shown
+  PixelRect sign{};          // the check sign beside the record status
 };
 
 // Desktop, title line, letter boxes, search options, list name, tag count,

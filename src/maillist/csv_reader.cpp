@@ -43,12 +43,17 @@ char detectCsvDelimiter(std::string_view text) {
 void csvBegin(CsvReader& r, std::string_view text) {
   r.text = text;
   r.pos = 0;
+  r.line = 1;
+  r.rowLine = 0;
+  r.row = 0;
   r.openQuote = false;
+  r.error.clear();
   // "sep=;" on the first line names the delimiter.
   if (text.size() >= 5 && (text.substr(0, 4) == "sep=" || text.substr(0, 4) == "SEP=") &&
       (text.size() == 5 || isLineEnd(text[5]))) {
     r.delimiter = text[4];
     r.pos = skipLineEnd(text, 5);
+    r.line = 2;
     return;
   }
   r.delimiter = detectCsvDelimiter(text);
@@ -57,9 +62,17 @@ void csvBegin(CsvReader& r, std::string_view text) {
 bool csvNextRow(CsvReader& r, std::vector<std::string>& fields) {
   const std::string_view s = r.text;
   fields.clear();
-  if (r.pos >= s.size()) return false;
+  if (r.pos >= s.size() || !r.error.empty()) return false;
   std::size_t i = r.pos;
+  r.rowLine = r.line;
+  ++r.row;
   std::string field;
+  auto runaway = [&](const char* how) {
+    r.error = "the quoted field that begins in row " + std::to_string(r.row) + " (line " +
+              std::to_string(r.rowLine) + ") " + how +
+              " (a closing quote is missing?)";
+    return false;
+  };
   for (;;) {
     field.clear();
     // Blanks before an opening quote are allowed (a, "b").
@@ -67,11 +80,17 @@ bool csvNextRow(CsvReader& r, std::vector<std::string>& fields) {
     while (j < s.size() && s[j] == ' ') ++j;
     if (j < s.size() && s[j] == '"') {
       i = j + 1;
+      int breaks = 0;
       for (;;) {
         if (i >= s.size()) {
           r.openQuote = true;
-          break;
+          return runaway("is never closed");
         }
+        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) ++breaks;
+        if (breaks > kQuotedFieldLines)
+          return runaway(("runs on for more than " + std::to_string(kQuotedFieldLines) + " lines").c_str());
+        if (field.size() > kLongestQuotedField)
+          return runaway(("runs on for more than " + std::to_string(kLongestQuotedField / 1024) + " KB").c_str());
         if (s[i] == '"') {
           if (i + 1 < s.size() && s[i + 1] == '"') {
             field += '"';
@@ -97,7 +116,10 @@ bool csvNextRow(CsvReader& r, std::vector<std::string>& fields) {
     }
     break;
   }
-  r.pos = skipLineEnd(s, i);
+  const std::size_t next = skipLineEnd(s, i);
+  for (std::size_t k = r.pos; k < next; ++k)
+    if (s[k] == '\n' || (s[k] == '\r' && (k + 1 >= next || s[k + 1] != '\n'))) ++r.line;
+  r.pos = next;
   return true;
 }
 

@@ -15,9 +15,11 @@
 #include "maillist/address_import.h"
 #include "maillist/import_dialogue.h"
 #include "maillist/mail_list_menu.h"
+#include "maillist/text_cp437.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include "platform/platform.h"
 #include "ui/file_selector.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
@@ -40,6 +42,35 @@ struct ImportHelp {
 };
 
 std::vector<std::string> shownTexts;  // the boxes of the last message
+std::vector<std::string> progressTexts;  // the progress boxes of the last import
+bool progressShown = false;
+
+// A long import tells how far it has come, in one box updated in place.
+void showProgress(std::size_t done, std::size_t total) {
+  const std::string text = done < total ? " IMPORTING: " + std::to_string(done) + " OF " + std::to_string(total) + " ADDRESSES "
+                                        : " WRITING THE MAIL LIST ... ";
+  if (progressShown) msg_box_close();
+  msg_box(0, 10, 0, text.c_str(), 1);
+  progressShown = true;
+  progressTexts.push_back(text);
+  plat::present();
+}
+
+// The progress hook for the length of one import, its box closed after.
+struct ProgressShown {
+  ProgressShown() {
+    progressTexts.clear();
+    progressShown = false;
+    addr::importProgress = showProgress;
+  }
+  ~ProgressShown() {
+    addr::importProgress = nullptr;
+    if (progressShown) msg_box_close();
+    progressShown = false;
+  }
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
+};
 
 // The boxes opened, closed again however the dialogue ends.
 struct Boxes {
@@ -97,13 +128,11 @@ void show(const std::vector<std::string>& lines, int text, int back) {
   wait_buttons_up();
 }
 
-void showError(const std::string& what) { show({what, "THE MAIL LIST WAS NOT CHANGED"}, 15, 4); }
-
-bool readWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// Messages are UTF-8 (the command line prints them as they are); the
+// screen's font is code page 437.
+void showError(const std::string& what) {
+  int ignored = 0;
+  show({addr::utf8ToCp437(what, ignored), "THE MAIL LIST WAS NOT CHANGED"}, 15, 4);
 }
 
 std::string count(int n, const char* one, const char* many) {
@@ -120,6 +149,7 @@ std::string startMask() {
 }  // namespace
 
 const std::vector<std::string>& importBoxTexts() { return shownTexts; }
+const std::vector<std::string>& importProgressTexts() { return progressTexts; }
 
 void importAddresses() {
   const char* chosen = nullptr;
@@ -131,18 +161,24 @@ void importAddresses() {
   const std::string file = chosen;
 
   std::string bytes, error;
-  if (!readWhole(file, bytes)) {
+  if (!addr::readImportFile(file, bytes, error)) {
     showError("I CANNOT READ THAT FILE");
     return;
   }
   std::vector<addr::Contact> contacts;
-  if (!addr::readAddressFile(bytes, contacts, error)) {
+  std::string note;
+  if (!addr::readAddressFile(bytes, contacts, error, &note)) {
     showError(error);
     return;
   }
   const std::string list = programPath(setup.mailListName);
   addr::ImportCounts counts;
-  if (!addr::importIntoList(list, contacts, setup.insertOrder == 1, counts, error)) {
+  bool imported;
+  {
+    ProgressShown progress;
+    imported = addr::importIntoList(list, contacts, setup.insertOrder == 1, counts, error);
+  }
+  if (!imported) {
     showError(error);
     return;
   }
@@ -157,9 +193,17 @@ void importAddresses() {
           count(counts.cut, "LONG LINE", "LONG LINES") + " CUT",
       count(counts.changed, "CHARACTER", "CHARACTERS") + " WRITTEN AS PLAIN LETTERS",
   };
+  if (counts.noAddress > 0)
+    lines.push_back(count(counts.noAddress, "CONTACT", "CONTACTS") + " WITHOUT A POSTAL ADDRESS SKIPPED");
   if (counts.shortened > 0)
     lines.push_back(count(counts.shortened, "ADDRESS", "ADDRESSES") + " CUT TO SIX LINES");
   if (counts.leftOut > 0)
     lines.push_back("THE LIST IS FULL: " + count(counts.leftOut, "ADDRESS", "ADDRESSES") + " LEFT OUT");
+  if (!note.empty()) {
+    int ignored = 0;
+    lines.push_back(addr::utf8ToCp437(note, ignored));
+  }
   show(lines, 15, 1);
 }
+
+void showBoxedLines(const std::vector<std::string>& lines, int text, int back) { show(lines, text, back); }

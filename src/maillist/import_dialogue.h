@@ -7,3 +7,10 @@
 #include <vector>
 
 const std::vector<std::string>& importBoxTexts();
+// The progress boxes shown while the last import worked through a long file.
+const std::vector<std::string>& importProgressTexts();
+
+// Lines in boxes one under another (wrapped to fit, capitals), text on back
+// colours, and "PRESS ANY KEY TO CONTINUE" below; waits for a key or click
+// and puts the screen back. importBoxTexts() then holds them.
+void showBoxedLines(const std::vector<std::string>& lines, int text, int back);

@@ -28,6 +28,11 @@ static constexpr ResultRow kResultTable[] = {
      0},                                                                          // edited outside
     {ListResult::ReadError, " CANNOT READ MAIL LIST %s ", 3000, 0},               // I/O error
     {ListResult::CannotWrite, " CANNOT CREATE DATABASE FILE! DISK FULL? ", 2000, 0},  // rewrite
+    {ListResult::Busy, " MAIL LIST %s IS BEING CHANGED BY ANOTHER PROGRAM - TRY AGAIN ", 4000,
+     0},                                                                          // locked
+    {ListResult::ReadOnly, " MAIL LIST %s IS READ-ONLY - NOT CHANGED ", 3000, 0},  // no write permission
+    {ListResult::Linked, " MAIL LIST %s HAS OTHER NAMES (HARD LINKS) - NOT CHANGED ", 4000,
+     0},                                                                          // nlink > 1
     {ListResult::NothingToAdd, nullptr, 0, 0},                                    // empty address
     {ListResult::BadNewName, " USE 1-8 LETTERS, DIGITS OR ! # $ %% & ' ( ) - @ ^ _ ` { } ~ ", 3000,
      0},                                                                          // new list name

@@ -18,13 +18,13 @@
 #include "maillist/mail_list_internal.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include "platform/safe_file.h"
 
 using namespace maillist_detail;
 
 MailList mailList;
 uint16_t LetterIndex[26] = {};
 uint16_t LetterCursor[26] = {};
-const char kTempListName[] = "BRX.TMP";
 
 namespace maillist_detail {
 OpenList openList;
@@ -107,7 +107,6 @@ bool isSeparatorChar(int c) {
 bool listNameUsable(const char* name) {
   if (name == nullptr || name[0] == '\0') return false;
   if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-  if (strcasecmp(name, kTempListName) == 0) return false;  // the rewrite would eat it
   for (const char* p = name; *p; ++p)
     if (*p == '/' || static_cast<unsigned char>(*p) < 32 || *p == 127) return false;
   return true;
@@ -252,6 +251,7 @@ bool remember(OpenList& o) {
   o.inode = st.st_ino;
   o.size = st.st_size;
   o.mtime = st.st_mtim;
+  o.ctime = st.st_ctim;
   o.mode = st.st_mode & 07777;
   return true;
 }
@@ -261,7 +261,8 @@ ListResult openAndCheck() {
   closeMailList();
   const std::string path = currentListPath();
   if (path.empty()) return ListResult::BadListName;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string refused;  // a FIFO or device is no list, and must not hang us
+  const int fd = plat::open_data_file(path, refused);
   if (fd < 0) return ListResult::Missing;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -502,7 +503,8 @@ bool mailListUnchanged() {
   const OpenList& o = openList;
   struct stat now, named;
   const bool same = fstat(mailList.fd, &now) == 0 && now.st_size == o.size &&
-                    sameTime(now.st_mtim, o.mtime) && stat(o.path.c_str(), &named) == 0 &&
+                    sameTime(now.st_mtim, o.mtime) && sameTime(now.st_ctim, o.ctime) &&
+                    stat(o.path.c_str(), &named) == 0 &&
                     named.st_dev == o.device && named.st_ino == o.inode;
   if (same) return true;
   closeMailList();

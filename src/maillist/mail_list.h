@@ -22,12 +22,11 @@ constexpr int kLineChars = 39;           // an address line keeps this many
 constexpr int kReadPiece = 81;           // lines are read in pieces of this many
 constexpr int kInsertPiece = 84;         // ... and of this many when inserting
 constexpr char kNewListSeparator = '*';  // what the program writes into new lists
-extern const char kTempListName[];       // "BRX.TMP", beside the lists
 
 // The first byte of every list is one of these.
 bool isSeparatorChar(int c);
 // A mailListName that names a file beside the program: not empty, no '/',
-// no control character, not "." or "..", not the temporary file's name.
+// no control character, not "." or "..".
 bool listNameUsable(const char* name);
 
 // [SECTION] results --------------------------------------------------------------
@@ -42,7 +41,10 @@ enum class ListResult {
   BadListName,   // mailListName is not a bare file name
   Changed,       // another program changed the file while it was open
   ReadError,     // the file could not be read
-  CannotWrite,   // BRX.TMP or the list could not be written; list unchanged
+  CannotWrite,   // the new list could not be written; list unchanged
+  Busy,          // another program is changing the list; list unchanged
+  ReadOnly,      // the list has no write permission; list unchanged
+  Linked,        // the list has other names (hard links); list unchanged
   NothingToAdd,  // the destination address is empty
   BadNewName,    // a new list's name is not a DOS file name
   Exists,        // a new list's file exists and is not empty
@@ -135,8 +137,9 @@ void tagsAfterDelete(uint16_t n);
 void showTagCount();
 
 // [SECTION] writing -----------------------------------------------------------------
-// Every rewrite writes BRX.TMP beside the list, syncs it and renames it over
-// the list, so the list is always either the old file or the new one, whole.
+// Every rewrite writes a temporary file of its own beside the list, syncs it
+// and renames it over the list, so the list is always either the old file or
+// the new one, whole; every change holds the list's lock (list_lock.h).
 
 // Deletes record n of the open list (the browser's Delete), rewriting the
 // file, reopening and recounting it and moving the tags. The list must be
@@ -155,7 +158,7 @@ bool newListNameValid(const char* name);
 // is presented.
 ListResult createListFile(const char* typedName);
 
-// Lets tests stop a rewrite part way: called before each write to BRX.TMP
+// Lets tests stop a rewrite part way: called before each write to the new list
 // with the bytes written so far, and at the steps after the last write.
 enum class RewriteStep { Write, Sync, Rename, Renamed };
 using RewriteProbe = void (*)(RewriteStep step, uint64_t bytesWritten);

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "maillist/list_lock.h"
 #include "maillist/mail_list.h"
 #include "model/setup.h"
+#include "platform/safe_file.h"
 
 namespace maillist_detail {
 
@@ -80,30 +82,42 @@ struct OpenList {
   ino_t inode = 0;
   off_t size = 0;
   timespec mtime{};
+  timespec ctime{};  // also moves with an edit in place that keeps size and mtime
   mode_t mode = 0644;
 };
 extern OpenList openList;
 
-// BRX.TMP while a rewrite builds it; removed unless it became the list.
+// The new list while a rewrite builds it: a temporary file of its own beside
+// the list, removed unless it became the list.
 struct TempList {
-  int fd = -1;
-  std::string path;
+  plat::TempFile file;
   std::string pending;  // bytes not yet written
   uint64_t written = 0;
-  bool replaced = false;
-  TempList() = default;
-  TempList(const TempList&) = delete;
-  TempList& operator=(const TempList&) = delete;
-  ~TempList();
+  int error = 0;        // errno of the failed write
+  std::string why;      // what went wrong, for a message
 };
-// Creates BRX.TMP afresh beside the lists.
-ListResult beginRewrite(TempList& t);
+// Creates the temporary file for listFile (the sweep of dead runs' ones
+// first). The caller holds the list's lock.
+ListResult beginRewrite(TempList& t, const std::string& listFile);
 bool putBytes(TempList& t, const char* bytes, std::size_t n);
 // Copies bytes [from, to) of the file src.
 bool copyRange(TempList& t, int src, uint64_t from, uint64_t to);
-// The closing step of every rewrite: BRX.TMP, synced, takes the list's
-// name (and its permissions) in one rename.
-ListResult replaceListFromTemp(TempList& t, const std::string& listFile, mode_t mode);
+// The closing step of every rewrite: the temporary file, synced, takes the
+// list's name (and its owner, group and permissions) in one rename.
+ListResult replaceListFromTemp(TempList& t);
+
+// The file a list path names, links followed (a list reached through a link
+// is changed where it lies, the link kept); the path itself when it names
+// nothing yet (or a link to nothing, which the writers refuse).
+std::string whereItLies(const std::string& path);
+
+// True when the file open as fd is still the one stat'ed as then and still
+// lies under path: same file, size, modification and change times.
+bool unchangedSince(int fd, const std::string& path, const struct stat& then);
+
+// The lock of a list and the checks before it is changed, as a result:
+// Busy, ReadOnly, Linked, CannotWrite (with why), or Ok.
+ListResult lockForWriting(const std::string& path, ListLock& lock, std::string& why, bool replacing);
 
 // Where a list file of this bare name is (programPath, copied).
 std::string listPath(const char* name);

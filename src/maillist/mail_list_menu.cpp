@@ -15,6 +15,7 @@
 #include "model/program_dir.h"
 #include "ui/file_selector.h"
 #include "ui/menu.h"
+#include "maillist/address_check_screen.h"
 #include "maillist/browser.h"
 #include "ui/message_box.h"
 #include "ui/screen_style.h"
@@ -88,6 +89,7 @@ static constexpr MenuAction kMenuActions[] = {
     byDate,           // 6 new addresses at the end
     alphabetically,   // 7 new addresses in alphabetical order
     importAddresses,  // 8 addresses from a CSV or vCard file
+    checkMailListAddresses,  // 9 (C) check the addresses, offer to standardize them
 };
 constexpr int kMenuItems = sizeof kMenuActions / sizeof kMenuActions[0];
 
@@ -107,7 +109,8 @@ void mailListMenu(int item) {
   if (choice < 1 || choice > kMenuItems) return;
   const std::string before = currentName();
   kMenuActions[choice - 1]();
-  if (choice == 1 || choice == 8) return;  // adding never changes which list is current
+  // Adding and checking never change which list is current.
+  if (choice == 1 || choice == 8 || choice == 9) return;
   if (strcasecmp(before.c_str(), currentName().c_str()) != 0) clearTags();
 }
 

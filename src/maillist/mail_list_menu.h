@@ -6,7 +6,7 @@
 #include "maillist/mail_list.h"
 #include "model/setup.h"
 
-// Opens the menu on item `item` (1-7) and carries out one choice. The tag
+// Opens the menu on item `item` (1-9: 1-7, I, C) and carries out one choice. The tag
 // list is emptied when the choice leaves another list current (names
 // compared ignoring case).
 void mailListMenu(int item);

@@ -1,15 +1,17 @@
-// mail_list_write.cpp - changing lists: the rewrite through BRX.TMP, deleting
-// a record, appending, inserting alphabetically and creating a list.
+// mail_list_write.cpp - changing lists: the rewrite through a temporary file,
+// deleting a record, appending, inserting alphabetically and creating a list.
 //
-// A rewrite never touches the list itself: BRX.TMP is written, synced and
-// renamed over it, so an interruption at any point leaves the old list or
-// the new one, whole. Appending writes one block at the end and takes it
-// back again when the write fails.
+// A rewrite never touches the list itself: a temporary file of its own is
+// written, synced and renamed over it, so an interruption at any point leaves
+// the old list or the new one, whole. Appending writes one block at the end
+// and takes it back again when the write fails. Every change holds the
+// list's lock, so two writers never build on the same old list.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,12 +38,14 @@ bool writeAll(TempList& t, const char* p, std::size_t n) {
   while (n > 0) {
     const std::size_t chunk = n < rewriteChunkBytes ? n : rewriteChunkBytes;
     probe(RewriteStep::Write, t.written);
-    const ssize_t w = write(t.fd, p, chunk);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-    t.written += static_cast<uint64_t>(w);
+    if (!plat::write_all(t.file.fd, p, chunk)) {
+      t.error = errno;
+      t.why = "cannot write " + t.file.target + ": " + plat::write_error_text(errno);
+      return false;
+    }
+    p += chunk;
+    n -= chunk;
+    t.written += chunk;
   }
   return true;
 }
@@ -50,15 +54,6 @@ bool flushPending(TempList& t) {
   const bool ok = writeAll(t, t.pending.data(), t.pending.size());
   t.pending.clear();
   return ok;
-}
-
-void syncDirectoryOf(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 ssize_t readAt(int fd, void* buffer, std::size_t n, uint64_t offset) {
@@ -104,19 +99,41 @@ bool sortsAfter(const Piece& p, const char* line) {
 
 namespace maillist_detail {
 
-TempList::~TempList() {
-  if (fd >= 0) close(fd);
-  if (!replaced && !path.empty()) unlink(path.c_str());
+ListResult beginRewrite(TempList& t, const std::string& listFile) {
+  plat::sweep_stale_temps(plat::directory_of(listFile));
+  if (!plat::temp_open(listFile, t.file, t.why)) return ListResult::CannotWrite;
+  return ListResult::Ok;
 }
 
-ListResult beginRewrite(TempList& t) {
-  t.path = listPath(kTempListName);
-  unlink(t.path.c_str());  // whatever an earlier run left
-  t.fd = open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (t.fd < 0) {
-    t.path.clear();  // not ours to remove
-    return ListResult::CannotWrite;
+std::string whereItLies(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+bool unchangedSince(int fd, const std::string& path, const struct stat& then) {
+  struct stat now, named;
+  auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+  return fstat(fd, &now) == 0 && stat(path.c_str(), &named) == 0 && named.st_ino == then.st_ino &&
+         named.st_dev == then.st_dev && now.st_size == then.st_size && same(now.st_mtim, then.st_mtim) &&
+         same(now.st_ctim, then.st_ctim);
+}
+
+ListResult lockForWriting(const std::string& path, ListLock& lock, std::string& why, bool replacing) {
+  switch (lockList(path, lock, why)) {
+    case LockOutcome::Locked: break;
+    case LockOutcome::Busy: return ListResult::Busy;
+    case LockOutcome::Failed: return ListResult::CannotWrite;
   }
+  switch (replaceable(path, why)) {
+    case Replaceable::Yes: return ListResult::Ok;
+    case Replaceable::ReadOnly: return ListResult::ReadOnly;
+    case Replaceable::Linked: break;
+  }
+  if (replacing) return ListResult::Linked;
+  why.clear();  // appending changes the one file all the names share
   return ListResult::Ok;
 }
 
@@ -139,19 +156,12 @@ bool copyRange(TempList& t, int src, uint64_t from, uint64_t to) {
   return true;
 }
 
-ListResult replaceListFromTemp(TempList& t, const std::string& listFile, mode_t mode) {
-  if (t.fd < 0 || !flushPending(t)) return ListResult::CannotWrite;
+ListResult replaceListFromTemp(TempList& t) {
+  if (t.file.fd < 0 || !flushPending(t)) return ListResult::CannotWrite;
   probe(RewriteStep::Sync, t.written);
-  if (fsync(t.fd) != 0) return ListResult::CannotWrite;
-  fchmod(t.fd, mode);
-  const int fd = t.fd;
-  t.fd = -1;
-  if (close(fd) != 0) return ListResult::CannotWrite;
   probe(RewriteStep::Rename, t.written);
-  if (std::rename(t.path.c_str(), listFile.c_str()) != 0) return ListResult::CannotWrite;
-  t.replaced = true;
+  if (!plat::temp_commit(t.file, t.why)) return ListResult::CannotWrite;
   probe(RewriteStep::Renamed, t.written);
-  syncDirectoryOf(listFile);
   return ListResult::Ok;
 }
 
@@ -164,12 +174,16 @@ ListResult deleteListRecord(uint16_t n) {
   if (!mailListUnchanged()) return ListResult::Changed;
   const uint16_t count = mailList.recordCount;
   if (n == 0 || n > count) return ListResult::NoRecords;
-  const std::string path = openList.path;
-  const mode_t mode = openList.mode;
+  const std::string path = whereItLies(openList.path);
   const bool onlyRecord = n <= 1 && count <= 1;
 
+  ListLock lock;
+  std::string why;
+  const ListResult locked = lockForWriting(path, lock, why, true);
+  if (locked != ListResult::Ok) return locked;
+  if (!mailListUnchanged()) return ListResult::Changed;  // changed before we held the lock
   TempList t;
-  if (beginRewrite(t) != ListResult::Ok) return ListResult::CannotWrite;
+  if (beginRewrite(t, path) != ListResult::Ok) return ListResult::CannotWrite;
   if (onlyRecord) {
     const char line[] = {kNewListSeparator, '\r', '\n'};
     if (!putBytes(t, line, sizeof line)) return ListResult::CannotWrite;
@@ -189,7 +203,7 @@ ListResult deleteListRecord(uint16_t n) {
       return ListResult::CannotWrite;
   }
   if (!mailListUnchanged()) return ListResult::Changed;  // edited while we copied
-  const ListResult replaced = replaceListFromTemp(t, path, mode);
+  const ListResult replaced = replaceListFromTemp(t);
   if (replaced != ListResult::Ok) return replaced;
   closeMailList();
   tagsAfterDelete(n);
@@ -204,18 +218,14 @@ ListResult deleteListRecord(uint16_t n) {
 
 namespace {
 
-ListResult appendQuietly() {
-  const std::string path = currentListPath();
-  if (path.empty()) return ListResult::BadListName;
-  const int lines = addressLines();
-  if (lines == 0) return ListResult::NothingToAdd;
-
+// Appends to the list at path, whose lock the caller holds.
+ListResult appendLocked(const std::string& path, const ListLock& lock, int lines) {
   struct stat st;
   const off_t size = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
   char separator = kNewListSeparator;
   unsigned char last = '\n';
   if (size > 0) {
-    Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     unsigned char first = 0;
     if (in.fd < 0 || readAt(in.fd, &first, 1, 0) != 1) return ListResult::ReadError;
     if (!isSeparatorChar(first)) return ListResult::NotAList;
@@ -231,38 +241,57 @@ ListResult appendQuietly() {
     block += addressLine(i);
   }
 
-  Fd out(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  // The file the lock is on, or a new one when the list did not exist.
+  Fd out(lock.creating ? open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644)
+                       : open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
   if (out.fd < 0) return ListResult::CannotWrite;
-  struct stat before;
+  struct stat before, held;
   if (fstat(out.fd, &before) != 0) return ListResult::CannotWrite;
-  const char* p = block.data();
-  std::size_t left = block.size();
-  while (left > 0) {
-    const ssize_t w = write(out.fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (ftruncate(out.fd, before.st_size) != 0) {
-        // nothing better to do: the list keeps a partial record at its end
-      }
-      return ListResult::CannotWrite;
+  if (!lock.creating && (fstat(lock.fd, &held) != 0 || held.st_ino != before.st_ino || held.st_dev != before.st_dev))
+    return ListResult::Changed;
+  if (!plat::write_all(out.fd, block.data(), block.size()) || fsync(out.fd) != 0) {
+    // Take the partial record back, so the list stays as it was.
+    if (ftruncate(out.fd, before.st_size) != 0) {
+      // nothing better to do: the list keeps a partial record at its end
     }
-    p += w;
-    left -= static_cast<std::size_t>(w);
+    fsync(out.fd);
+    if (lock.creating && before.st_size == 0) unlink(path.c_str());
+    return ListResult::CannotWrite;
   }
-  if (fsync(out.fd) != 0) return ListResult::CannotWrite;
   return ListResult::Ok;
 }
 
-ListResult insertQuietly() {
-  const std::string path = currentListPath();
+// What adding the destination address starts with: the list's file, the
+// lines to add, and the list's lock (taken as for an append: an insertion
+// that would replace a hard-linked list is refused later).
+ListResult beginAdding(std::string& path, int& lines, ListLock& lock) {
+  path = whereItLies(currentListPath());
   if (path.empty()) return ListResult::BadListName;
-  const int lines = addressLines();
+  lines = addressLines();
   if (lines == 0) return ListResult::NothingToAdd;
+  std::string why;
+  return lockForWriting(path, lock, why, false);
+}
+
+ListResult appendQuietly() {
+  std::string path;
+  int lines = 0;
+  ListLock lock;
+  const ListResult begun = beginAdding(path, lines, lock);
+  return begun == ListResult::Ok ? appendLocked(path, lock, lines) : begun;
+}
+
+ListResult insertQuietly() {
+  std::string path, why;
+  int lines = 0;
+  ListLock lock;
+  const ListResult begun = beginAdding(path, lines, lock);
+  if (begun != ListResult::Ok) return begun;
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
-    return appendQuietly();
+    return appendLocked(path, lock, lines);
 
-  Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   unsigned char first = 0;
   if (in.fd < 0 || readAt(in.fd, &first, 1, 0) != 1) return ListResult::ReadError;
   if (!isSeparatorChar(first)) return ListResult::NotAList;
@@ -289,21 +318,19 @@ ListResult insertQuietly() {
     afterSeparator = false;
   }
   if (reader.error) return ListResult::ReadError;
-  if (!found) return appendQuietly();  // it sorts after every record
+  if (!found) return appendLocked(path, lock, lines);  // it sorts after every record
+  if (replaceable(path, why) == Replaceable::Linked) return ListResult::Linked;
 
   std::string block;
   for (int i = 0; i < lines; ++i) (block += addressLine(i)) += kLineEnd;
   for (int i = 0; i < 2; ++i) (block += separator) += kLineEnd;
   TempList t;
-  if (beginRewrite(t) != ListResult::Ok) return ListResult::CannotWrite;
+  if (beginRewrite(t, path) != ListResult::Ok) return ListResult::CannotWrite;
   if (!copyRange(t, in.fd, 0, at) || !putBytes(t, block.data(), block.size()) ||
       !copyRange(t, in.fd, at, static_cast<uint64_t>(opened.st_size)))
     return ListResult::CannotWrite;
-  struct stat now;
-  if (fstat(in.fd, &now) != 0 || now.st_size != opened.st_size ||
-      now.st_mtim.tv_sec != opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
-    return ListResult::Changed;
-  return replaceListFromTemp(t, path, opened.st_mode & 07777);
+  if (!unchangedSince(in.fd, path, opened)) return ListResult::Changed;
+  return replaceListFromTemp(t);
 }
 
 }  // namespace
@@ -344,10 +371,15 @@ ListResult createListFile(const char* typedName) {
     if (!S_ISREG(st.st_mode)) return ListResult::CreateFailed;
     if (st.st_size > 0) return ListResult::Exists;
   }
-  Fd out(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
-  if (out.fd < 0) return ListResult::CreateFailed;
+  ListLock lock;
+  std::string why;
+  const ListResult locked = lockForWriting(path, lock, why, true);
+  if (locked != ListResult::Ok) return locked;
+  if (lstat(path.c_str(), &st) == 0 && st.st_size > 0) return ListResult::Exists;  // made meanwhile
   const char lines[] = {kNewListSeparator, '\r', '\n', kNewListSeparator, '\r', '\n'};
-  if (write(out.fd, lines, sizeof lines) != static_cast<ssize_t>(sizeof lines) || fsync(out.fd) != 0)
+  TempList t;
+  if (beginRewrite(t, path) != ListResult::Ok || !putBytes(t, lines, sizeof lines) ||
+      replaceListFromTemp(t) != ListResult::Ok)
     return ListResult::CreateFailed;
   std::memset(setup.mailListName, 0, sizeof setup.mailListName);
   std::memcpy(setup.mailListName, name.data(), name.size());

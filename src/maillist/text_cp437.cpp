@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 
+#include "maillist/charsets.h"
 #include "resources/cp437.h"
 
 namespace addr {
@@ -247,6 +248,15 @@ std::string fileTextToUtf8(std::string_view bytes, int* badBytes) {
     if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);  // a cut-off last unit
     return out;
   }
+  const std::string wide = utf16WithoutMark(bytes);
+  if (!wide.empty()) {
+    std::string out;
+    int bad = 0;
+    if (convertToUtf8(bytes, wide, out, &bad)) {
+      if (badBytes) *badBytes = bad;
+      return out;
+    }
+  }
   // UTF-8 or Windows-1252, told by content: a 1252 file almost never holds
   // a well-formed multi-byte sequence, while a UTF-8 file with a stray byte
   // or two still has many. Each stray byte then becomes U+FFFD, which the
@@ -265,7 +275,13 @@ std::string fileTextToUtf8(std::string_view bytes, int* badBytes) {
   }
   if (badBytes) *badBytes = static_cast<int>(std::min<std::size_t>(bad, INT_MAX));
   if (bad == 0) return std::string(bytes);
-  if (multiByte == 0 || bad > multiByte) return windows1252ToUtf8(bytes);
+  if (multiByte == 0 || bad > multiByte) {
+    // Not UTF-8: Windows-1252, or one of the East Asian sets, by content.
+    const std::string charset = guessLegacyCharset(bytes);
+    std::string out;
+    if (charset != "WINDOWS-1252" && convertToUtf8(bytes, charset, out)) return out;
+    return windows1252ToUtf8(bytes);
+  }
   std::string out;
   out.reserve(bytes.size() + 2 * bad);
   for (std::size_t i = 0; i < bytes.size(); i += used) {

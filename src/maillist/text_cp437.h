@@ -20,7 +20,10 @@ void appendUtf8(std::string& out, uint32_t cp);
 std::string windows1252ToUtf8(std::string_view bytes);
 
 // The whole of a text file as UTF-8: a UTF-8 byte order mark is dropped,
-// UTF-16 with a byte order mark is converted. A file with invalid UTF-8 is
+// UTF-16 with a byte order mark, or without one (told by its zero bytes),
+// is converted. A file that is not UTF-8 is read in the legacy set its
+// content suggests (charsets.h: Windows-1252, Shift_JIS, EUC-KR, GB18030,
+// Big5). A file with invalid UTF-8 is
 // read as Windows-1252, which older spreadsheets write, when it has no
 // well-formed multi-byte sequence or more invalid bytes than those; else it
 // stays UTF-8 and each invalid byte becomes U+FFFD (which utf8ToCp437

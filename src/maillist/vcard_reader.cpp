@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 
+#include "maillist/charsets.h"
 #include "maillist/text_cp437.h"
 
 namespace addr {
@@ -133,12 +134,19 @@ bool parseProperty(const std::string& line, Property& p) {
   return true;
 }
 
+// A name and parameters longer than this before the ':' are not read.
+constexpr std::size_t kLongestPropertyHead = 4096;
+
 // Physical lines joined into content lines: a line that begins with a blank
 // or tab continues the one before (folding), and a quoted-printable value
 // that ends in '=' goes on on the next line (a soft line break).
 std::vector<std::string> contentLines(std::string_view text) {
   std::vector<std::string> out;
   bool softBreak = false;
+  // Whether the current content line's value is quoted-printable: settled
+  // once its parameters are complete (at its first ':'), so that a value of
+  // many soft breaks is not parsed again at each (that was quadratic).
+  enum { kUnknown, kQuoted, kPlain } encoding = kUnknown;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t end = i;
@@ -154,15 +162,21 @@ std::vector<std::string> contentLines(std::string_view text) {
       out.back() += line.substr(1);
     } else if (!line.empty()) {
       out.emplace_back(line);
+      encoding = kUnknown;
     } else {
       continue;
     }
+    std::string& current = out.back();
+    if (encoding == kUnknown) {
+      Property probe;
+      if (parseProperty(current, probe))
+        encoding = probe.encoding == "QUOTED-PRINTABLE" ? kQuoted : kPlain;
+      else if (current.size() > kLongestPropertyHead)
+        encoding = kPlain;  // no ':' in sight: not a property we read
+    }
     // A soft break: the value is quoted-printable and ends in '='.
-    const std::string& current = out.back();
-    Property probe;
-    softBreak = !current.empty() && current.back() == '=' && parseProperty(current, probe) &&
-                probe.encoding == "QUOTED-PRINTABLE";
-    if (softBreak) out.back().pop_back();
+    softBreak = encoding == kQuoted && !current.empty() && current.back() == '=';
+    if (softBreak) current.pop_back();
   }
   return out;
 }
@@ -174,10 +188,12 @@ std::string valueText(const Property& p) {
   const std::string bytes = decodeQuotedPrintable(p.value);
   const std::string& cs = p.charset;
   if (cs == "UTF-8" || cs == "UTF8") return bytes;  // an invalid byte shows as '?' later
-  if (cs.empty() || cs == "ISO-8859-1" || cs == "LATIN1" || cs == "ISO-8859-15" ||
-      cs == "WINDOWS-1252" || cs == "CP1252" || cs == "US-ASCII" || cs == "ASCII")
+  if (cs.empty() || cs == "ISO-8859-1" || cs == "LATIN1" || cs == "WINDOWS-1252" || cs == "CP1252" ||
+      cs == "US-ASCII" || cs == "ASCII")
     return cs.empty() && isValidUtf8(bytes) ? bytes : windows1252ToUtf8(bytes);
-  return bytes;  // a character set we do not read: its letters become '?'
+  std::string text;
+  if (convertToUtf8(bytes, cs, text)) return text;  // Shift_JIS, GBK, Big5, EUC-KR, ISO-8859-x ...
+  return bytes;  // a character set iconv does not know: its letters become '?'
 }
 
 // A structured value: components split at unescaped ';', each a list split
@@ -214,16 +230,6 @@ std::string text(std::string_view v) {
   return out;
 }
 
-std::string joined(const std::vector<std::string>& parts, const char* between) {
-  std::string out;
-  for (const std::string& p : parts) {
-    if (p.empty()) continue;
-    if (!out.empty()) out += between;
-    out += p;
-  }
-  return out;
-}
-
 bool allDigits(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s)
@@ -245,7 +251,7 @@ void takeAddress(const Property& p, Contact& c) {
   parts.resize(7);
   // pobox; extended; street; locality; region; code; country
   bool structured = false;
-  for (const auto& part : parts) structured = structured || !joined(part, "").empty();
+  for (const auto& part : parts) structured = structured || !joinNonEmpty(part, "").empty();
   if (!structured) {
     if (!p.label.empty()) c.street.push_back(p.label);
     return;
@@ -253,12 +259,12 @@ void takeAddress(const Property& p, Contact& c) {
   for (int k : {1, 2})
     for (const std::string& line : parts[k])
       if (!line.empty()) c.street.push_back(line);
-  const std::string pobox = joined(parts[0], " ");
+  const std::string pobox = joinNonEmpty(parts[0], " ");
   if (!pobox.empty()) c.street.push_back(allDigits(pobox) ? "PO Box " + pobox : pobox);
-  c.city = joined(parts[3], " ");
-  c.state = joined(parts[4], " ");
-  c.zip = joined(parts[5], " ");
-  c.country = joined(parts[6], " ");
+  c.city = joinNonEmpty(parts[3], " ");
+  c.state = joinNonEmpty(parts[4], " ");
+  c.zip = joinNonEmpty(parts[5], " ");
+  c.country = joinNonEmpty(parts[6], " ");
 }
 
 Contact finish(const Card& card) {
@@ -277,8 +283,8 @@ Contact finish(const Card& card) {
     // family; given; additional; prefix; suffix
     std::vector<std::vector<std::string>> n = components(card.n);
     n.resize(5);
-    c.name = joined({joined(n[3], " "), joined(n[1], " "), joined(n[2], " "), joined(n[0], " "),
-                     joined(n[4], " ")},
+    c.name = joinNonEmpty({joinNonEmpty(n[3], " "), joinNonEmpty(n[1], " "), joinNonEmpty(n[2], " "), joinNonEmpty(n[0], " "),
+                     joinNonEmpty(n[4], " ")},
                     " ");
   }
   c.company = card.org;
@@ -290,6 +296,25 @@ Contact finish(const Card& card) {
 }
 
 }  // namespace
+
+std::string joinFoldsInsideCharacters(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if ((c == '\r' || c == '\n') && !out.empty() && static_cast<unsigned char>(out.back()) >= 0x80) {
+      std::size_t j = i + (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1);
+      const bool fold = j < bytes.size() && (bytes[j] == ' ' || bytes[j] == '\t');
+      const unsigned char next = fold && j + 1 < bytes.size() ? static_cast<unsigned char>(bytes[j + 1]) : 0;
+      if (fold && next >= 0x80 && next <= 0xBF) {  // a continuation byte: the same character
+        i = j;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
 
 std::string decodeQuotedPrintable(std::string_view s) {
   std::string out;
@@ -318,6 +343,12 @@ bool readVCards(std::string_view fileText, std::vector<Contact>& out, std::strin
       if (depth++ == 0) card = Card{};
       continue;
     }
+    // A card inside a property (AGENT:BEGIN:VCARD, as 2.1 writes it) runs
+    // to its own END:VCARD, which must not end the card around it.
+    if (value == "BEGIN:VCARD") {
+      ++depth;
+      continue;
+    }
     if (p.name == "END" && value == "VCARD") {
       if (depth > 0 && --depth == 0) {
         out.push_back(finish(card));
@@ -334,7 +365,7 @@ bool readVCards(std::string_view fileText, std::vector<Contact>& out, std::strin
     } else if (p.name == "ORG") {
       if (card.org.empty()) {
         std::vector<std::vector<std::string>> org = components(valueText(p));
-        card.org = joined(org[0], ", ");
+        card.org = joinNonEmpty(org[0], ", ");
       }
     } else if (p.name == "ADR") {
       if (!card.hasAdr || p.pref < card.adr.pref) {  // the first of the most preferred

@@ -21,6 +21,12 @@ inline constexpr char kOwnLinesProperty[] = "X-BREVIX-LINES";
 // with a message when there is no card.
 bool readVCards(std::string_view text, std::vector<Contact>& out, std::string& error);
 
+// The file's bytes with every fold that splits a UTF-8 character (a line
+// break and a blank between a multi-byte character's bytes, as some phones
+// fold by bytes) taken out, so the character decodes whole. Other folds
+// stay for the reader.
+std::string joinFoldsInsideCharacters(std::string_view bytes);
+
 // Quoted-printable decoding (=XX, and a '=' that is not followed by two hex
 // digits kept as it is).
 std::string decodeQuotedPrintable(std::string_view s);

@@ -20,6 +20,8 @@ static constexpr std::string_view kKnownSettings[] = {
     "lpt#.destination",    // where LPTn's output goes (a destination as --lpt1= takes it)
     "start.slot",          // the setup slot in use at quit
     "slot.#.label_sheet",  // the label product chosen for a setup slot
+    "sender.country",      // the sender's country (code or name): no country line for it; US
+    "printer.stall_seconds",  // how long a destination may take no bytes before the job fails (1-3600)
 };
 
 constexpr char kHeader[] = "# Brevix settings: one \"key = value\" a line.";

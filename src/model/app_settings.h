@@ -8,6 +8,8 @@
 //   lpt1.destination .. lpt3.destination   where a printer port's output goes
 //   start.slot                             the setup slot in use at quit (1-20)
 //   slot.N.label_sheet                     the label product chosen for slot N
+//   sender.country                         the sender's country (code or name; US)
+//   printer.stall_seconds                  how long a printer may take nothing (1-3600, 30)
 #pragma once
 
 #include <string>

@@ -17,6 +17,7 @@
 
 #include "model/program_dir.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "platform/unique_fd.h"
 
 namespace {
@@ -64,7 +65,8 @@ using Fd = plat::UniqueFd;
 
 bool readSmallFile(const std::string& path, std::string& text, bool& missing) {
   missing = false;
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  std::string why;
+  Fd f{plat::open_data_file(path, why)};
   if (f.fd < 0) {
     missing = errno == ENOENT;
     return false;
@@ -165,33 +167,8 @@ bool writeImbSettings(const std::string& path, const ImbSettings& settings) {
     if (::rename(path.c_str(), backup.c_str()) != 0) return false;
   }
   const std::string text = formatImbSettings(settings);
-  const std::string temp = path + ".new." + std::to_string(static_cast<long>(::getpid()));
-  {
-    Fd f{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-    if (f.fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-      const ssize_t put = ::write(f.fd, text.data() + done, text.size() - done);
-      if (put < 0 && errno == EINTR) continue;
-      ok = put > 0;
-      if (ok) done += static_cast<size_t>(put);
-    }
-    ok = ok && ::fsync(f.fd) == 0;
-    const int fd = f.fd;
-    f.fd = -1;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-      ::unlink(temp.c_str());
-      return false;
-    }
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const std::string dir = directoryOf(path);
-  Fd d{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (d.fd >= 0) ::fsync(d.fd);
-  return true;
+  // A temporary file of its own (created exclusively, never through a link),
+  // synced before the rename.
+  std::string why;
+  return plat::write_file_atomic(path, text, why);
 }

@@ -1,8 +1,9 @@
 // setup_file.cpp - the setup file BRX.OVL at the byte level: reading,
 // checking, repairing, writing one slot and creating a default file.
 //
-// Every write goes to a file beside the old one (setupTempPath), is checked
-// byte for byte, flushed to disk and renamed over the old file, so that an
+// Every write goes to a temporary file of its own beside the old one
+// (plat::temp_open: created exclusively, never through a link), is checked
+// byte for byte, synced to disk and renamed over the old file, so that an
 // interrupted save leaves either the old file or the new one whole.
 #include "model/setup_file.h"
 
@@ -22,6 +23,7 @@
 
 #include "model/job_values.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -64,19 +66,6 @@ bool readAll(int fd, uint8_t* data, size_t size) {
   return true;
 }
 
-// Every byte or false: a short write (a full disk, a file size limit) is a
-// failure, never a partial success.
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool readAllAt(int fd, off_t offset, uint8_t* data, size_t size) {
   size_t done = 0;
   while (done < size) {
@@ -100,35 +89,22 @@ std::string replacedFile(const std::string& path) {
   return path;
 }
 
-void syncDirectory(const std::string& file) {
-  const std::string dir = directoryOf(file);
-  FileDescriptor d(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (d.fd >= 0) ::fsync(d.fd);  // best effort: the data itself is already on disk
-}
-
-// The whole image into temp, checked, flushed and closed. temp is removed
-// again when anything fails.
-bool writeTempFile(const std::string& temp, const std::vector<uint8_t>& image, mode_t mode) {
-  FileDescriptor f(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (f.fd < 0) return false;
-  bool ok = true;
-  if (mode != 0) ok = ::fchmod(f.fd, mode) == 0;
-  ok = ok && writeAll(f.fd, image.data(), image.size());
-  ok = ok && ::fsync(f.fd) == 0;
-  ok = f.close() && ok;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+// The whole image into a temporary file of its own for target, every write
+// checked; the caller commits it.
+bool writeTempFile(const std::string& target, const std::vector<uint8_t>& image, plat::TempFile& temp) {
+  std::string why;
+  return plat::temp_open(target, temp, why) && plat::write_all(temp.fd, image.data(), image.size());
 }
 
 // A regular file of exactly the setup file's size, read whole.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& image, mode_t* mode) {
-  FileDescriptor f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& image) {
+  std::string why;
+  FileDescriptor f(plat::open_data_file(path, why));
   if (f.fd < 0) return false;
   struct stat st;
   if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != kSetupFileSize) return false;
   image.resize(static_cast<size_t>(kSetupFileSize));
   if (!readAll(f.fd, image.data(), image.size())) return false;
-  if (mode != nullptr) *mode = st.st_mode & 07777;
   return true;
 }
 
@@ -344,7 +320,7 @@ SetupFileStatus loadSetupFile(const std::string& path, SetupFileContents& out) {
     return st.st_size == 0 ? SetupFileStatus::Missing : SetupFileStatus::WrongSize;
   }
   std::vector<uint8_t> image;
-  if (!readWholeFile(path, image, nullptr)) {
+  if (!readWholeFile(path, image)) {
     out.size = static_cast<long>(st.st_size);
     return SetupFileStatus::Unreadable;
   }
@@ -353,7 +329,8 @@ SetupFileStatus loadSetupFile(const std::string& path, SetupFileContents& out) {
 
 bool readSetupSlot(const std::string& path, int slot, Setup& out) {
   if (slot < 0 || slot >= kSetupSlotCount) return false;
-  FileDescriptor f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string why;
+  FileDescriptor f(plat::open_data_file(path, why));
   if (f.fd < 0) return false;
   struct stat st;
   if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != kSetupFileSize) return false;
@@ -367,28 +344,19 @@ bool readSetupSlot(const std::string& path, int slot, Setup& out) {
 
 // [SECTION] writing ---------------------------------------------------------------
 
-std::string setupTempPath(const std::string& path) {
-  return path + ".new." + std::to_string(static_cast<long>(::getpid()));
-}
-
 bool writeSetupSlot(const std::string& path, const SetupDescriptions& descriptions, int slot,
                     const Setup& record) {
   if (slot < 0 || slot >= kSetupSlotCount) return false;
   const std::string target = replacedFile(path);
   std::vector<uint8_t> image;
-  mode_t mode = 0;
-  if (!readWholeFile(target, image, &mode)) return false;
+  if (!readWholeFile(target, image)) return false;
   std::memcpy(image.data() + kDescriptionsOffset, descriptions, kDescriptionsSize);
   std::memcpy(image.data() + setupSlotOffset(slot), &record, sizeof record);
 
-  const std::string temp = setupTempPath(target);
-  if (!writeTempFile(temp, image, mode)) return false;
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  syncDirectory(target);
-  return true;
+  // The commit keeps the old file's mode and owner.
+  plat::TempFile temp;
+  std::string why;
+  return writeTempFile(target, image, temp) && plat::temp_commit(temp, why);
 }
 
 bool createSetupFile(const std::string& path, const Setup& record, SetupDescriptions& descriptions,
@@ -404,23 +372,16 @@ bool createSetupFile(const std::string& path, const Setup& record, SetupDescript
   for (int slot = 0; slot < kSetupSlotCount; ++slot)
     std::memcpy(image.data() + setupSlotOffset(slot), &record, sizeof record);
 
-  const std::string temp = setupTempPath(path);
-  if (!writeTempFile(temp, image, 0)) return false;
+  plat::TempFile temp;
+  if (!writeTempFile(path, image, temp)) return false;
 
   // An unusable file is kept, not deleted: it may still hold someone's setups.
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && st.st_size > 0) {
     const std::string backup = plat::resolve_path(directoryOf(path) + "BRX.BAK");
-    if (::rename(path.c_str(), backup.c_str()) != 0) {
-      ::unlink(temp.c_str());
-      return false;
-    }
+    if (::rename(path.c_str(), backup.c_str()) != 0) return false;  // the temporary file goes with temp
     if (backupPath != nullptr) *backupPath = backup;
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  syncDirectory(path);
-  return true;
+  std::string why;
+  return plat::temp_commit(temp, why);
 }

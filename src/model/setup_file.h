@@ -69,11 +69,6 @@ bool readSetupSlot(const std::string& path, int slot, Setup& out);
 bool writeSetupSlot(const std::string& path, const SetupDescriptions& descriptions, int slot,
                     const Setup& record);
 
-// The new file a write goes to before it is renamed over the old one: the
-// name with ".new" and the process id, so that two programs saving at once
-// never write into each other's file.
-std::string setupTempPath(const std::string& path);
-
 // A new file: the new header, the default descriptions (also stored into
 // descriptions) and `record` in every slot. A file already there (not empty)
 // is kept as BRX.BAK beside it; backupPath gets its name ("" when none).

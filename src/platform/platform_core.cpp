@@ -59,6 +59,7 @@ bool start(const StartOptions& options) {
   detail::mouse_reset_device(options.backend != Backend::Batch && !options.no_mouse);
   // A command-line job keeps the terminal's Ctrl+C: it simply stops it.
   detail::install_sigint(options.backend != Backend::Batch);
+  detail::install_quit_signals(options.backend == Backend::Window);
   return true;
 }
 
@@ -76,6 +77,7 @@ void stop() {
       break;
   }
   detail::install_sigint(false);
+  detail::install_quit_signals(false);
   detail::mouse_reset_device(false);
   g_backend = Backend::Batch;
   g_started = false;

@@ -51,6 +51,9 @@ void mouse_reset_device(bool present);
 void raise_break();        // safe from a signal handler
 void check_break();        // throws BreakSignal when one is pending and enabled
 void install_sigint(bool install);
+// SIGTERM and SIGHUP while the window is open: they close it.
+void install_quit_signals(bool install);
+bool quit_signalled();     // one of them came
 
 // [SECTION] clock -----------------------------------------------------------
 uint32_t virtual_now();

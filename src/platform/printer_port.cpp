@@ -14,9 +14,12 @@
 // nothing for the stall timeout is given up, and the port reads as busy.
 //
 // A job has printed only when its bytes have left us: printer_end_job waits
-// until a pipe is read empty and a socket's send queue is acknowledged, and
-// a program must then finish with status 0 once its input is closed. Bytes
-// sitting unread in a pipe or a kernel buffer are not an envelope.
+// until a pipe is read empty, and a program must then finish with status 0
+// once its input is closed. A network printer's connection is half-closed at
+// the job's end and the printer's own close awaited, as the print system's
+// socket backend does: bytes acknowledged by its kernel may still be lost
+// unread. Bytes sitting unread in a pipe or a kernel buffer are not an
+// envelope.
 //
 // Print queues and IPP printers ("cups:QUEUE", "ipp://...") take the bytes
 // through cups_port.cpp, which sends each job as one print job at its end.
@@ -31,6 +34,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,13 +44,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 
 namespace plat {
 namespace {
@@ -211,8 +218,17 @@ bool setNonBlocking(int fd) {
 
 // --- opening -------------------------------------------------------------------
 
+// The temporary files a killed run left where we write (a PDF rewrite's, a
+// page's) are cleared at the first job of this run there.
+void sweepBeside(const std::string& path) {
+  static std::set<std::string> swept;
+  const std::string dir = directory_of(path);
+  if (swept.insert(dir).second) sweep_stale_temps(dir);
+}
+
 bool openFile(Port& p, int port) {
   const std::string path = filePath(p, port);
+  sweepBeside(path);
   // O_NONBLOCK: a device or FIFO that cannot take bytes must not hang us; a
   // FIFO without a reader fails here and reads as busy.
   int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (p.created ? O_APPEND : O_TRUNC);
@@ -369,6 +385,7 @@ bool openProgram(Port& p, int port) {
 // its fonts, and pdf:FILE's earlier jobs, are still wanted.
 bool openRender(Port& p, int port) {
   if (p.render == nullptr) {
+    if (p.destination.compare(0, 5, "pdf:|") != 0 && p.destination.size() > 4) sweepBeside(p.destination.substr(4));
     std::string why;
     p.render = render_port_open(p.destination, why);
     if (p.render == nullptr) return fail(p, port, why);
@@ -473,7 +490,7 @@ bool flushPort(Port& p, int port) {
       }
       return fail(p, port, why);
     }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(p, port, std::strerror(errno));
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(p, port, write_error_text(errno));
     auto waited = msSince(lastProgress);
     if (waited >= static_cast<long long>(stallTimeoutMs)) return fail(p, port, stallText());
     pollfd pfd{p.fd, POLLOUT, 0};
@@ -484,15 +501,15 @@ bool flushPort(Port& p, int port) {
   return true;
 }
 
-// Waits until the destination has taken what the kernel still holds for it:
-// a pipe read empty, a socket's send queue acknowledged. The wait is bounded
-// by the stall timeout, counted from the last byte taken.
+// Waits until a pipe's reader has taken what the kernel still holds for it,
+// bounded by the stall timeout counted from the last byte taken. (A
+// network printer's end is endTcp's.)
 bool drainPort(Port& p, int port) {
-  if (!p.pipe && !p.socket) return true;
+  if (!p.pipe) return true;
   int left = 0, before = -1;
   auto lastProgress = Clock::now();
   for (;;) {
-    if (ioctl(p.fd, p.socket ? SIOCOUTQ : FIONREAD, &left) != 0 || left <= 0) return true;
+    if (ioctl(p.fd, FIONREAD, &left) != 0 || left <= 0) return true;
     if (before < 0 || left < before) lastProgress = Clock::now();
     before = left;
     if (p.child > 0) {
@@ -508,10 +525,68 @@ bool drainPort(Port& p, int port) {
     }
     pollfd pfd{p.fd, 0, 0};
     if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLERR | POLLHUP)) != 0)
-      return fail(p, port, p.socket ? "the printer closed the connection before it took all the data"
-                                    : "the reader went away before it read all the data");
+      return fail(p, port, "the reader went away before it read all the data");
     if (msSince(lastProgress) >= static_cast<long long>(stallTimeoutMs)) return fail(p, port, stallText());
     nap();
+  }
+}
+
+// What tells that a network printer is still taking the job after our last
+// byte left: its kernel acknowledging bytes (the send queue shrinks) or its
+// program reading them (the window it offers changes).
+struct TcpProgress {
+  int queued = -1;
+  uint32_t window = 0;
+  bool moved(int fd) {
+    int left = 0;
+    if (ioctl(fd, SIOCOUTQ, &left) != 0) left = queued;
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    uint32_t offered = window;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+        length >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd)
+      offered = info.tcpi_snd_wnd;
+    const bool changed = left != queued || offered != window;
+    queued = left;
+    window = offered;
+    return changed;
+  }
+};
+
+// A network printer's job ends when the printer closes its side after our
+// half-close: then it has read everything. What it says back meanwhile
+// (status reports) is read and dropped. A close that throws away unread
+// bytes arrives as a reset. Bounded by the stall timeout, counted from the
+// last sign of progress; the next job opens a new connection.
+bool endTcp(Port& p, int port) {
+  if (shutdown(p.fd, SHUT_WR) != 0) return fail(p, port, std::strerror(errno));
+  TcpProgress progress;
+  progress.moved(p.fd);
+  auto lastProgress = Clock::now();
+  for (;;) {
+    char scratch[4096];
+    const ssize_t n = recv(p.fd, scratch, sizeof scratch, MSG_DONTWAIT);
+    if (n == 0) {
+      int left = 0;
+      if (ioctl(p.fd, SIOCOUTQ, &left) == 0 && left > 0)
+        return fail(p, port, "the printer closed the connection before it took all the data");
+      closeFd(p);
+      p.state = State::Closed;
+      return true;
+    }
+    if (n > 0 || progress.moved(p.fd)) {
+      lastProgress = Clock::now();
+      if (n > 0) continue;
+    } else if (errno == ECONNRESET || errno == EPIPE) {
+      return fail(p, port, "the printer closed the connection before it took all the data");
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      return fail(p, port, std::strerror(errno));
+    }
+    const long long waited = msSince(lastProgress);
+    if (waited >= static_cast<long long>(stallTimeoutMs)) return fail(p, port, stallText());
+    pollfd pfd{p.fd, POLLIN, 0};
+    const long long left = static_cast<long long>(stallTimeoutMs) - waited;
+    poll(&pfd, 1, static_cast<int>(left < 50 ? left : 50));
   }
 }
 
@@ -607,9 +682,18 @@ bool endJobOf(Port& p, int port) {
     p.state = State::Closed;
   } else if (ok && kindOf(p) == Kind::Program) {
     ok = endProgram(p, port);
+  } else if (ok && kindOf(p) == Kind::Tcp) {
+    ok = endTcp(p, port);
   } else if (ok && kindOf(p) == Kind::File) {  // a FIFO's reader sees the end of each job
-    closeFd(p);
-    p.state = State::Closed;
+    // The close is checked too: some filesystems tell of a lost write only there.
+    const int fd = p.fd;
+    p.fd = -1;
+    if (fd >= 0 && close(fd) != 0) {
+      ok = fail(p, port, write_error_text(errno));
+    } else {
+      closeFd(p);
+      p.state = State::Closed;
+    }
   }
   p.faulted = false;
   p.inJob = false;

@@ -6,9 +6,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +121,17 @@ bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
+std::FILE* open_data_stream(const std::string& path, std::string& why) {
+  const int fd = open_data_file(path, why);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "rb");
+  if (stream == nullptr) {
+    why = "cannot open " + path + ": " + errnoText(errno);
+    ::close(fd);
+  }
+  return stream;
+}
+
 std::string write_error_text(int error) {
   if (error == ENOSPC || error == EDQUOT) return "the disk is full";
   return errnoText(error);
@@ -171,6 +184,119 @@ bool write_file_atomic(const std::string& target, const std::string& data, std::
   return temp_commit(temp, why);
 }
 
+namespace {
+
+// A write error inside stdio is only a flag: the cookie keeps the first
+// one's errno and hands it on when the stream is closed.
+struct StreamCookie {
+  int fd;
+  int error = 0;
+};
+thread_local int closedStreamError = 0;
+
+ssize_t cookieWrite(void* cookie, const char* data, size_t size) {
+  auto* c = static_cast<StreamCookie*>(cookie);
+  if (write_all(c->fd, data, size)) return static_cast<ssize_t>(size);
+  if (c->error == 0) c->error = errno;
+  return -1;
+}
+
+int cookieClose(void* cookie) {
+  auto* c = static_cast<StreamCookie*>(cookie);
+  closedStreamError = c->error;
+  delete c;
+  return 0;
+}
+
+}  // namespace
+
+std::FILE* write_stream(int fd) {
+  auto* cookie = new StreamCookie{fd};
+  cookie_io_functions_t io{};
+  io.write = cookieWrite;
+  io.close = cookieClose;
+  std::FILE* stream = ::fopencookie(cookie, "w", io);
+  if (stream == nullptr) delete cookie;
+  return stream;
+}
+
+std::FILE* temp_stream(TempFile& temp, std::string& why) {
+  std::FILE* stream = temp.fd < 0 ? nullptr : write_stream(temp.fd);
+  if (stream == nullptr) why = "cannot write " + temp.target + ": " + errnoText(temp.fd < 0 ? EBADF : errno);
+  return stream;
+}
+
+bool close_stream(std::FILE* stream) {
+  if (stream == nullptr) return false;
+  closedStreamError = 0;
+  const bool flushed = std::fflush(stream) == 0;
+  const bool clean = !std::ferror(stream);
+  const int flushError = errno;
+  const bool closed = std::fclose(stream) == 0;
+  const int closeError = errno;
+  if (flushed && clean && closed) return true;
+  errno = closedStreamError != 0 ? closedStreamError : !flushed ? flushError : !closed ? closeError : EIO;
+  return false;
+}
+
+int scratch_open(std::string& why) {
+  const char* env = std::getenv("TMPDIR");
+  const std::string dir = env != nullptr && *env != '\0' ? env : "/tmp";
+  int fd = ::open(dir.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A filesystem without unnamed files: a named one, gone at once.
+    std::string name = (dir.back() == '/' ? dir : dir + "/") + "brevix-scratch-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+  }
+  if (fd < 0) why = "cannot make a scratch file in " + dir + ": " + errnoText(errno);
+  return fd;
+}
+
+namespace {
+
+// Earlier versions' temporary files, which carry no mark of ours: the setup
+// and IMb saves' NAME.new.PID, and the PDF rewrite's FILE.pdf.XXXXXX (no
+// process id: recognised by its content and left an hour).
+static constexpr const char* kOldSaveTargets[] = {
+    "BRX.OVL",  // the setup file
+    "BRX.IMB",  // the IMb settings
+};
+constexpr time_t kOldPdfAge = 60 * 60;
+
+bool processGone(long pid) {
+  return pid != static_cast<long>(::getpid()) && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM;
+}
+
+// NAME.new.PID of a known save target: the pid, or -1.
+long oldSaveOwner(const char* name) {
+  for (const char* target : kOldSaveTargets) {
+    const size_t n = std::strlen(target);
+    if (::strncasecmp(name, target, n) != 0 || std::strncmp(name + n, ".new.", 5) != 0) continue;
+    const char* digits = name + n + 5;
+    char* end = nullptr;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end != digits && *end == '\0' && pid > 0) return pid;
+  }
+  return -1;
+}
+
+// FILE.pdf.XXXXXX holding a PDF (or nothing yet), untouched for an hour.
+bool oldPdfLeftover(const char* name, const std::string& path, const struct stat& st, time_t now) {
+  const size_t length = std::strlen(name);
+  if (length < 12 || ::strncasecmp(name + length - 11, ".pdf.", 5) != 0) return false;
+  for (const char* c = name + length - 6; *c != '\0'; ++c)
+    if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
+  if (now - st.st_mtime <= kOldPdfAge) return false;
+  if (st.st_size == 0) return true;
+  UniqueFd f(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+  char head[5] = {};
+  return f.fd >= 0 && ::read(f.fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+         std::memcmp(head, "%PDF-", sizeof head) == 0;
+}
+
+}  // namespace
+
 int sweep_stale_temps(const std::string& dir) {
   const std::string base = dir.empty() ? "./" : (dir.back() == '/' ? dir : dir + "/");
   DIR* d = ::opendir(base.c_str());
@@ -178,15 +304,22 @@ int sweep_stale_temps(const std::string& dir) {
   int removed = 0;
   const time_t now = ::time(nullptr);
   while (struct dirent* e = ::readdir(d)) {
-    const long pid = tempOwner(e->d_name);
-    if (pid < 0) continue;
+    long pid = tempOwner(e->d_name);
+    const bool ours = pid >= 0;
+    if (!ours) pid = oldSaveOwner(e->d_name);
+    const bool oldPdf = pid < 0 && std::strchr(e->d_name, '.') != nullptr;
+    if (pid < 0 && !oldPdf) continue;
     const std::string path = base + e->d_name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    const bool alive = pid == static_cast<long>(::getpid()) ||
-                       ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-    const bool old = now - st.st_mtime > kStaleAge;
-    if ((!alive || (old && pid != static_cast<long>(::getpid()))) && ::unlink(path.c_str()) == 0) ++removed;
+    bool stale = false;
+    if (pid >= 0) {
+      const bool old = now - st.st_mtime > kStaleAge && pid != static_cast<long>(::getpid());
+      stale = processGone(pid) || old;
+    } else {
+      stale = oldPdfLeftover(e->d_name, path, st, now);
+    }
+    if (stale && ::unlink(path.c_str()) == 0) ++removed;
   }
   ::closedir(d);
   return removed;

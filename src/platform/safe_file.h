@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace plat {
@@ -47,15 +48,39 @@ bool temp_commit(TempFile& temp, std::string& why);
 // write_all and temp_commit.
 bool write_file_atomic(const std::string& target, const std::string& data, std::string& why);
 
+// A write-only stdio stream over fd, for writers that take a FILE*: every
+// write goes through write_all, and the first failure's errno is kept for
+// close_stream. Closing the stream leaves fd open. Null when out of memory.
+std::FILE* write_stream(int fd);
+
+// write_stream over the temporary file: finish it with close_stream before
+// temp_commit. Null with why set.
+std::FILE* temp_stream(TempFile& temp, std::string& why);
+
+// fflush, the stream's error flag and fclose, each checked: false with errno
+// set to the first failed write's (ENOSPC: the disk is full). The stream is
+// closed either way.
+bool close_stream(std::FILE* stream);
+
+// An unnamed scratch file for reading and writing, in $TMPDIR (else /tmp),
+// that nothing of survives the process (O_TMPFILE, or a name unlinked at
+// once). -1 with why set.
+int scratch_open(std::string& why);
+
 // Removes, in dir, the temporary files (TARGET.brx~PID~XXXXXX) of processes
-// that no longer run, and of any process when older than a day. Returns how
-// many it removed.
+// that no longer run, and of any process when older than a day; also earlier
+// versions' leftovers: BRX.OVL.new.PID and BRX.IMB.new.PID of dead
+// processes, and FILE.pdf.XXXXXX holding a PDF untouched for an hour.
+// Returns how many it removed.
 int sweep_stale_temps(const std::string& dir);
 
 // Opens an existing data file for reading without blocking (O_NONBLOCK, then
 // cleared) and refuses anything but a regular file: -1 with why naming the
 // file ("NAME is not a regular file", "cannot open NAME: ...").
 int open_data_file(const std::string& path, std::string& why);
+
+// open_data_file as a stdio stream for reading; null with why set.
+std::FILE* open_data_stream(const std::string& path, std::string& why);
 
 // A message for errno of a failed write: "the disk is full" for ENOSPC and
 // EDQUOT, strerror otherwise.

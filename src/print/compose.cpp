@@ -6,12 +6,15 @@
 #include <cstring>
 #include <strings.h>
 
+#include <string>
+
 #include "model/envelope_media.h"
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "print/barcode_font.h"
 #include "print/channel.h"
 #include "print/imb_print.h"
+#include "print/job_warnings.h"
 #include "print/pcx.h"
 #include "print/postnet.h"
 #include "print/soft_font.h"
@@ -119,7 +122,8 @@ void loadJobResources() {
       continue;
     }
     sentBy[sentCount++] = slot;
-    downloadSoftFont(name.text, kFirstSoftFontId + slot);
+    if (!downloadSoftFont(name.text, kFirstSoftFontId + slot))
+      noteJobWarning(std::string("soft font ") + name.text + " left out");
     // The slot keeps its ID even when the download failed: its lines still
     // select it, as they would select a font the printer lacks.
     slotFontId[slot] = static_cast<int16_t>(kFirstSoftFontId + slot);
@@ -131,7 +135,8 @@ void loadJobResources() {
   }
   for (int pic = 0; pic < kPictureCount; ++pic) {
     if (fieldEmpty(setup.pictureFile[pic])) continue;
-    downloadPicture(pic, kFirstPictureMacro + pic);
+    if (!downloadPicture(pic, kFirstPictureMacro + pic))
+      noteJobWarning(std::string("picture ") + FieldText<sizeof setup.pictureFile[0]>(setup.pictureFile[pic]).text + " left out");
     measurePicture(pic);
   }
   computeSlotMetrics();

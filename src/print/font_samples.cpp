@@ -7,15 +7,20 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "print/channel.h"
+#include "print/data_file_check.h"
+#include "print/job_warnings.h"
 #include "print/print_notice.h"
 #include "print/soft_font.h"
 #include "print/soft_font_files.h"
+#include "print/stop_signals.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -55,10 +60,12 @@ void printSampleHeader() {
 // The whole file, or nothing after its message.
 bool readFontFile(const char* name, std::unique_ptr<uint8_t[]>& buffer, size_t& size) {
   const std::string path = programPath(name);
-  FilePtr file(std::fopen(path.c_str(), "rb"));
+  std::string why;
+  FilePtr file(plat::open_data_stream(path, why));
   if (!file) {
     // Listed a moment ago and gone now: the sheet goes on without it.
     printNotice(10, formatted(" ERROR: FONT %s IS MISSING! ", path.c_str()).c_str(), 3000);
+    noteJobWarning(std::string("soft font ") + name + " left out");
     return false;
   }
   long length = -1;
@@ -69,6 +76,7 @@ bool readFontFile(const char* name, std::unique_ptr<uint8_t[]>& buffer, size_t& 
   }
   if (!buffer) {
     printNotice(10, " ERROR: NOT ENOUGH MEMORY TO READ FONT ", 3000);
+    noteJobWarning(std::string("soft font ") + name + " left out");
     return false;
   }
   size = std::fread(buffer.get(), 1, static_cast<size_t>(length), file.get());
@@ -82,7 +90,8 @@ void printFontSample(const char* name, int position, int& y) {
   std::unique_ptr<uint8_t[]> buffer;
   size_t size = 0;
   {
-    FilePtr probe(std::fopen(path.c_str(), "rb"));
+    std::string why;
+    FilePtr probe(plat::open_data_stream(path, why));
     if (probe && std::fseek(probe.get(), 0, SEEK_END) == 0 && std::ftell(probe.get()) < static_cast<long>(kSmallestFont))
       return;
   }
@@ -92,6 +101,7 @@ void printFontSample(const char* name, int position, int& y) {
   SoftFontSummary summary;
   if (checkSoftFont(buffer.get(), size, &summary) != SoftFontError::none) {
     printNotice(10, formatted(" ERROR: FONT %s IS CORRUPTED ", path.c_str()).c_str(), 3000);
+    noteJobWarning(std::string("soft font ") + name + " left out");
     return;
   }
   readSoftFontMetrics(name);
@@ -151,6 +161,7 @@ bool printFontSamples() {
     printFontSample(softFontList.name[i], i, y);
     msg_box_close();
     if (plat::key_waiting() && plat::read_key() == plat::kKeyEsc) break;
+    if (stopSignal() != 0) break;  // a command-line job asked to stop: after this font
   }
   if (y != 0) formFeed();
   sendCommand("E");
@@ -169,6 +180,15 @@ int runPrintSamplesCommand(const CommandLine&) {
   const int port = setup.printerPort;
   std::string why;
   bool printed = false;
+  clearJobWarnings();
+  StopSignals stops;  // the sample under way is finished whatever comes
+  scanSoftFonts();
+  std::vector<std::string> fonts;
+  for (int i = 0; i < softFontList.count; ++i) fonts.push_back(programPath(softFontList.name[i]));
+  if (refuseSpecialFiles(fonts)) {
+    plat::stop();
+    return 1;
+  }
   if (!printerReady()) {
     why = plat::printer_error(port);
     if (why.empty()) why = "the printer is busy or offline";
@@ -182,7 +202,12 @@ int runPrintSamplesCommand(const CommandLine&) {
     }
   }
   plat::printer_close_all();
-  if (!printed) std::fprintf(stderr, "brevix: the font samples were not printed: %s\n", why.c_str());
+  if (!printed) {
+    std::fprintf(stderr, "brevix: the font samples were not printed: %s\n", why.c_str());
+  } else if (stopSignal() != 0 || !jobWarnings().empty()) {
+    std::fprintf(stderr, "brevix: the font samples were printed%s%s%s\n", jobWarningsText().c_str(),
+                 stopSignal() != 0 ? "; stopped by " : "", stopSignal() != 0 ? stopSignalName(stopSignal()) : "");
+  }
   plat::stop();
-  return printed ? 0 : 1;
+  return printed ? stoppedExitCode(printedExitCode()) : 1;
 }

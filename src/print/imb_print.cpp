@@ -16,6 +16,7 @@
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "print/channel.h"
+#include "print/job_warnings.h"
 #include "print/postnet.h"
 #include "print/print_notice.h"
 
@@ -43,6 +44,12 @@ bool jobPrintsPostnet = false;
 // The print side's messages: on the screen, or as one line on standard
 // error for the command-line jobs (the notice's box says it there).
 void tell(const std::string& text) { printNotice(10, text.c_str(), 3000); }
+
+// Every fall-back to POSTNET is one warning of the job.
+void printPostnetInstead() {
+  noteJobWarning("POSTNET barcodes printed instead of IMb");
+  printBarcode();
+}
 
 constexpr char kDamagedText[] = " ERROR: BRX.IMB IS DAMAGED - POSTNET BARCODES ARE PRINTED ";
 
@@ -165,6 +172,7 @@ bool imbTrackingFor(const ImbSlot& ids, uint64_t serial, std::string& tracking, 
 bool imbReserveSerials(uint64_t count) {
   const bool ok = reserveRange(count);
   jobPrintsPostnet = !ok;
+  if (!ok) noteJobWarning("POSTNET barcodes printed instead of IMb");
   return ok;
 }
 
@@ -188,18 +196,33 @@ void printImbBars(const ImbBars& bars, int x, int top) {
   }
 }
 
+bool imbSerialsHeld() { return reservation.held && !jobPrintsPostnet; }
+
+bool imbNextBars(const std::string& zip, ImbBars& bars) {
+  if (jobPrintsPostnet || !reservationLeft() || zip.empty()) return false;
+  std::string tracking, error;
+  if (!imbTrackingFor(reservation.ids, reservation.next, tracking, error) || !imbEncode(tracking, zip, bars, error))
+    return false;
+  ++reservation.next;
+  return true;
+}
+
 void printEnvelopeBarcode() {
   if (effectiveBarcodePlacement() == 0) return;
   if (jobPrintsPostnet) {
-    printBarcode();
+    printPostnetInstead();
     return;
   }
   // A lone envelope (no numbers held for it) finds out here.
   if (!reservationLeft()) {
     const ImbChoice choice = imbChoice();
     if (choice != ImbChoice::Imb) {
-      if (choice == ImbChoice::Damaged) tell(kDamagedText);
-      printBarcode();
+      if (choice != ImbChoice::Damaged) {
+        printBarcode();  // POSTNET chosen
+        return;
+      }
+      tell(kDamagedText);
+      printPostnetInstead();
       return;
     }
   }
@@ -207,7 +230,7 @@ void printEnvelopeBarcode() {
   if (zip.empty()) return;  // as POSTNET: no barcode and no FIM without a ZIP code
 
   if (!reservationLeft() && (!reserveRange(1) || !reservationLeft())) {
-    printBarcode();
+    printPostnetInstead();
     return;
   }
   const ImbSlot ids = reservation.ids;
@@ -216,7 +239,7 @@ void printEnvelopeBarcode() {
   ImbBars bars;
   if (!imbTrackingFor(ids, serial, tracking, error) || !imbEncode(tracking, zip, bars, error)) {
     tell(" ERROR: IMB " + upperText(error) + " - POSTNET BARCODE PRINTED ");
-    printBarcode();
+    printPostnetInstead();
     return;
   }
   printImbBars(bars, geometry.barcodePos.x, geometry.barcodePos.y - 1);

@@ -57,3 +57,9 @@ void printEnvelopeBarcode();
 // The 65 bars with the first bar's left edge at x and the tops of the full
 // bars at top.
 void printImbBars(const ImbBars& bars, int x, int top);
+// The bars of the next serial the job holds for the ZIP code's recipient
+// (a label of a label job); false when the job prints POSTNET or holds no
+// serial any more.
+bool imbNextBars(const std::string& zip, ImbBars& bars);
+// True while the job under way holds serials (its barcodes are IMb).
+bool imbSerialsHeld();

@@ -12,6 +12,7 @@
 
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "print/channel.h"
 #include "print/print_notice.h"
 #include "ui/message_box.h"
@@ -35,7 +36,8 @@ File openPicture(int slot) {
   const char* stored = setup.pictureFile[slot];
   const std::string path(stored, strnlen(stored, sizeof setup.pictureFile[slot]));
   if (path.empty()) return nullptr;
-  return File(std::fopen(plat::resolve_path(path).c_str(), "rb"));
+  std::string why;
+  return File(plat::open_data_stream(plat::resolve_path(path), why));
 }
 
 // Reads the header; false when the file is shorter than a header.

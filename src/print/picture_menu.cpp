@@ -11,6 +11,7 @@
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "print/pcx.h"
 #include "print/print_notice.h"
 #include "ui/file_selector.h"
@@ -103,7 +104,8 @@ bool choosePicture(int slot) {
     printNotice(kMessageRow, kPathTooLongText, kRefusedMs);
     return false;
   }
-  File f(std::fopen(plat::resolve_path(chosen).c_str(), "rb"));
+  std::string why;
+  File f(plat::open_data_stream(plat::resolve_path(chosen), why));
   if (!f) {
     printNotice(kMessageRow, kCannotOpenText, kRefusedMs);
     return false;

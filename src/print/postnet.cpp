@@ -17,6 +17,21 @@ constexpr int kFimPitch = 19;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Each digit's five bars, full (F) or half (H): two full bars, weights
+// 7 4 2 1 0.
+static constexpr const char* kPostnetDigits[] = {
+    "FFHHH",  // 0
+    "HHHFF",  // 1
+    "HHFHF",  // 2
+    "HHFFH",  // 3
+    "HFHHF",  // 4
+    "HFHFH",  // 5
+    "HFFHH",  // 6
+    "FHHHF",  // 7
+    "FHHFH",  // 8
+    "FHFHH",  // 9
+};
+
 }  // namespace
 
 std::string zipDigits(const AddressBlock& block) {
@@ -81,5 +96,34 @@ void printFim() {
                   static_cast<int>(geometry.fimPos.y));
     sendCommand(move);
     sendCommand("*c0P");  // solid fill
+  }
+}
+
+std::string postnetBars(const std::string& text) {
+  std::string bars;
+  for (char c : text) {
+    if (c == 'A' || c == 'B')
+      bars += 'F';  // the frame bars
+    else if (isDigit(c))
+      bars += kPostnetDigits[c - '0'];
+  }
+  return bars;
+}
+
+int postnetLength(const std::string& bars) {
+  return bars.empty() ? 0 : static_cast<int>(bars.size() - 1) * kPostnetBarPitch + kPostnetBarWidth;
+}
+
+void printPostnetBars(const std::string& bars, int x, int top) {
+  char command[40];
+  std::snprintf(command, sizeof command, "*c%dA", kPostnetBarWidth);
+  sendCommand(command);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const int height = bars[i] == 'F' ? kPostnetFullBar : kPostnetHalfBar;
+    std::snprintf(command, sizeof command, "*p%dx%dY", x + static_cast<int>(i) * kPostnetBarPitch,
+                  top + kPostnetFullBar - height);
+    sendCommand(command);
+    std::snprintf(command, sizeof command, "*c%db0P", height);
+    sendCommand(command);
   }
 }

@@ -14,3 +14,16 @@ const AddressBlock& barcodeBlock();
 std::string barcodeText(const AddressBlock& block);
 void printBarcode();
 void printFim();
+
+// POSTNET drawn as rules, for pages where the barcode font cannot go (label
+// sheets are portrait; the font is landscape). Sizes in dots inside the USPS
+// limits: bars 0.020 in wide, 21.4 a inch, full bars 0.125 in, half 0.050 in.
+constexpr int kPostnetBarWidth = 6;
+constexpr int kPostnetBarPitch = 14;
+constexpr int kPostnetFullBar = 37;
+constexpr int kPostnetHalfBar = 15;
+// Full (F) and half (H) bars of a barcode text ('A', digits, check, 'B').
+std::string postnetBars(const std::string& text);
+int postnetLength(const std::string& bars);  // dots from the first bar's left edge to the last's right
+// The bars with the first one's left edge at x and the full bars' tops at top.
+void printPostnetBars(const std::string& bars, int x, int top);

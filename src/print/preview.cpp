@@ -184,3 +184,16 @@ void previewEnvelope() {
   }
   help_topic = topic;
 }
+
+bool renderComposedPage(render::Page& out, const std::function<void()>& compose) {
+  JobValuesKept kept;
+  bool gotPage = false;
+  PortCapture capture(setup.printerPort, render::openCaptureRender([&](const render::Page& page) {
+    if (!gotPage) out = page;
+    gotPage = true;
+  }));
+  if (!printerReady()) return false;
+  compose();
+  finishPrinterJob();
+  return gotPage;
+}

@@ -3,6 +3,8 @@
 // to the screen.
 #pragma once
 
+#include <functional>
+
 #include "model/setup.h"
 #include "render/render.h"
 
@@ -33,3 +35,8 @@ void drawPreview(const render::Page& page, const EnvelopeGeometry& shape);
 void previewEnvelope();
 
 constexpr int kPreviewHelpTopic = 33;
+
+// Whatever `compose` sends between a reset and the end of the job,
+// rendered instead of printed, with the run's printer state kept as for
+// renderEnvelopePage: the first page. False when none came out.
+bool renderComposedPage(render::Page& out, const std::function<void()>& compose);

@@ -13,26 +13,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
+#include "model/app_settings.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "print/channel.h"
 #include "print/compose.h"
+#include "print/data_file_check.h"
 #include "print/imb_print.h"
+#include "print/job_warnings.h"
 #include "print/label_sheets.h"
 #include "print/list_jobs.h"
 #include "print/port_destination.h"
+#include "print/stop_signals.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -69,6 +75,19 @@ void loadCurrentSetup() {
                  path.c_str(), unusableReason(status));
   }
   computeGeometry();
+}
+
+// The current setup, when neither the setup file nor a file the job will
+// read is a FIFO or device; false (the platform stopped, the file named)
+// otherwise.
+bool loadCheckedSetup() {
+  bool refused = refuseSpecialFiles({programPath("BRX.OVL")});
+  if (!refused) {
+    loadCurrentSetup();
+    refused = refuseSpecialFiles(envelopeJobFiles());
+  }
+  if (refused) plat::stop();
+  return !refused;
 }
 
 bool startBatch() {
@@ -114,23 +133,6 @@ void printerNotReady(int port) {
 
 // [SECTION] mail list by path ------------------------------------------------------
 
-// SIGINT ends a list job between two records; the job then ends as usual.
-volatile std::sig_atomic_t interrupted = 0;
-void onInterrupt(int) { interrupted = 1; }
-
-struct InterruptStops {
-  struct sigaction previous {};
-  InterruptStops() {
-    interrupted = 0;
-    struct sigaction sa {};
-    sa.sa_handler = onInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, &previous);
-  }
-  ~InterruptStops() { sigaction(SIGINT, &previous, nullptr); }
-};
-
 // A mail list file named by its path, read with the record layer's own
 // parser. Counting has no 65534 limit here: the records are only printed.
 struct PathList {
@@ -156,11 +158,11 @@ constexpr std::size_t kListBuffer = 256 * 1024;
 // Opens, checks and counts the list; false with the reason on stderr.
 bool openPathList(const std::string& path, PathList& list) {
   const char* file = path.c_str();
-  list.fd = open(file, O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (list.fd < 0 || fstat(list.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  std::string why;
+  list.fd = plat::open_data_file(path, why);
+  if (list.fd < 0) {
     std::fprintf(stderr, "brevix: %s: the mail list is missing or cannot be opened (%s); nothing was printed\n",
-                 file, list.fd < 0 ? std::strerror(errno) : "not a regular file");
+                 file, why.c_str());
     return false;
   }
   unsigned char first = 0;
@@ -202,12 +204,12 @@ uint64_t printListEnvelopes(PathList& list) {
   startEnvelopeRun();
   uint64_t sent = 0;
   auto nextReport = Clock::now() + kProgressEvery;
-  // An interrupt is looked at after each envelope, so the job always ends
+  // A stop signal is looked at after each envelope, so the job always ends
   // between two of them.
   while (list.next()) {
     printEnvelopeRecord();
     ++sent;
-    if (interrupted || printerFault()) break;
+    if (stopSignal() != 0 || printerFault()) break;
     if (Clock::now() >= nextReport) {
       std::fprintf(stderr, "brevix: %llu of %llu envelopes sent\n", static_cast<unsigned long long>(sent),
                    static_cast<unsigned long long>(list.count));
@@ -219,21 +221,62 @@ uint64_t printListEnvelopes(PathList& list) {
   return sent;
 }
 
+// The template data's problems, once a run, on stderr.
+const LabelCatalogue& catalogueTold() {
+  static bool told = false;
+  const LabelCatalogue& catalogue = labelCatalogue();
+  if (!told)
+    for (const std::string& problem : catalogue.problems) std::fprintf(stderr, "brevix: %s\n", problem.c_str());
+  told = true;
+  return catalogue;
+}
+
+// The product of a label job: --label-sheet, else the setup slot's choice.
+// Nullptr, the reason on stderr, when it cannot be used.
+const LabelProduct* jobLabelSheet(const CommandLine& cmd) {
+  const LabelProduct* product = nullptr;
+  if (!cmd.labelSheet.empty()) {
+    product = findLabelProduct(catalogueTold(), cmd.labelSheet);
+    if (product == nullptr) {
+      std::fprintf(stderr, "brevix: --label-sheet %s: no such label product (brevix --label-sheets lists them); "
+                   "nothing was printed\n", cmd.labelSheet.c_str());
+      return nullptr;
+    }
+  } else {
+    std::string missing;
+    if (!appSetting(slotLabelSheetKey()).empty()) catalogueTold();
+    product = &slotLabelSheet(&missing);
+    if (!missing.empty())
+      std::fprintf(stderr, "brevix: the setup's label sheet %s is not in the label template data; printing on the "
+                   "built-in sheet\n", missing.c_str());
+  }
+  if (cmd.startLabel > product->count()) {
+    std::fprintf(stderr, "brevix: --start-label %d: %s has %d labels a sheet; nothing was printed\n", cmd.startLabel,
+                 product->name().c_str(), product->count());
+    return nullptr;
+  }
+  return product;
+}
+
 // The records on label sheets, a line of progress per sheet.
-uint64_t printListLabels(PathList& list) {
-  sendLabelSetup();
+uint64_t printListLabels(PathList& list, const LabelProduct& product, int startLabel, LabelCounts& counts) {
+  const bool barcodes = !product.builtIn && setup.barcodePlacement != 0;
+  if (barcodes) imbReserveSerials(list.count);
+  LabelRun run;
+  startLabelRun(run, product, startLabel, barcodes);
   uint64_t sent = 0;
-  int place = 0;
   while (list.next()) {
-    place = printLabel(place);
+    printRunLabel(run, setup.destAddress);
     ++sent;
-    if (interrupted || printerFault()) break;
-    if (place == 0)
+    if (stopSignal() != 0 || printerFault()) break;
+    if (run.place == 0)
       std::fprintf(stderr, "brevix: sheet %llu sent (%llu of %llu labels)\n",
-                   static_cast<unsigned long long>(sent / kLabelsPerPage), static_cast<unsigned long long>(sent),
+                   static_cast<unsigned long long>(run.counts.sheets - 1), static_cast<unsigned long long>(sent),
                    static_cast<unsigned long long>(list.count));
   }
-  sendCommand("E");  // also ejects a partly filled last sheet
+  endLabelRun(run);
+  imbEndJob();
+  counts = run.counts;
   return sent;
 }
 
@@ -277,14 +320,20 @@ bool applyImbOptions(const CommandLine& cmd) {
 
 // The serials of a run of `envelopes` from --imb-serial must all fit the
 // serial field: a job that cannot number every envelope is not begun.
-bool imbSerialsFit(const CommandLine& cmd, uint64_t envelopes) {
+bool imbSerialsFit(const CommandLine& cmd, uint64_t envelopes, const char* what = "envelopes") {
   std::string error;
   if (!cmd.imb || setup.barcodePlacement == 0 || imbCommandLineFits(envelopes, error)) return true;
   std::fprintf(stderr,
-               "brevix: --imb-serial %lld leaves too few serials for the job's %llu envelopes (%s); "
+               "brevix: --imb-serial %lld leaves too few serials for the job's %llu %s (%s); "
                "nothing was printed\n",
-               cmd.imbSerial, static_cast<unsigned long long>(envelopes), error.c_str());
+               cmd.imbSerial, static_cast<unsigned long long>(envelopes), what, error.c_str());
   return false;
+}
+
+int runLabelSheetsCommand() {
+  const LabelCatalogue& catalogue = catalogueTold();
+  for (const LabelProduct& product : catalogue.products) std::printf("%s\n", labelProductLine(product).c_str());
+  return 0;
 }
 
 int runImbEncodeCommand(const CommandLine& cmd) {
@@ -302,17 +351,22 @@ int runListCommand(const CommandLine& cmd) {
   const bool labels = cmd.printList.empty();
   const std::string& path = labels ? cmd.labels : cmd.printList;
   if (!startBatch()) return 1;
-  loadCurrentSetup();
+  if (!loadCheckedSetup()) return 1;
   if (!applyImbOptions(cmd)) {
     plat::stop();
     return 2;
   }
   const int port = setup.printerPort;
+  const LabelProduct* sheet = labels ? jobLabelSheet(cmd) : nullptr;
+  LabelCounts counts;
   int code = 1;
-  {
-    // From here on an interrupt ends the job normally; one that comes
+  clearJobWarnings();
+  if (labels && sheet == nullptr) {
+    // refused: the reason is told
+  } else {
+    // From here on a stop signal ends the job normally; one that comes
     // before anything could be sent cancels it.
-    InterruptStops stops;
+    StopSignals stops;
     PathList list;
     if (!openPathList(path, list)) {
       // nothing to print
@@ -321,27 +375,37 @@ int runListCommand(const CommandLine& cmd) {
                    "brevix: the current setup feeds envelopes (tray %d); labels need the manual or automatic "
                    "tray (MENU TWO, option T); nothing was printed\n",
                    setup.paperSource);
-    } else if (!labels && !imbSerialsFit(cmd, list.count * static_cast<uint64_t>(copies))) {
+    } else if (labels ? !imbSerialsFit(cmd, list.count, "labels")
+                      : !imbSerialsFit(cmd, list.count * static_cast<uint64_t>(copies))) {
       // refused whole: no envelope of it goes out
-    } else if (interrupted) {
-      std::fprintf(stderr, "brevix: interrupted; nothing was printed\n");
+    } else if (stopSignal() != 0) {
+      std::fprintf(stderr, "brevix: stopped by %s; nothing was printed\n", stopSignalName(stopSignal()));
+      code = stoppedExitCode(code);
     } else if (!printerReady()) {
       printerNotReady(port);
     } else {
       // The first record goes out whatever comes meanwhile: the job has
       // begun at the port.
       std::fprintf(stderr, "brevix: %s: %llu records\n", path.c_str(), static_cast<unsigned long long>(list.count));
-      const uint64_t sent = labels ? printListLabels(list) : printListEnvelopes(list);
-      const bool stopped = interrupted != 0;
+      const uint64_t sent =
+          labels ? printListLabels(list, *sheet, std::max(cmd.startLabel, 1), counts) : printListEnvelopes(list);
+      const int stopped = stopSignal();
       if (finishPrinterJob()) {
-        code = 0;
+        code = stoppedExitCode(printedExitCode());
         const char* what = labels ? "labels" : "envelopes";
-        if (stopped)
-          std::fprintf(stderr, "brevix: stopped by an interrupt after %llu of %llu %s\n",
-                       static_cast<unsigned long long>(sent), static_cast<unsigned long long>(list.count), what);
+        const std::string warnings = jobWarningsText();
+        if (stopped != 0)
+          std::fprintf(stderr, "brevix: stopped by %s after %llu of %llu %s%s\n", stopSignalName(stopped),
+                       static_cast<unsigned long long>(sent), static_cast<unsigned long long>(list.count), what,
+                       warnings.c_str());
         else
-          std::fprintf(stderr, "brevix: %llu %s printed to %s\n", static_cast<unsigned long long>(sent), what,
-                       portLine(port).c_str());
+          std::fprintf(stderr, "brevix: %llu %s printed to %s%s\n", static_cast<unsigned long long>(sent), what,
+                       portLine(port).c_str(), warnings.c_str());
+        if (labels) {
+          std::string summary = labelRunSummary(counts);
+          for (char& c : summary) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          std::fprintf(stderr, "brevix: %s of %s\n", summary.c_str(), sheet->name().c_str());
+        }
       } else {
         const std::string& why = plat::printer_error(port);
         std::fprintf(stderr, "brevix: the job was not printed completely%s%s\n", why.empty() ? "" : ": ",
@@ -356,7 +420,7 @@ int runListCommand(const CommandLine& cmd) {
 
 int runPrintCommand(const CommandLine& cmd) {
   if (!startBatch()) return 1;
-  loadCurrentSetup();
+  if (!loadCheckedSetup()) return 1;
   if (!applyImbOptions(cmd)) {
     plat::stop();
     return 2;
@@ -366,13 +430,20 @@ int runPrintCommand(const CommandLine& cmd) {
     return 1;
   }
   const int port = setup.printerPort;
+  clearJobWarnings();
+  StopSignals stops;  // the envelope under way is finished whatever comes
   const bool printed = printOneEnvelope();
   plat::printer_close_all();
   if (!printed) {
     const std::string& why = plat::printer_error(port);
     std::fprintf(stderr, "brevix: the envelope was not printed: %s\n",
                  why.empty() ? "the printer is busy or offline" : why.c_str());
+  } else if (stopSignal() != 0 || !jobWarnings().empty()) {
+    std::fprintf(stderr, "brevix: the envelope was printed%s%s%s\n", jobWarningsText().c_str(),
+                 stopSignal() != 0 ? "; stopped by " : "", stopSignal() != 0 ? stopSignalName(stopSignal()) : "");
   }
   plat::stop();
-  return printed ? 0 : 1;
+  return printed ? stoppedExitCode(printedExitCode()) : 1;
 }
+
+void loadCommandSetup() { loadCurrentSetup(); }

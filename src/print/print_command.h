@@ -12,6 +12,12 @@ int runPrintCommand(const CommandLine& cmd);
 // under way sent whole. Progress on stderr; returns 0, or 1 with the reason
 // and nothing sent.
 int runListCommand(const CommandLine& cmd);
+// brevix --label-sheets: the label products, one a line, on standard
+// output (why the template data could not be read on stderr); 0.
+int runLabelSheetsCommand();
 // brevix --imb-encode TRACKING [ROUTING]: the 65 bars as the letters A, D,
 // F and T on standard output; 0, or 1 with the bad field named on stderr.
 int runImbEncodeCommand(const CommandLine& cmd);
+// The setup a command-line job runs with: the setup file's start slot, read
+// and never written; the defaults without a usable file (told on stderr).
+void loadCommandSetup();

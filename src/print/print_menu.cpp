@@ -7,6 +7,7 @@
 #include "print/font_samples.h"
 #include "maillist/mail_list_menu.h"
 #include "model/job_values.h"
+#include "print/label_chooser.h"
 #include "print/label_sheets.h"
 #include "print/list_jobs.h"
 #include "print/print_jobs.h"
@@ -56,6 +57,7 @@ void print_labels() {
   printLabelsJob();
   addressesChanged();
 }
+void print_return_labels() { printReturnLabelsJob(); }
 
 // Choice 1-9 in item order; an action not yet built does nothing.
 struct PrintMenuEntry {
@@ -72,6 +74,8 @@ static constexpr PrintMenuEntry kPrintMenuActions[] = {
     {'F', print_test_sheet},  // 7 full-size test sheet
     {'S', print_font_samples},  // 8 font sample sheet
     {'V', previewEnvelope},   // 9 the envelope on screen, nothing printed
+    {'L', chooseLabelSheet},  // 10 the label sheet of this setup slot
+    {'R', print_return_labels},  // 11 a sheet of return address labels
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "print/channel.h"
 #include "print/print_notice.h"
 #include "ui/message_box.h"
@@ -301,7 +302,8 @@ void readSoftFontMetrics(const char* fileName) {
   fontHeightDots = 0;
   fontAscentDots = 0;
   if (!plainFileName(fileName)) return;
-  FilePtr file(std::fopen(programPath(fileName), "rb"));
+  std::string why;
+  FilePtr file(plat::open_data_stream(programPath(fileName), why));
   if (!file) return;
   // The header command and the largest header the format allows, after a
   // few framing commands.
@@ -320,7 +322,8 @@ void readSoftFontMetrics(const char* fileName) {
 
 bool downloadSoftFont(const char* fileName, int fontId) {
   const char* path = plainFileName(fileName) ? programPath(fileName) : (fileName ? fileName : "");
-  FilePtr file(plainFileName(fileName) ? std::fopen(path, "rb") : nullptr);
+  std::string why;
+  FilePtr file(plainFileName(fileName) ? plat::open_data_stream(path, why) : nullptr);
   if (!file) {
     noticeWithPath(" ERROR: CANNOT FIND FONT %s ", path, 5000);
     return false;

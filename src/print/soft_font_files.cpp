@@ -12,6 +12,7 @@
 
 #include "model/program_dir.h"
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "print/print_notice.h"
 
 SoftFontList softFontList;
@@ -108,7 +109,8 @@ void releaseSoftFontSample() {
 
 bool parseSoftFont(const char* path) {
   releaseSoftFontSample();
-  FilePtr file(std::fopen(path, "rb"));
+  std::string why;
+  FilePtr file(plat::open_data_stream(path, why));
   if (!file) {
     printNotice(10, formatted(" ERROR: FONT %s IS MISSING! ", path).c_str(), 3000);
     fontSample.name[0] = '\0';

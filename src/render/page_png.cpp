@@ -9,13 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/safe_file.h"
+
 namespace render {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // libpng's write structures, released however the write ends.
 struct PngWriter {
@@ -24,9 +22,12 @@ struct PngWriter {
   ~PngWriter() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
 
+// A failed write is told by the caller, with its reason, not by libpng.
+[[noreturn]] void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 bool writePng(std::FILE* file, const Page& page) {
   PngWriter w;
-  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, nullptr);
   if (!w.png) return false;
   w.info = png_create_info_struct(w.png);
   if (!w.info) return false;
@@ -50,18 +51,28 @@ bool writePng(std::FILE* file, const Page& page) {
 
 }  // namespace
 
-bool savePagePng(const Page& page, const std::string& path) {
+bool savePagePng(const Page& page, const std::string& path, std::string* why) {
   if (page.width <= 0 || page.height <= 0 ||
       page.bits.size() < static_cast<size_t>(page.stride) * static_cast<size_t>(page.height))
     return false;
-  bool ok = false;
-  {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    ok = writePng(file.get(), page);
-    ok = std::fflush(file.get()) == 0 && ok;
+  // A temporary file of our own, renamed over the page only when every
+  // write went well: a failed one leaves an older page of that name as it was.
+  plat::TempFile temp;
+  std::string reason;
+  std::FILE* file = plat::temp_open(path, temp, reason) ? plat::temp_stream(temp, reason) : nullptr;
+  bool ok = file != nullptr;
+  if (ok) {
+    const bool drawn = writePng(file, page);
+    if (!plat::close_stream(file)) {
+      reason = "cannot write " + path + ": " + plat::write_error_text(errno);
+      ok = false;
+    } else if (!drawn) {
+      reason = "cannot write " + path;
+      ok = false;
+    }
   }
-  if (!ok) std::remove(path.c_str());
+  ok = ok && plat::temp_commit(temp, reason);
+  if (!ok && why != nullptr) *why = reason;
   return ok;
 }
 

@@ -8,7 +8,8 @@
 
 namespace render {
 
-// False (and nothing left behind) when the file could not be written.
-bool savePagePng(const Page& page, const std::string& path);
+// False (and nothing left behind, an older file of that name as it was) when
+// the file could not be written; why, when given, then says why.
+bool savePagePng(const Page& page, const std::string& path, std::string* why = nullptr);
 
 }  // namespace render

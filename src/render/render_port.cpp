@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "render/envelope_page.h"
+#include "platform/safe_file.h"
 #include "render/page_png.h"
 #include "render/pdf_writer.h"
 
@@ -43,6 +44,23 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A pdf:| job's document: an unnamed scratch file, written through a
+// stream that keeps the reason of a failed write.
+struct JobFile {
+  int fd = -1;
+  std::FILE* out = nullptr;
+  JobFile() = default;
+  JobFile(const JobFile&) = delete;
+  JobFile& operator=(const JobFile&) = delete;
+  ~JobFile() { drop(); }
+  void drop() {
+    if (out != nullptr) std::fclose(out);
+    out = nullptr;
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+};
 
 struct PrinterRender {
   RenderKind kind = RenderKind::pdfFile;
@@ -57,7 +75,7 @@ struct PrinterRender {
   std::vector<PrinterJobPage> jobPages;  // what each of those jobs was
   int documentPages = 0;      // rendered pages (copies aside) in the file as last written
   // pdf:|
-  FilePtr jobFile;
+  JobFile jobFile;
   std::unique_ptr<render::PdfDocument> jobDoc;
   // png:
   int nextPng = 1;
@@ -81,6 +99,19 @@ constexpr int kMaxCopies = 99;  // what Brevix itself asks for at most
 // A page printed in N copies (ESC &l#X) is N sheets out of the printer, so
 // N pages of the document or N pictures.
 int sheetsOf(const Page& page) { return std::clamp(page.copies, 1, kMaxCopies); }
+
+// The spool and a pdf:| job's document: unnamed files in the temporary
+// directory, so that a killed run leaves nothing of them.
+FilePtr scratchStream(std::string& why) {
+  const int fd = plat::scratch_open(why);
+  if (fd < 0) return nullptr;
+  FilePtr f(fdopen(fd, "w+b"));
+  if (!f) {
+    why = std::string("cannot make a scratch file: ") + std::strerror(errno);
+    close(fd);
+  }
+  return f;
+}
 
 std::string directoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -149,16 +180,18 @@ void startLive(PrinterRender& r) {
       case RenderKind::png:
         for (int sheet = 0; sheet < sheetsOf(page); ++sheet) {
           const std::string name = pngPageName(self->target, self->nextPng++);
-          if (!savePagePng(page, name) && self->pageError.empty())
-            self->pageError = name + ": cannot be written";
+          std::string why;
+          if (!savePagePng(page, name, &why) && self->pageError.empty()) self->pageError = why;
         }
         break;
       case RenderKind::pdfProgram:
         if (!self->jobDoc) {
-          self->jobFile.reset(std::tmpfile());
+          std::string why;
+          self->jobFile.fd = plat::scratch_open(why);
+          if (self->jobFile.fd >= 0) self->jobFile.out = plat::write_stream(self->jobFile.fd);
           self->jobDoc = std::make_unique<PdfDocument>();
-          if (!self->jobFile || !pdfStart(*self->jobDoc, self->jobFile.get())) {
-            self->pageError = "cannot make the job's PDF";
+          if (!self->jobFile.out || !pdfStart(*self->jobDoc, self->jobFile.out)) {
+            self->pageError = "cannot make the job's PDF" + (why.empty() ? "" : ": " + why);
             self->jobDoc.reset();
             break;
           }
@@ -177,27 +210,20 @@ void startLive(PrinterRender& r) {
 // over it when the run now has more pages than the file.
 bool rewriteDocument(PrinterRender& r, std::string& why) {
   std::FILE* spool = r.spool.get();
-  if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) {
+  if (std::fflush(spool) != 0 || std::ferror(spool)) {
+    why = "the spool file cannot be written: " + plat::write_error_text(errno);
+    return false;
+  }
+  if (std::fseek(spool, 0, SEEK_SET) != 0) {
     why = "the spool file cannot be read";
     return false;
   }
-  std::string temp = r.target + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    why = r.target + ": " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; the document gets the usual mode.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  FilePtr out(fdopen(fd, "wb"));
-  if (!out) {
-    close(fd);
-    unlink(temp.c_str());
-    why = r.target + ": " + std::strerror(errno);
-    return false;
-  }
+  // A temporary file of our own beside the target: every write checked, and
+  // a failed one leaves the target as it was.
+  plat::TempFile temp;
+  if (!plat::temp_open(r.target, temp, why)) return false;
+  FilePtr out(plat::temp_stream(temp, why));
+  if (!out) return false;
   PdfDocument doc;
   bool ok = pdfStart(doc, out.get());
   auto state = std::make_unique<RenderState>();
@@ -229,17 +255,14 @@ bool rewriteDocument(PrinterRender& r, std::string& why) {
   }
   std::fseek(spool, 0, SEEK_END);
   ok = pdfFinish(doc) && ok;
-  ok = std::fflush(out.get()) == 0 && fsync(fileno(out.get())) == 0 && ok;
-  out.reset();
-  if (ok && pages == r.documentPages) {  // the job printed nothing: the file stays
-    unlink(temp.c_str());
-    return true;
-  }
-  if (!ok || std::rename(temp.c_str(), r.target.c_str()) != 0) {
-    why = r.target + ": " + (ok ? std::strerror(errno) : "the PDF could not be written");
-    unlink(temp.c_str());
+  const bool written = plat::close_stream(out.release());
+  const int writeError = errno;
+  if (ok && written && pages == r.documentPages) return true;  // the job printed nothing: the file stays
+  if (!ok || !written) {
+    why = r.target + ": " + (written ? "the PDF could not be written" : plat::write_error_text(writeError));
     return false;
   }
+  if (!plat::temp_commit(temp, why)) return false;
   r.documentPages = pages;
   return true;
 }
@@ -308,9 +331,14 @@ PrinterRender* render_port_open_document(std::string& why) {
 bool render_port_write(PrinterRender* r, const uint8_t* data, size_t size, std::string& why) {
   if (r == nullptr) return false;
   if (r->kind == RenderKind::pdfFile) {
-    if (!r->spool) r->spool.reset(std::tmpfile());
-    if (!r->spool || std::fwrite(data, 1, size, r->spool.get()) != size) {
-      why = "the spool file cannot be written";
+    std::string scratchWhy;
+    if (!r->spool) r->spool = render::scratchStream(scratchWhy);
+    if (!r->spool) {
+      why = "the spool file cannot be made: " + scratchWhy;
+      return false;
+    }
+    if (std::fwrite(data, 1, size, r->spool.get()) != size) {
+      why = "the spool file cannot be written: " + plat::write_error_text(errno);
       return false;
     }
   }
@@ -342,19 +370,19 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
     why = r->pageError;
     r->pageError.clear();
     r->jobDoc.reset();
-    r->jobFile.reset();
+    r->jobFile.drop();
     return false;
   }
   if (r->kind != RenderKind::pdfProgram || !r->jobDoc) return true;
-  const bool ok = render::pdfFinish(*r->jobDoc) && std::fflush(r->jobFile.get()) == 0;
+  const bool finished = render::pdfFinish(*r->jobDoc);
   r->jobDoc.reset();
-  if (ok) {
-    std::rewind(r->jobFile.get());
-    programInput = dup(fileno(r->jobFile.get()));
-  }
-  r->jobFile.reset();
-  if (!ok || programInput < 0) {
-    why = "the job's PDF could not be written";
+  const bool written = plat::close_stream(r->jobFile.out);
+  const int writeError = errno;
+  r->jobFile.out = nullptr;
+  if (finished && written && lseek(r->jobFile.fd, 0, SEEK_SET) == 0) programInput = dup(r->jobFile.fd);
+  r->jobFile.drop();
+  if (programInput < 0) {
+    why = "the job's PDF could not be written" + (written ? std::string() : ": " + plat::write_error_text(writeError));
     return false;
   }
   return true;
@@ -379,7 +407,7 @@ void render_port_abort_job(PrinterRender* r) {
   render::renderFinish(*r->live);
   r->live->sink = std::move(sink);
   r->jobDoc.reset();
-  r->jobFile.reset();
+  r->jobFile.drop();
   r->pageError.clear();
 }
 

@@ -77,7 +77,7 @@ const char* menu1_strings[] = {
 // 2: print menu
 const char* menu2_strings[] = {
     " PLEASE SELECT ",
-    "PADETMFSV",
+    "PADETMFSVLR",
     " P - PRINT ENVELOPE NOW with the Addresses shown on the screen   ",
     " A - ADD this Address to the MAIL LIST, then PRINT it            ",
     " D - add this Address to the MAIL LIST, but DONT PRINT it        ",
@@ -87,6 +87,8 @@ const char* menu2_strings[] = {
     " F - print a FULL SIZE TEST SHEET with your ENVELOPE drawn to it ",
     " S - print a SAMPLE of ALL FONTS available in this directory     ",
     " V - VIEW the envelope before printing                           ",
+    " L - choose the LABEL SHEET (Avery, Herma, A4 ... products)      ",
+    " R - print a sheet of your RETURN ADDRESS on labels              ",
 };
 // 3: envelope size; the items are the size table's menu texts (that table is
 // constant-initialized, so it is ready before these pointers are copied)
@@ -188,7 +190,7 @@ const char* menu10_strings[] = {
 // 11: mail list operations
 const char* menu11_strings[] = {
     " SELECT MAIL LIST OPERATION ",
-    "1234567I",
+    "1234567IC",
     " 1 - ADD the currently showing address to this MAIL LIST     ",
     " 2 - VIEW \xFE GET \xFE TAG \xFE DELETE an Address from the MAIL LIST ",
     " 3 - LOOK at MAIL LIST in raw ASCII TEXT format              ",
@@ -197,6 +199,7 @@ const char* menu11_strings[] = {
     " 6 - FORCE MAIL LIST to add new addresses BY DATE            ",
     " 7 - FORCE MAIL LIST to add new addresses ALPHABETICALLY     ",
     " I - IMPORT addresses from a CSV or vCard file               ",  // padded like its neighbours
+    " C - CHECK the addresses and put them in USPS standard form  ",
 };
 // 12: font spacing
 const char* menu12_strings[] = {
@@ -330,7 +333,7 @@ MenuDef menu_table[kMenuCount] = {
     // left top right bottom items split help saved strings
     {4, 4, 0, 0, 11, 0, 1, {}, menu0_strings},     //  0 main menu
     {6, 5, 0, 0, 11, 0, 2, {}, menu1_strings},     //  1 MENU TWO
-    {11, 7, 0, 0, 9, 0, 3, {}, menu2_strings},     //  2 print menu
+    {11, 7, 0, 0, 11, 0, 3, {}, menu2_strings},    //  2 print menu
     {7, 7, 0, 0, 13, 0, 4, {}, menu3_strings},     //  3 envelope size
     {7, 8, 0, 0, 6, 0, 5, {}, menu4_strings},      //  4 custom height, inches
     {7, 8, 0, 0, 8, 0, 5, {}, menu5_strings},      //  5 custom height, eighths (two spare hot keys)
@@ -339,7 +342,7 @@ MenuDef menu_table[kMenuCount] = {
     {13, 8, 0, 0, 6, 0, 6, {}, menu8_strings},     //  8 printer tray
     {13, 8, 0, 0, 4, 0, 7, {}, menu9_strings},     //  9 printer port
     {2, 2, 0, 0, 0, 0, 8, {}, menu10_strings},     // 10 spare, no items
-    {9, 8, 0, 0, 8, 0, 9, {}, menu11_strings},     // 11 mail list operations
+    {9, 8, 0, 0, 9, 0, 9, {}, menu11_strings},     // 11 mail list operations
     {15, 8, 0, 0, 5, 0, 10, {}, menu12_strings},   // 12 font spacing
     {13, 9, 0, 0, 10, 0, 11, {}, menu13_strings},  // 13 envelope fonts
     {13, 5, 0, 0, 9, 0, 12, {}, menu14_strings},   // 14 barcode option

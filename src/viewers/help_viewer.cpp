@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
@@ -151,7 +152,8 @@ void show_rows(const HelpTopic& t, int first, int rows) {
 
 void showHelp(int topic) {
   if (help_path.empty()) return;
-  File file(std::fopen(plat::resolve_path(help_path).c_str(), "rb"));
+  std::string why;
+  File file(plat::open_data_stream(plat::resolve_path(help_path), why));
   if (!file) {
     alert(" CANNOT FIND HELP FILE ");
     return;

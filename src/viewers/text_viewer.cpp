@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -195,7 +196,8 @@ void viewTextFile(const char* path) {
     return;
   }
   const std::string name = shown_name(path);
-  File file(std::fopen(plat::resolve_path(path).c_str(), "rb"));
+  std::string why;
+  File file(plat::open_data_stream(plat::resolve_path(path), why));
   if (!file) {
     const std::string text = " ERROR: CAN'T OPEN FILE: " + name + " ";
     msg_box(0, 10, 0, text.c_str(), 0);

@@ -186,11 +186,11 @@ TEST(ImbPrintOptions, DamagedSettingsAreToldOnceAndPrintPostnet) {
   writeFile(dir.file("BRX.IMB"), "BREVIX IMB SETTINGS 1\r\n1 IMB 00 270 12345X 9\r\n");
   const std::string told = "ERROR: BRX.IMB IS DAMAGED - POSTNET BARCODES ARE PRINTED";
   const RunResult one = run_brevix(dir, {"USER", "--print", "--lpt1=" + dir.file("one.pcl")});
-  ASSERT_EQ(one.exit_code, 0) << one.err;
+  ASSERT_EQ(one.exit_code, 3) << one.err;  // printed, with warnings
   EXPECT_EQ(occurrences(one.err, told), 1u) << one.err;
   const RunResult list =
       run_brevix(dir, {"USER", "--print-list", dir.file("people.ml"), "--lpt1=" + dir.file("list.pcl")});
-  ASSERT_EQ(list.exit_code, 0) << list.err;
+  ASSERT_EQ(list.exit_code, 3) << list.err;
   EXPECT_EQ(occurrences(list.err, told), 1u) << list.err;
   EXPECT_TRUE(barcodesIn(readFile(dir.file("list.pcl"))).empty());
 }

@@ -3,7 +3,12 @@
 // to a network printer on 127.0.0.1 and through a program; the exits that
 // refuse a job and send nothing; and an interrupt between two envelopes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -147,7 +152,7 @@ TEST_F(ListCommand, AnInterruptEndsTheJobBetweenTwoEnvelopes) {
   // the job. (Its arguments are split on blanks: ${IFS} stands for them.)
   const RunResult r =
       run("--print-list", "|sh -c kill${IFS}-INT${IFS}$PPID;exec${IFS}cat>" + dir.file("cut.pcl"));
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 128 + SIGINT) << r.err;
   EXPECT_NE(r.err.find("stopped by an interrupt after"), std::string::npos) << r.err;
   const std::string job = readFile(dir.file("cut.pcl"));
   const std::vector<int> printed = customers(job);
@@ -157,6 +162,83 @@ TEST_F(ListCommand, AnInterruptEndsTheJobBetweenTwoEnvelopes) {
   // The last envelope whole, then the closing reset.
   EXPECT_EQ(countOf(job, "\x1b(205X"), static_cast<int>(printed.size()));
   EXPECT_EQ(job.substr(job.size() - 3), "\f\x1b" "E");
+}
+
+// SIGTERM, SIGHUP and SIGINT in the middle of a list job to a file (a FIFO,
+// so that the signal surely comes mid-job): the job finishes the envelope
+// under way, ends with the reset, counts on stderr what it printed and exits
+// with 128 + the signal.
+TEST_F(ListCommand, AStopSignalEndsTheJobAfterAWholeEnvelope) {
+  std::ofstream(dir.file("many.ml"), std::ios::binary) << generatedList(3000, '~');
+  struct Case {
+    int signal;
+    const char* name;
+  };
+  const Case cases[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "an interrupt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fifo = dir.file("printer.fifo");
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const pid_t pid = start_brevix(dir, {"USER", "--print-list", dir.file("many.ml"), "--lpt1=" + fifo});
+    // Read the first 200 KB, signal, then read on to the end.
+    std::string job;
+    bool signalled = false, ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{reader, POLLIN, 0};
+      poll(&pfd, 1, 50);
+      char buffer[65536];
+      const ssize_t n = read(reader, buffer, sizeof buffer);
+      if (n > 0) job.append(buffer, static_cast<size_t>(n));
+      if (n == 0 && signalled) ended = true;  // the writer closed at the job's end
+      if (!signalled && job.size() > 200000) {
+        kill(pid, c.signal);
+        signalled = true;
+      }
+    }
+    close(reader);
+    const RunResult r = finish_brevix(dir, pid);
+    ASSERT_TRUE(ended) << job.size() << " bytes; " << r.err;
+    EXPECT_EQ(r.exit_code, 128 + c.signal) << r.err;
+    const std::vector<int> printed = customers(job);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_LT(printed.size(), 3000u);
+    EXPECT_EQ(printed, oneTo(static_cast<int>(printed.size())));
+    EXPECT_EQ(countOf(job, "\x1b(205X"), static_cast<int>(printed.size()));  // each envelope whole
+    EXPECT_EQ(job.substr(job.size() - 3), "\f\x1b" "E");
+    const std::string told =
+        std::string("stopped by ") + c.name + " after " + std::to_string(printed.size()) + " of 3000 envelopes";
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+  }
+}
+
+// A network printer that never reads, or never accepts, fails the job within
+// the stall limit (BRX.CFG's printer.stall_seconds) although the envelope
+// fits in the kernel's buffers; one that reads it prints.
+TEST(NetworkJob, APrinterThatNeverReadsOrAcceptsFailsWithinTheStallLimit) {
+  struct Case {
+    TcpSink::Mode mode;
+    int exit_code;
+  };
+  const Case cases[] = {{TcpSink::NeverRead, 1}, {TcpSink::NeverAccept, 1}, {TcpSink::Read, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    TempDir dir;
+    std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 1\n";
+    TcpSink sink(c.mode);
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = run_brevix(dir, {"USER", "--print", "--lpt1=" + sink.destination()});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    if (c.exit_code != 0) {
+      EXPECT_NE(r.err.find("took no data for 1 seconds"), std::string::npos) << r.err;
+      EXPECT_GE(took, std::chrono::seconds(1));
+    }
+    EXPECT_LT(took, std::chrono::seconds(5));
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "model/setup.h"
 #include "model/setup_file.h"
 #include "platform/platform.h"
+#include "support/file_size_limit.h"
 #include "support/run_brevix.h"
 #include "support/setup_records.h"
 #include "support/temp_dir.h"
@@ -150,20 +151,22 @@ TEST_F(SetupStoreBatch, FailuresAreToldAndNothingIsLost) {
 
   // A new file that cannot be made: the unusable one stays where it was.
   writeBytes(dirs_.store(), "too short");
-  std::filesystem::create_directory(setupTempPath(dirs_.store()));
-  EXPECT_EQ(said([] { openSetupStore(); }), "ERROR: CAN'T CREATE MY BRX.OVL FILE\n");
+  {
+    FileSizeLimit full(20000);
+    EXPECT_EQ(said([] { openSetupStore(); }), "ERROR: CAN'T CREATE MY BRX.OVL FILE\n");
+  }
   EXPECT_EQ(readFile(dirs_.store()), "too short");
-  std::filesystem::remove(setupTempPath(dirs_.store()));
 
   // A save that cannot be written: the message, the old file whole.
   const std::string before = makeStore(dirs_.store());
-  std::filesystem::create_directory(setupTempPath(dirs_.store()));
   setup = marked("NOT SAVED");
   bool saved = true;
-  EXPECT_EQ(said([&] { saved = saveSetup(); }), "ERROR: CAN'T SAVE MY BRX.OVL FILE.. IS DISK FULL?\n");
+  {
+    FileSizeLimit full(20000);
+    EXPECT_EQ(said([&] { saved = saveSetup(); }), "ERROR: CAN'T SAVE MY BRX.OVL FILE.. IS DISK FULL?\n");
+  }
   EXPECT_FALSE(saved);
   EXPECT_TRUE(readFile(dirs_.store()) == before);
-  std::filesystem::remove(setupTempPath(dirs_.store()));
 
   // The file gone while the program runs: the record stays as it was.
   std::filesystem::remove(dirs_.store());
@@ -218,11 +221,35 @@ TEST_F(SetupMenuScreen, LoadingAnotherSetupSavesThisOneFirst) {
   EXPECT_EQ(tagList.count, 4);
 }
 
+// A slot recalled from the menu goes through the same checks as the start
+// slot at start-up: values out of range come back as their defaults.
+TEST_F(SetupMenuScreen, ARecalledSlotIsRepairedAsTheStartSlotIs) {
+  ::Setup damaged = marked("DAMAGED");
+  damaged.textColor = 99;
+  damaged.printerPort = 7;
+  damaged.envelopeSize = 500;
+  damaged.paperSource = 0;
+  damaged.adjustVertical = 30000;
+  ASSERT_TRUE(writeSetupSlot(dirs_.store(), setupDescription, 3, damaged));
+  ::Setup expected = damaged;
+  ASSERT_EQ(repairSetup(expected), 5);
+
+  script("key 1\nkey d\n");
+  setupMenu();
+  EXPECT_EQ(currentSetup, 3);
+  EXPECT_TRUE(sameRecord(setup, expected));
+  EXPECT_EQ(setup.textColor, defaultSetupRecord().textColor);
+  EXPECT_EQ(setup.printerPort, defaultSetupRecord().printerPort);
+  EXPECT_STREQ(setup.attentionLine, "DAMAGED");
+}
+
 TEST_F(SetupMenuScreen, ALoadThatCannotSaveFirstSwitchesNothing) {
   std::snprintf(setup.attentionLine, sizeof setup.attentionLine, "UNSAVED CHANGE");
-  std::filesystem::create_directory(setupTempPath(dirs_.store()));
   script("key 1\n");  // the notice, then back: no list shown
-  setupMenu();
+  {
+    FileSizeLimit full(20000);
+    setupMenu();
+  }
   EXPECT_EQ(currentSetup, 0);
   EXPECT_STREQ(setup.attentionLine, "UNSAVED CHANGE");
   EXPECT_EQ(msg_count, 0);

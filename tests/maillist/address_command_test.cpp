@@ -76,15 +76,15 @@ TEST(AddressCommand, TheSetupsInsertOrderIsFollowed) {
   SetupDescriptions descriptions;
   ASSERT_TRUE(createSetupFile(dir.file("BRX.OVL"), record, descriptions));
   write(dir, "a.ml", "*\r\n*\r\nBaker\r\n*\r\n*\r\nYoung");
-  write(dir, "new.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Adams\r\nEND:VCARD\r\n");
+  write(dir, "new.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Adams\r\nADR:;;1 St;;;;\r\nEND:VCARD\r\n");
   RunResult r = run_brevix(dir, {"user", "--import", "new.vcf", "--into", "a.ml"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(readFile(dir.file("a.ml")), "*\r\n*\r\nAdams\r\n*\r\n*\r\nBaker\r\n*\r\n*\r\nYoung");
+  EXPECT_EQ(readFile(dir.file("a.ml")), "*\r\n*\r\nAdams\r\n1 St\r\n*\r\n*\r\nBaker\r\n*\r\n*\r\nYoung");
   // Without USER the program's own setup (by date here) counts.
   r = run_brevix(dir, {"--import", "new.vcf", "--into", "a.ml"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(readFile(dir.file("a.ml")),
-            "*\r\n*\r\nAdams\r\n*\r\n*\r\nBaker\r\n*\r\n*\r\nYoung\r\n*\r\n*\r\nAdams");
+            "*\r\n*\r\nAdams\r\n1 St\r\n*\r\n*\r\nBaker\r\n*\r\n*\r\nYoung\r\n*\r\n*\r\nAdams\r\n1 St");
 }
 
 TEST(AddressCommand, MalformedOptionsAreRefused) {

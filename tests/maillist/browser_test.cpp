@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "list_fixture.h"
 #include "maillist/mail_list.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
@@ -226,7 +227,7 @@ TEST_F(BrowserTest, DeletingTheOnlyRecordLeavesOneSeparatorLine) {
   EXPECT_EQ(tones, 3);                       // nothing to tag, delete or go to
   EXPECT_EQ(tagList.count, 0);
   EXPECT_EQ(line1(), "");
-  EXPECT_FALSE(fileExists(dir.file("BRX.TMP")));
+  EXPECT_EQ(listtest::leftoverTemps(dir.path()), std::vector<std::string>{});
 }
 
 TEST_F(BrowserTest, DeletingTheLastRecordShowsTheNewLast) {

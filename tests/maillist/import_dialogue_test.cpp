@@ -96,6 +96,18 @@ TEST_F(ImportDialogue, AFileOfNoKnownKindLeavesTheList) {
   EXPECT_NE(message.find("THE MAIL LIST WAS NOT CHANGED"), std::string::npos) << message;
 }
 
+TEST_F(ImportDialogue, ALongImportShowsItsProgress) {
+  std::string csv = "Name,Street,City\r\n";
+  for (int i = 0; i < 5000; ++i) csv += "P" + std::to_string(i) + ",1 St,Salem\r\n";
+  import("many.csv", csv);
+  EXPECT_EQ(importProgressTexts(),
+            (std::vector<std::string>{" IMPORTING: 2000 OF 5000 ADDRESSES ", " IMPORTING: 4000 OF 5000 ADDRESSES ",
+                                      " WRITING THE MAIL LIST ... "}));
+  EXPECT_NE(shown().find("IMPORTED 5000 ADDRESSES"), std::string::npos) << shown();
+  import("people.csv", kCsv);  // a short one shows none
+  EXPECT_EQ(importProgressTexts(), std::vector<std::string>{});
+}
+
 std::vector<int> helpShown;
 void recordHelp(int topic) { helpShown.push_back(topic); }
 

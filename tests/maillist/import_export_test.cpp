@@ -17,31 +17,8 @@ namespace {
 using listtest::dest;
 using listtest::ListTest;
 using listtest::setDest;
-using Records = std::vector<std::vector<std::string>>;
-
-class ImportTest : public ListTest {
- protected:
-  // Imports a file's bytes into BRX.ML; the error (empty when it worked).
-  std::string import(const std::string& bytes, bool alphabetical = false) {
-    counts = {};
-    std::vector<addr::Contact> contacts;
-    std::string error;
-    if (addr::readAddressFile(bytes, contacts, error))
-      addr::importIntoList(listFile(), contacts, alphabetical, counts, error);
-    return error;
-  }
-  // The records of a list as the mail list reader reads them.
-  Records records(const char* name = "BRX.ML") {
-    std::memset(setup.mailListName, 0, sizeof setup.mailListName);
-    std::strcpy(setup.mailListName, name);
-    Records out;
-    openMailListQuietly();
-    while (readNextRecord()) out.push_back(dest());
-    closeMailList();
-    return out;
-  }
-  addr::ImportCounts counts;
-};
+using listtest::Records;
+using ImportTest = listtest::ImportingTest;
 
 // [SECTION] the shapes of common exports -------------------------------------------
 
@@ -57,7 +34,7 @@ TEST_F(ImportTest, SpreadsheetCsvWithSemicolonsAndAByteOrderMark) {
   EXPECT_EQ(records(), (Records{
                            {"Zo\x89 Bront\x89", "Harbor & Sons; Ltd.", "14 Quay St", "Portland, ME 04101"},
                            {"Ren\x82" "e C\x93t\x82", "220 Rue \"Principale\"", "Apt 3", "Rear",
-                            "Montr\x82" "al, QC H2X 1Y4", "Canada"},
+                            "Montr\x82" "al QC  H2X 1Y4", "CANADA"},
                            {"Ivan Petrov", "1 Main St", "Springfield, IL 62701"},
                        }));
   EXPECT_EQ(counts.imported, 3);
@@ -82,7 +59,7 @@ TEST_F(ImportTest, AddressBookCsvTakesTheBusinessAddressWhenItHasAStreet) {
   EXPECT_EQ(records(), (Records{
                            {"Ann B. Lee", "Lee Widgets", "500 Market St", "Floor 2", "Philadelphia, PA 19106"},
                            {"Tom Ng", "77 Elm Ave", "Austin, TX 78701"},
-                           {"Lukasz Wisniewski", "ul. Dluga 5", "Gdansk 80-827", "Poland"},
+                           {"Lukasz Wisniewski", "ul. Dluga 5", "80-827 Gdansk", "POLAND"},
                        }));
   EXPECT_EQ(counts.skipped, 1);
   EXPECT_EQ(counts.changed, 4);  // L-stroke, s-acute, l-stroke, n-acute
@@ -115,9 +92,9 @@ TEST_F(ImportTest, PhoneVCard30WithFoldedAndQuotedPrintableLines) {
   ASSERT_EQ(import(vcf), "");
   EXPECT_EQ(records(), (Records{
                            {"Dr. J\x81rgen M\x81ller", "B\x84" "ckerei M\x81ller GmbH", "Hinterhaus",
-                            "Friedrichstra\xE1" "e 12", "Berlin 10117", "Deutschland"},
+                            "Friedrichstra\xE1" "e 12", "10117 Berlin", "GERMANY"},
                            {"Li Wei", "88 Pine St, Unit 5", "Seattle, WA 98101"},
-                           {"Jos\x82 N\xA3\xA4" "ez", "Calle 5", "Madrid 28001", "Spain"},
+                           {"Jos\x82 N\xA3\xA4" "ez", "Calle 5", "28001 Madrid", "SPAIN"},
                        }));
   EXPECT_EQ(counts.changed, 0);
 }
@@ -146,8 +123,8 @@ TEST_F(ImportTest, VCard40TakesThePreferredOfTwoAddresses) {
   EXPECT_EQ(records(), (Records{
                            {"Grace Hopper", "Navy Labs", "Suite 200", "2 Second St", "Washington, DC 20001"},
                            {"Mme. Marie Curie", "11 Rue Pierre et Marie Curie", "75005 Paris", "FRANCE"},
-                           {"Nobody"},
                        }));
+  EXPECT_EQ(counts.noAddress, 1);  // Nobody: a name and no address
 }
 
 TEST_F(ImportTest, OnlyAQuotedPrintableValueHasSoftLineBreaks) {
@@ -313,7 +290,7 @@ TEST_F(ImportTest, AFileThatIsNeitherCsvNorVCardLeavesTheListAlone) {
     const std::string error = import(c.bytes);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(list(), old);
-    EXPECT_FALSE(fileExists(dir.file("BRX.TMP")));
+    EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
   }
 }
 
@@ -329,14 +306,14 @@ TEST_F(ImportTest, LongLinesAreCutAndLongAddressesKeepWhatMattersMost) {
   const std::string csv =
       "Name,Company,Street,Street 2,Street 3,City,State,ZIP,Country\r\n"
       "Maximilian Alexander Fitzgerald-Worthington III,Co,S1,S2,S3,Oaxaca,OAX,68000,Mexico\r\n"
-      "*Star Name,,,,,,,,\r\n"
-      "Zed,\xE2\x80\x8B,\x01,,,,,,\r\n";  // a company and street of nothing printable
+      "*Star Name,,,,,Oslo,,,\r\n"
+      "Zed,\xE2\x80\x8B,\x01,,,Rome,,,\r\n";  // a company and street of nothing printable
   ASSERT_EQ(import(csv), "");
   EXPECT_EQ(records(), (Records{
                            {"Maximilian Alexander Fitzgerald-Worthin", "Co", "S2", "S3",
-                            "Oaxaca, OAX 68000", "Mexico"},
-                           {"Star Name"},
-                           {"Zed"},
+                            "68000 Oaxaca OAX", "MEXICO"},
+                           {"Star Name", "Oslo"},
+                           {"Zed", "Rome"},
                        }));
   EXPECT_EQ(counts.cut, 1);
   EXPECT_EQ(counts.shortened, 1);
@@ -347,7 +324,7 @@ TEST_F(ImportTest, TheListStopsAt65534Records) {
   std::string full;
   for (int i = 0; i < kMaxRecords - 1; ++i) full += "*\r\n*\r\nR\r\n";
   writeList(full);
-  ASSERT_EQ(import("Name\r\nA\r\n\r\nB\r\nC\r\n"), "");
+  ASSERT_EQ(import("Line 1\r\nA\r\n\r\nB\r\nC\r\n"), "");
   EXPECT_EQ(counts.imported, 1);
   EXPECT_EQ(counts.leftOut, 2);
   EXPECT_EQ(counts.skipped, 1);
@@ -356,7 +333,7 @@ TEST_F(ImportTest, TheListStopsAt65534Records) {
   ASSERT_EQ(readRecord(kMaxRecords), 1);
   EXPECT_EQ(dest(), std::vector<std::string>{"A"});
   closeMailList();
-  ASSERT_EQ(import("Name\r\nD\r\n"), "");  // full: nothing written
+  ASSERT_EQ(import("Line 1\r\nD\r\n"), "");  // full: nothing written
   EXPECT_EQ(counts.leftOut, 1);
   EXPECT_EQ(list().size(), full.size() + 7);  // "*\r\n*\r\nA"
 }
@@ -407,11 +384,11 @@ TEST_F(ImportTest, AlphabeticalImportIntoAMissingOrEmptyListSortsAsOneByOne) {
 TEST_F(ImportTest, AnImportIntoAFreshListIsTheAppendLayout) {
   ASSERT_EQ(import("Name,Street\nAnn,1 St\nBob,2 St\n"), "");
   EXPECT_EQ(list(), "*\r\n*\r\nAnn\r\n1 St\r\n*\r\n*\r\nBob\r\n2 St");
-  ASSERT_EQ(import("Name\nCy\n", true), "");  // sorts after all: appended
-  EXPECT_EQ(list(), "*\r\n*\r\nAnn\r\n1 St\r\n*\r\n*\r\nBob\r\n2 St\r\n*\r\n*\r\nCy");
+  ASSERT_EQ(import("Name,Street\nCy,3 St\n", true), "");  // sorts after all: appended
+  EXPECT_EQ(list(), "*\r\n*\r\nAnn\r\n1 St\r\n*\r\n*\r\nBob\r\n2 St\r\n*\r\n*\r\nCy\r\n3 St");
 }
 
-// A Ctrl-Break part way through writing BRX.TMP, or just before the rename.
+// A Ctrl-Break part way through writing the new list, or just before the rename.
 void breakPartWay(RewriteStep step, uint64_t written) {
   if (step == RewriteStep::Rename || (step == RewriteStep::Write && written > 20))
     throw plat::BreakSignal{};
@@ -429,7 +406,7 @@ TEST_F(ImportTest, AnInterruptedImportLeavesTheOldListWhole) {
     rewriteProbe = nullptr;
     rewriteChunkBytes = 256 * 1024;
     EXPECT_EQ(list(), old);
-    EXPECT_FALSE(fileExists(dir.file("BRX.TMP")));
+    EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
   }
 }
 

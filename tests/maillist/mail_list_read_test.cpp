@@ -78,7 +78,7 @@ TEST_F(ListTest, RefusesFilesThatAreNoListAndReportsMissingOnes) {
   EXPECT_EQ(listtest::helpTopics, (std::vector<int>{31, 31, 31}));
 
   // A name from a damaged setup never reaches outside the program directory.
-  for (const char* name : {"../BRX.ML", "/etc/passwd", "BRX.TMP", ".."}) {
+  for (const char* name : {"../BRX.ML", "/etc/passwd", ".."}) {
     std::memset(setup.mailListName, 0, sizeof setup.mailListName);
     std::strncpy(setup.mailListName, name, 12);
     EXPECT_EQ(openMailList(), 0) << name;

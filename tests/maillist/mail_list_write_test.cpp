@@ -79,7 +79,7 @@ TEST_F(ListTest, AppendAndInsertWriteExactlyTheseBytes) {
     const ListResult r = c.alphabetical ? insertRecordAlphabetically() : appendRecord();
     EXPECT_EQ(r, ListResult::Ok);
     EXPECT_EQ(list(), c.after);
-    EXPECT_FALSE(fileExists(dir.file("BRX.TMP")));
+    EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
   }
   EXPECT_TRUE(listtest::notices.empty());
 }
@@ -114,7 +114,7 @@ TEST_F(ListTest, DeletingRecordsRemovesThemWithTheirSeparatorRun) {
   EXPECT_EQ(list(), "*\r\n");
   EXPECT_EQ(mailList.recordCount, 0);
   EXPECT_TRUE(mailListOpen());
-  EXPECT_FALSE(fileExists(dir.file("BRX.TMP")));
+  EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
 }
 
 TEST_F(ListTest, DeletingInSevenLinesInARowKeepsTheListWhole) {
@@ -239,7 +239,7 @@ TEST_F(ListTest, AnInterruptedRewriteLeavesTheOldListOrTheNewOne) {
         closeMailList();
         const std::string now = list();
         ASSERT_TRUE(now == old || now == fresh) << "stopped at byte " << k;
-        EXPECT_FALSE(fileExists(dir.file("BRX.TMP"))) << k;
+        EXPECT_EQ(leftoverTemps(), std::vector<std::string>{}) << k;
         sawOld += now == old;
         sawNew += now == fresh;
         EXPECT_EQ(stopped, step != RewriteStep::Write || k < fresh.size()) << k;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "support/file_size_limit.h"
 #include "support/setup_records.h"
 #include "support/temp_dir.h"
 
@@ -51,7 +52,7 @@ TEST(SetupFile, NewFileHasTheBannerTwentyDefaultsAndSlotZero) {
     EXPECT_EQ(std::string(descriptions[slot], 24), std::string(expected, 24));
     EXPECT_TRUE(sameRecord(recordAt(file, slot), record)) << slot;
   }
-  EXPECT_FALSE(fileExists(setupTempPath(path)));
+  EXPECT_EQ(temporaryFilesIn(dir.path()), 0);
 }
 
 TEST(SetupFile, AnExistingFileIsKeptAsBakWhenANewOneIsMade) {
@@ -169,26 +170,9 @@ TEST(SetupFile, WritingASlotChangesOnlyItAndTheDescriptions) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_FALSE(fileExists(setupTempPath(path)));
+  EXPECT_EQ(temporaryFilesIn(dir.path()), 0);
 }
 
-// Raises the file size limit for the process while it lives; writes past it
-// fail (SIGXFSZ ignored), even for root.
-struct FileSizeLimit {
-  rlimit old{};
-  void (*oldHandler)(int);
-  explicit FileSizeLimit(rlim_t bytes) {
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit lim = old;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-  }
-};
 
 TEST(SetupFile, ASaveThatCannotFinishLeavesTheOldFileWhole) {
   TempDir dir;
@@ -202,13 +186,7 @@ TEST(SetupFile, ASaveThatCannotFinishLeavesTheOldFileWhole) {
     EXPECT_FALSE(writeSetupSlot(path, descriptions, 3, marked("LOST")));
   }
   EXPECT_TRUE(readFile(path) == before);
-  EXPECT_FALSE(fileExists(setupTempPath(path)));
-
-  // Nowhere to put the new file.
-  std::filesystem::create_directory(setupTempPath(path));
-  EXPECT_FALSE(writeSetupSlot(path, descriptions, 3, marked("LOST")));
-  EXPECT_TRUE(readFile(path) == before);
-  std::filesystem::remove(setupTempPath(path));
+  EXPECT_EQ(temporaryFilesIn(dir.path()), 0);
 
   // A file that is not a whole setup file is not patched.
   writeBytes(path, before.substr(0, 1000));
@@ -243,7 +221,7 @@ TEST(SetupFile, TwoProgramsSavingAtOnceLeaveAWholeFile) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   SetupFileContents contents;
   EXPECT_EQ(loadSetupFile(path, contents), SetupFileStatus::Loaded);
-  EXPECT_FALSE(fileExists(setupTempPath(path)));
+  EXPECT_EQ(temporaryFilesIn(dir.path()), 0);
 }
 
 TEST(SetupFile, ASaveThroughALinkReplacesTheLinkedFile) {

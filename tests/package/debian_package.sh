@@ -76,7 +76,10 @@ mkdir -p "$home" "$work"
 run() { (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
           XDG_DATA_HOME="$home/xdg" "$root/usr/bin/brevix" "$@"); }
 [ "$(run --version)" = "brevix $version" ] || fail "--version says '$(run --version)'"
-run --help | grep -q -- '--print' || fail "--help does not list --print"
+# Through a file: grep -q stops reading at its match, and the program's
+# further lines would then end it with a broken pipe.
+run --help >"$scratch/help.txt"
+grep -q -- '--print' "$scratch/help.txt" || fail "--help does not list --print"
 run --print --lpt1="$work/out.pcl" 2>"$scratch/print.err" ||
   { cat "$scratch/print.err"; fail "--print failed"; }
 [ -s "$work/out.pcl" ] || fail "--print sent nothing"

@@ -175,6 +175,68 @@ TEST(PrinterPort, JobEndWaitsUntilTheNetworkPrinterTookEveryByte) {
   plat::printer_set_destination(kLpt1, "");
 }
 
+// A network job has printed when the printer closed its side after reading
+// it all: one that never reads, or never even accepts, fails within the
+// stall limit although every byte fits in the kernel's buffers; a slow one
+// that keeps reading gets every byte however long it takes in all.
+TEST(PrinterPort, NetworkJobHasPrintedWhenThePrinterClosedAfterReadingItAll) {
+  struct Case {
+    TcpSink::Mode mode;
+    size_t bytes;
+    bool printed;
+  };
+  const Case cases[] = {
+      {TcpSink::NeverRead, 1000, false},
+      {TcpSink::NeverAccept, 1000, false},
+      {TcpSink::SlowRead, 7000, true},  // seven seconds at 1 KB/s, over twice the limit
+      {TcpSink::Read, 300000, true},
+  };
+  constexpr unsigned kLimitMs = 3000;
+  StallTimeout limit(kLimitMs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    TcpSink sink(c.mode);
+    plat::printer_set_destination(kLpt1, sink.destination());
+    ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
+    const std::string bytes = pattern(c.bytes);
+    ASSERT_TRUE(sendAll(kLpt1, bytes));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(plat::printer_end_job(kLpt1), c.printed) << plat::printer_error(kLpt1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (c.printed) {
+      const auto got = sink.received();
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_TRUE(got[0] == bytes) << got[0].size() << " of " << bytes.size() << " bytes";
+    } else {
+      EXPECT_NE(plat::printer_error(kLpt1).find("took no data"), std::string::npos) << plat::printer_error(kLpt1);
+      EXPECT_GE(took, std::chrono::milliseconds(kLimitMs));
+      EXPECT_LT(took, std::chrono::milliseconds(kLimitMs + 1500));
+    }
+    plat::printer_set_destination(kLpt1, "");
+  }
+}
+
+// A printer that hangs up while a job pauses between two envelopes ends the
+// job: the rest is not sent on a new connection that never got its start.
+TEST(PrinterPort, PrinterThatHangsUpInAPauseOfAJobFailsIt) {
+  TcpSink sink(TcpSink::HangUp, 2, 1000, 3000);
+  plat::printer_set_destination(kLpt1, sink.destination());
+  ASSERT_EQ(plat::printer_status(kLpt1) & 0x80, 0x80) << plat::printer_error(kLpt1);
+  ASSERT_TRUE(sendAll(kLpt1, pattern(1000)));  // the first envelope
+  plat::delay_ms(10);                          // the pause flushes it
+  for (int i = 0; i < 400 && sink.ended() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(sink.ended(), 1);
+  const bool second = (plat::printer_status(kLpt1) & 0x80) != 0 && sendAll(kLpt1, pattern(1000));
+  EXPECT_FALSE(second && plat::printer_end_job(kLpt1));
+  EXPECT_NE(plat::printer_error(kLpt1).find("closed the connection"), std::string::npos) << plat::printer_error(kLpt1);
+  plat::printer_end_job(kLpt1);
+  plat::printer_set_destination(kLpt1, "");
+  const auto got = sink.received();
+  ASSERT_GE(got.size(), 1u);
+  EXPECT_EQ(got[0].size(), 1000u);
+  EXPECT_EQ(got.size(), 1u) << "the second envelope went to a new connection";
+}
+
 // A program destination has printed when it has read every byte and exited
 // with status 0 after its input closed; anything else fails with a reason.
 TEST(PrinterPort, ProgramJobSucceedsOnlyWhenEverythingWasReadAndItExitedWell) {

@@ -139,6 +139,58 @@ TEST_F(Labels, FiveTaggedOfAHundredTakeTheFirstFivePlaces) {
   EXPECT_EQ(countOf(out, "\f"), 0);
 }
 
+// The built-in sheet's job is a contract with the sheets people already
+// have: its bytes are kept as a reference. A missing reference is written as
+// a candidate (and the test fails); a mismatch is written beside it.
+TEST_F(Labels, BuiltInSheetJobIsByteForByteTheReference) {
+  struct Case {
+    const char* reference;
+    int records;
+    int16_t adjustVertical, adjustHorizontal;
+    int copies;
+    bool tagSome;
+  };
+  const Case cases[] = {
+      {"builtin_31.pcl", 31, 0, 0, 1, false},      // a full sheet and one label
+      {"builtin_65_adjusted.pcl", 65, -40, 25, 2, false},  // adjustments, copies
+      {"builtin_tagged.pcl", 70, 12, -300, 1, true},       // tagged records only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    std::string list;
+    for (int i = 1; i <= c.records; ++i) {
+      char text[200];
+      // Lines of every length up to 39, an empty company line now and then,
+      // and code page 437 letters.
+      std::snprintf(text, sizeof text, "*\r\nRECIPIENT %d \x82\x94\r\n%s\r\n%d %.*s STREET\r\nTOWN, ST %05d\r\n",
+                    i, i % 4 == 0 ? "" : "COMPANY NAME", i * 7, i % 27, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10000 + i);
+      list += text;
+    }
+    writeList(list + "*\r\n");
+    closeMailList();
+    clearTags();
+    if (c.tagSome)
+      for (uint16_t n = 2; n <= c.records; n += 3) toggleTagEntry(n);
+    setup.adjustVertical = c.adjustVertical;
+    setup.adjustHorizontal = c.adjustHorizontal;
+    copies = static_cast<int16_t>(c.copies);
+    const std::string before = printer.bytes();
+    ASSERT_TRUE(printLabelsJob());
+    const std::string out = printer.bytes().substr(before.size());
+    const std::string path = std::string(BREVIX_SOURCE_DIR) + "/tests/print/label_sheets_data/" + c.reference;
+    if (!fileExists(path)) {
+      std::ofstream(path, std::ios::binary) << out;
+      ADD_FAILURE() << "no reference: wrote the candidate " << path;
+      continue;
+    }
+    const std::string reference = readFile(path);
+    if (out != reference) {
+      std::ofstream(path + "-ACTUAL", std::ios::binary) << out;
+      ADD_FAILURE() << "differs from the reference; wrote " << path << "-ACTUAL";
+    }
+  }
+}
+
 TEST_F(Labels, EnvelopeTraysAndUnusableListsSendNothing) {
   writeList(labelList(3));
   for (int16_t tray : {3, 6}) {

@@ -14,6 +14,7 @@ struct PclMark {
   int w = 0, h = 0;  // rules
   std::string text;  // texts
   int fontId = -1;   // font ID selected when a text starts (-1: none yet)
+  int points = -1;   // the height of the font selected by attributes (ESC (s#V), -1: none yet
 };
 
 struct PclPage {
@@ -26,7 +27,7 @@ struct PclPage {
 // then values each ended by a letter, the last one upper case.
 inline PclPage readPcl(const std::string& s) {
   PclPage page;
-  int x = 0, y = 0, rectW = 0, rectH = 0, font = -1;
+  int x = 0, y = 0, rectW = 0, rectH = 0, font = -1, points = -1;
   bool inText = false;
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -54,18 +55,19 @@ inline PclPage readPcl(const std::string& s) {
         if (kind == '*' && group == 'c' && key == 'a') rectW = value;
         if (kind == '*' && group == 'c' && key == 'b') rectH = value;
         if (kind == '*' && group == 'c' && key == 'p')
-          page.marks.push_back({PclMark::Rule, x, y, rectW, rectH, "", font});
+          page.marks.push_back({PclMark::Rule, x, y, rectW, rectH, "", font, points});
         if (kind == '&' && group == 'l' && key == 'a') page.pageSizeCode = value;
         if (kind == '&' && group == 'l' && key == 'h') page.paperSource = value;
         if (kind == '(' && group == 0 && key == 'x') font = value;
+        if (kind == '(' && group == 's' && key == 'v') points = value;
       }
       continue;
     }
     if (c == 12) {
       inText = false;
-      page.marks.push_back({PclMark::FormFeed, x, y, 0, 0, "", font});
+      page.marks.push_back({PclMark::FormFeed, x, y, 0, 0, "", font, points});
     } else if (c >= 32) {
-      if (!inText) page.marks.push_back({PclMark::Text, x, y, 0, 0, "", font});
+      if (!inText) page.marks.push_back({PclMark::Text, x, y, 0, 0, "", font, points});
       inText = true;
       page.marks.back().text += static_cast<char>(c);
     }

@@ -297,7 +297,9 @@ TEST(RenderInternalFont, EachTypefaceIsDrawnWithItsMetricCloneAtItsSize) {
     const render::PageItem& run = page.items[0];
     EXPECT_NE(run.fontFile.find(c.file), std::string::npos) << run.fontFile;
     EXPECT_NEAR(run.points, c.points, 0.05);
-    if (c.advance > 0) EXPECT_NEAR(run.width, 13 * c.advance, 1.0);
+    if (c.advance > 0) {
+      EXPECT_NEAR(run.width, 13 * c.advance, 1.0);
+    }
   }
 }
 

@@ -22,11 +22,12 @@ struct RunResult {
   std::string out, err;
 };
 
-// Runs the built program in dir with args; environment changes in env
-// ("NAME=value", or "NAME" to remove it).
-inline RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& args,
-                            const std::vector<std::string>& env = {}) {
-  const std::string exe = std::string(BREVIX_BINARY_DIR) + "/brevix";
+// Starts the built program in dir with args; environment changes in env
+// ("NAME=value", or "NAME" to remove it). Its output goes to files in dir.
+// program: another copy of the executable (with a data directory of its own).
+inline pid_t start_brevix(const TempDir& dir, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env = {}, const std::string& program = "") {
+  const std::string exe = program.empty() ? std::string(BREVIX_BINARY_DIR) + "/brevix" : program;
   const std::string out_path = dir.file("stdout.txt"), err_path = dir.file("stderr.txt");
   const pid_t pid = fork();
   if (pid == 0) {
@@ -47,13 +48,25 @@ inline RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& 
     execv(exe.c_str(), argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+// Waits for a program start_brevix started; its exit code (128 + the signal
+// that ended it) and output.
+inline RunResult finish_brevix(const TempDir& dir, pid_t pid) {
   RunResult r;
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid)
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = readFile(out_path);
-  r.err = readFile(err_path);
+  r.out = readFile(dir.file("stdout.txt"));
+  r.err = readFile(dir.file("stderr.txt"));
   return r;
+}
+
+// Runs the built program in dir with args and waits for it.
+inline RunResult run_brevix(const TempDir& dir, const std::vector<std::string>& args,
+                            const std::vector<std::string>& env = {}, const std::string& program = "") {
+  return finish_brevix(dir, start_brevix(dir, args, env, program));
 }
 
 // The key that passes the welcome screen.

@@ -22,6 +22,8 @@ class TcpSink {
     Read,       // read every connection to its end
     NeverRead,  // accept, then take nothing (a stalled printer)
     HangUp,     // read a few bytes, then close (a printer ending its job)
+    NeverAccept,  // listen, never accept (a printer busy with another host)
+    SlowRead,   // read 1 KB a second through a small buffer (a slow printer)
   };
 
   // HangUp closes each connection after hang_up_after bytes.
@@ -33,8 +35,10 @@ class TcpSink {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int reuse = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    if (mode == NeverRead) {
-      int small = 4096;  // inherited by the accepted socket: fills up soon
+    if (mode == NeverRead || mode == SlowRead) {
+      // Inherited by the accepted socket: fills up soon, and a slow reader's
+      // window opens in small steps that the sender can see.
+      int small = mode == SlowRead ? 1024 : 4096;
       setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     }
     sockaddr_in addr{};
@@ -55,6 +59,8 @@ class TcpSink {
   }
 
   std::string destination() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
+  // How many connections the sink has closed so far.
+  int ended() const { return ended_; }
   // Waits until the connections have ended (or the time limit), then gives
   // what each one received.
   std::vector<std::string> received() {
@@ -70,6 +76,11 @@ class TcpSink {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
       return ms > 0 && !stop_ ? static_cast<int>(ms < 50 ? ms : 50) : 0;
     };
+    if (mode_ == NeverAccept) {
+      while (left() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left()));
+      done_ = true;
+      return;
+    }
     for (int c = 0; c < connections; ++c) {
       int fd = -1;
       while (fd < 0) {
@@ -90,12 +101,15 @@ class TcpSink {
         }
         pollfd pfd{fd, POLLIN, 0};
         if (poll(&pfd, 1, wait) <= 0) continue;
-        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        const size_t want = mode_ == SlowRead ? 100 : sizeof buffer;
+        ssize_t n = recv(fd, buffer, want, 0);
         if (n <= 0) break;
         bytes.append(buffer, static_cast<size_t>(n));
         if (mode_ == HangUp && bytes.size() >= hang_up_after_) break;
+        if (mode_ == SlowRead) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
       close(fd);
+      ++ended_;
       std::lock_guard<std::mutex> lock(mutex_);
       data_.push_back(bytes);
     }
@@ -108,6 +122,7 @@ class TcpSink {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> done_{false};
+  std::atomic<int> ended_{0};
   std::mutex mutex_;
   std::vector<std::string> data_;
   std::thread thread_;

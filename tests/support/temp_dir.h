@@ -33,3 +33,13 @@ inline std::string readFile(const std::string& path) {
 }
 
 inline bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The temporary files of our rewrites (NAME.brx~PID~XXXXXX) in dir: what a
+// failed or killed write left behind.
+inline int temporaryFilesIn(const std::string& dir) {
+  int n = 0;
+  std::error_code ignored;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ignored))
+    if (e.path().filename().string().find(".brx~") != std::string::npos) ++n;
+  return n;
+}

@@ -373,6 +373,10 @@ bool handle(const SDL_Event& e) {
 bool drain() {
   finish_clicks();
   bool input = false;
+  if (detail::quit_signalled() && !w.quit) {  // as if the window were closed
+    w.quit = true;
+    input = true;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) input |= handle(e);
   if (input) w.last_input = SDL_GetTicks();

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# window_signals.sh - SIGTERM and SIGHUP to the program with its window open
+# close the window: the main menu's Quit runs (the setup file is written
+# anew), the program ends with exit code 0 and says nothing on stderr.
+# Usage: window_signals.sh PATH/TO/brevix
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+exe=$1
+
+e2e_require_tools
+trap e2e_cleanup EXIT
+e2e_start_xvfb || exit 1
+
+fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
+
+for sig in TERM HUP; do
+  e2e_start_app "$exe" USER || exit 1
+  e2e_pass_welcome || exit 1
+  e2e_wait_main_menu || fail "SIG$sig: the main menu never appeared"
+  [ -f "$E2E_DIR/BRX.OVL" ] || fail "SIG$sig: no setup file after the start"
+  before=$(stat -c %i "$E2E_DIR/BRX.OVL")
+  kill -s "$sig" "$APP_PID"
+  e2e_wait_exit 10 || fail "SIG$sig: program still running after the signal"
+  [ "$APP_RC" -eq 0 ] || fail "SIG$sig: exit code $APP_RC"
+  [ ! -s "$E2E_DIR/app.err" ] || fail "SIG$sig: stderr not empty"
+  after=$(stat -c %i "$E2E_DIR/BRX.OVL")
+  [ "$before" != "$after" ] || fail "SIG$sig: the setup was not saved"
+done
+echo "PASS"
