@@ -37,7 +37,6 @@
 #include "print/job_warnings.h"
 #include "print/label_sheets.h"
 #include "print/list_jobs.h"
-#include "print/port_destination.h"
 #include "print/stop_signals.h"
 #include "ui/message_box.h"
 
@@ -399,8 +398,8 @@ int runListCommand(const CommandLine& cmd) {
                        static_cast<unsigned long long>(sent), static_cast<unsigned long long>(list.count), what,
                        warnings.c_str());
         else
-          std::fprintf(stderr, "brevix: %llu %s printed to %s%s\n", static_cast<unsigned long long>(sent), what,
-                       portLine(port).c_str(), warnings.c_str());
+          std::fprintf(stderr, "brevix: %llu %s printed%s\n", static_cast<unsigned long long>(sent), what,
+                       warnings.c_str());
         if (labels) {
           std::string summary = labelRunSummary(counts);
           for (char& c : summary) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
