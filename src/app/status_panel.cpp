@@ -25,7 +25,7 @@ namespace {
 
 // [SECTION] layout and texts ---------------------------------------------------
 
-constexpr int kPanelLeft = 264, kPanelTop = 42, kPanelBottom = 321;
+constexpr int kPanelLeft = 264, kPanelTop = 42, kPanelBottom = 307;
 constexpr int kLabelColumn = 33, kFirstRow = 3, kLabelWidth = 40;
 constexpr int kTitleRow = 1;
 constexpr int kStatusZone = 15;
@@ -254,8 +254,8 @@ void drawStatusPanel() {
                   FieldText<24>(setupDescription[currentSetup]).text);
     lines.add(line, kCodeSetupNumber);
   }
-  // Last, always: where the port's output goes ("LPT1 -> Office (cups)"),
-  // in the row the panel gained for it.
+  // Last: where the port's output goes ("LPT1 -> Office (cups)"), unless
+  // every other line is shown and the panel is full.
   const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
   std::snprintf(line, sizeof line, "%.*s", kLabelWidth - 1, portLine(port).c_str());
   lines.add(line, kCodePortOutput);
