@@ -35,6 +35,10 @@ bool insertsAlphabetically() {
   return setup.insertOrder == 1;
 }
 
+bool namesItsFile(const std::string& error) {
+  return error.rfind("cannot open ", 0) == 0 || error.rfind("cannot write ", 0) == 0;
+}
+
 std::string plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -82,7 +86,9 @@ int runImportCommand(const std::string& file, const std::string& list, bool keep
   }
   addr::ImportCounts counts;
   if (!addr::importIntoList(list, contacts, insertsAlphabetically(), counts, error, keepNoAddress)) {
-    std::fprintf(stderr, "brevix: %s: %s; nothing was imported\n", list.c_str(), error.c_str());
+    // A reason that begins "cannot open/write FILE" names the file itself.
+    if (namesItsFile(error)) std::fprintf(stderr, "brevix: %s; nothing was imported\n", error.c_str());
+    else std::fprintf(stderr, "brevix: %s: %s; nothing was imported\n", list.c_str(), error.c_str());
     return 1;
   }
   counts.cut += made.cut;
@@ -117,8 +123,11 @@ int runExportCommand(const std::string& list, const std::string& file) {
   int exported = 0, empty = 0;
   std::string error;
   if (!addr::exportList(list, file, format, exported, empty, error)) {
-    std::fprintf(stderr, "brevix: %s: %s\n", (error.rfind("the list", 0) == 0 ? list : file).c_str(),
-                 error.c_str());
+    if (namesItsFile(error))
+      std::fprintf(stderr, "brevix: %s\n", error.c_str());
+    else
+      std::fprintf(stderr, "brevix: %s: %s\n", (error.rfind("the list", 0) == 0 ? list : file).c_str(),
+                   error.c_str());
     return 1;
   }
   std::string summary = "exported " + plural(exported, "address", "addresses") + " from " + list +

@@ -57,6 +57,10 @@ bool readListFile(const std::string& path, std::vector<ListRecord>& out, int& em
   const int openError = errno;
   struct stat st{};
   if (in.fd < 0 || fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (const std::string broken = brokenLinkReason(path); !broken.empty()) {
+      error = "cannot open " + path + ": " + broken;
+      return false;
+    }
     error = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
                 ? "the list cannot be opened: " + why
                 : "the list cannot be opened: " + std::string(std::strerror(openError));

@@ -886,11 +886,8 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   // A list reached through a link is changed where it lies.
   const std::string path = whereItLies(listPath);
   struct stat before{};
-  if (lstat(path.c_str(), &before) == 0 && S_ISLNK(before.st_mode)) {
-    // realpath failed: the link dangles or loops.
-    error = "cannot open " + listPath + ": " + (stat(path.c_str(), &before) != 0 && errno == ELOOP
-                                                     ? "the link loops"
-                                                     : "the link points at nothing");
+  if (const std::string broken = brokenLinkReason(path); !broken.empty()) {
+    error = "cannot open " + listPath + ": " + broken;
     return false;
   }
   if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {

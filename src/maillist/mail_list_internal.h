@@ -111,6 +111,10 @@ ListResult replaceListFromTemp(TempList& t);
 // nothing yet (or a link to nothing, which the writers refuse).
 std::string whereItLies(const std::string& path);
 
+// Why path, a symbolic link, leads to no file: "the link points at nothing"
+// or "the link loops"; "" when it is no such link.
+std::string brokenLinkReason(const std::string& path);
+
 // True when the file open as fd is still the one stat'ed as then and still
 // lies under path: same file, size, modification and change times.
 bool unchangedSince(int fd, const std::string& path, const struct stat& then);

@@ -113,6 +113,12 @@ std::string whereItLies(const std::string& path) {
   return out;
 }
 
+std::string brokenLinkReason(const std::string& path) {
+  struct stat st{};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || stat(path.c_str(), &st) == 0) return "";
+  return errno == ELOOP ? "the link loops" : "the link points at nothing";
+}
+
 bool unchangedSince(int fd, const std::string& path, const struct stat& then) {
   struct stat now, named;
   auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };

@@ -11,6 +11,7 @@
 #include "list_fixture.h"
 #include "maillist/address_import.h"
 #include "support/run_brevix.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -154,18 +155,42 @@ TEST(ImportCommandFaults, SpecialFilesAndLinksAreRefusedWithAMessage) {
   ASSERT_EQ(symlink("loop1.ml", dir.file("loop2.ml").c_str()), 0);
   r = run_brevix(dir, {"--import", "people.csv", "--into", "dangling.ml"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: dangling.ml: cannot open dangling.ml: the link points at nothing; nothing was imported\n");
+  EXPECT_EQ(r.err, "brevix: cannot open dangling.ml: the link points at nothing; nothing was imported\n");
   EXPECT_FALSE(fileExists(dir.file("nowhere.ml")));
   r = run_brevix(dir, {"--import", "people.csv", "--into", "loop1.ml"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: loop1.ml: cannot open loop1.ml: the link loops; nothing was imported\n");
+  EXPECT_EQ(r.err, "brevix: cannot open loop1.ml: the link loops; nothing was imported\n");
   r = run_brevix(dir, {"--export", "dangling.ml", "--to", "out.csv"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: dangling.ml: the list cannot be opened: No such file or directory\n");
+  EXPECT_EQ(r.err, "brevix: cannot open dangling.ml: the link points at nothing\n");
+  r = run_brevix(dir, {"--export", "loop1.ml", "--to", "out.csv"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "brevix: cannot open loop1.ml: the link loops\n");
   ASSERT_EQ(mkfifo(dir.file("pipe.ml").c_str(), 0644), 0);
   r = run_brevix(dir, {"--export", "pipe.ml", "--to", "out.csv"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "brevix: pipe.ml: the list cannot be opened: pipe.ml is not a regular file\n");
+}
+
+TEST(ImportCommandFaults, AFullDiskIsSaidOnceWithTheFileItStopped) {
+  SmallDisk disk;
+  if (!disk.available()) GTEST_SKIP() << SmallDisk::skipReason();
+  const std::string list = "*\r\n*\r\nAnn\r\n1 St";
+  std::ofstream(disk.file("a.ml"), std::ios::binary) << list;
+  std::ofstream(disk.file("out.csv")) << "old\n";
+  std::string csv = "Name,Street,City,State,ZIP\r\n";
+  for (int n = 0; n < 2000; ++n) csv += "Name " + std::to_string(n) + ",1 Main St,Salem,OR,97301\r\n";
+  std::ofstream(disk.file("people.csv")) << csv;
+  disk.fill();
+  TempDir here;
+  RunResult r = run_brevix(here, {"--import", disk.file("people.csv"), "--into", disk.file("a.ml")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "brevix: cannot write " + disk.file("a.ml") + ": the disk is full; nothing was imported\n");
+  EXPECT_EQ(readFile(disk.file("a.ml")), list);
+  r = run_brevix(here, {"--export", disk.file("a.ml"), "--to", disk.file("out.csv")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "brevix: cannot write " + disk.file("out.csv") + ": the disk is full\n");
+  EXPECT_EQ(readFile(disk.file("out.csv")), "old\n");
 }
 
 TEST(ImportCommandFaults, AReadOnlyExportFileIsLeftAlone) {
