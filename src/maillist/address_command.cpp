@@ -49,6 +49,7 @@ std::string plural(int n, const char* one, const char* many) {
 // Contacts without a postal address stay as they are, for the import to
 // count or keep.
 void standardizeContacts(const postal::Tables& t, std::vector<addr::Contact>& contacts, addr::ImportCounts& counts) {
+  const addr::SenderCountryHeld sender;
   for (addr::Contact& c : contacts) {
     if (!addr::hasPostalAddress(c)) continue;
     const std::vector<std::string> record = addr::contactToRecord(c, kNewListSeparator, counts);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "maillist/address_import.h"
+#include "maillist/country_table.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
 #include "maillist/text_cp437.h"
@@ -264,6 +265,7 @@ void card(std::string& out, const ListRecord& r) {
 }  // namespace
 
 std::string recordsToVCard(const std::vector<ListRecord>& records) {
+  const SenderCountryHeld sender;
   std::string out;
   out.reserve(records.size() * 160);
   for (const ListRecord& r : records) card(out, r);

@@ -944,6 +944,7 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   }
 
   // The new records, as many as fit.
+  const SenderCountryHeld sender;
   const uint32_t room = kMaxRecords - existing;
   std::vector<std::vector<std::string>> records;
   for (const Contact& c : contacts) {

@@ -176,17 +176,41 @@ const Country* findCountry(std::string_view codeOrName) {
   return nullptr;
 }
 
-const Country* senderCountry() {
-  const Country* c = findCountry(appSetting("sender.country", "US"));
+namespace {
+
+// The setting and its country while a SenderCountryHeld lives.
+struct HeldSender {
+  int holders = 0;
+  std::string setting;
+  const Country* country = nullptr;
+};
+HeldSender held;
+
+std::string senderSetting() { return held.holders > 0 ? held.setting : appSetting("sender.country", "US"); }
+
+const Country* lookUpSender(const std::string& setting) {
+  const Country* c = findCountry(setting);
   return c != nullptr ? c : findCountry("US");
 }
+
+}  // namespace
+
+SenderCountryHeld::SenderCountryHeld() {
+  if (held.holders++ > 0) return;
+  held.setting = appSetting("sender.country", "US");
+  held.country = lookUpSender(held.setting);
+}
+
+SenderCountryHeld::~SenderCountryHeld() { --held.holders; }
+
+const Country* senderCountry() { return held.holders > 0 ? held.country : lookUpSender(senderSetting()); }
 
 bool isSenderCountry(std::string_view country) {
   if (comparable(country).empty()) return true;
   const Country* sender = senderCountry();
   const Country* c = findCountry(country);
   if (c != nullptr) return c == sender;
-  return sender == nullptr ? comparable(country) == comparable(appSetting("sender.country", "US"))
+  return sender == nullptr ? comparable(country) == comparable(senderSetting())
                            : comparable(country) == comparable(sender->code);
 }
 

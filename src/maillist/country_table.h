@@ -59,6 +59,17 @@ const Country* senderCountry();
 // is compared with the setting as text.
 bool isSenderCountry(std::string_view country);
 
+// While one lives, the sender's country is the one set when the first
+// began: a batch of addresses (an import, an export) reads the setting once
+// rather than once an address, each read finding the settings file anew.
+class SenderCountryHeld {
+ public:
+  SenderCountryHeld();
+  ~SenderCountryHeld();
+  SenderCountryHeld(const SenderCountryHeld&) = delete;
+  SenderCountryHeld& operator=(const SenderCountryHeld&) = delete;
+};
+
 // The format's name as BRX.CTY writes it ("zip-city", ...).
 std::string_view formatName(AddressFormat format);
 

@@ -86,4 +86,29 @@ TEST_F(AddressLayoutTest, AnAddressWrittenInJapaneseKeepsJapaneseOrder) {
             (std::vector<std::string>{"100-0005", "???????", "??? 1-1", "ACME KK", "Yamada Taro", "JAPAN"}));
 }
 
+// The sender's country changed while an import runs (here at its first
+// progress report) changes none of its addresses: the setting is read once,
+// not once an address.
+TEST_F(AddressLayoutTest, OneImportLaysOutEveryAddressByTheSenderCountryItBeganWith) {
+  std::vector<addr::Contact> contacts(2 * addr::kProgressStep + 1);
+  for (addr::Contact& c : contacts) {
+    c.name = "Anna Weber";
+    c.street = {"Hauptstr. 5"};
+    c.city = "Berlin";
+    c.zip = "10115";
+    c.country = "DE";
+  }
+  addr::importProgress = [](std::size_t, std::size_t) { setAppSetting("sender.country", "DE"); };
+  addr::ImportCounts counts;
+  std::string error;
+  const bool imported = addr::importIntoList(dir.file("BRX.ML"), contacts, false, counts, error);
+  addr::importProgress = nullptr;
+  ASSERT_TRUE(imported) << error;
+  EXPECT_EQ(counts.imported, static_cast<int>(contacts.size()));
+  const std::string list = readFile(dir.file("BRX.ML"));
+  std::size_t withCountry = 0;
+  for (std::size_t at = 0; (at = list.find("10115 Berlin\r\nGERMANY", at)) != std::string::npos; ++at) ++withCountry;
+  EXPECT_EQ(withCountry, contacts.size());
+}
+
 }  // namespace
