@@ -413,7 +413,7 @@ const addr::Country* sender() {
   static std::size_t size = 0;
   static bool looked = false;
   const std::vector<addr::Country>& table = addr::countryTable();
-  const std::string now = appSetting("sender.country", "US");
+  const std::string now = addr::senderCountrySetting();
   if (!looked || now != setting || rows != table.data() || size != table.size()) {
     setting = now;
     rows = table.data();

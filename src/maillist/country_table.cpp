@@ -186,14 +186,14 @@ struct HeldSender {
 };
 HeldSender held;
 
-std::string senderSetting() { return held.holders > 0 ? held.setting : appSetting("sender.country", "US"); }
-
 const Country* lookUpSender(const std::string& setting) {
   const Country* c = findCountry(setting);
   return c != nullptr ? c : findCountry("US");
 }
 
 }  // namespace
+
+std::string senderCountrySetting() { return held.holders > 0 ? held.setting : appSetting("sender.country", "US"); }
 
 SenderCountryHeld::SenderCountryHeld() {
   if (held.holders++ > 0) return;
@@ -203,14 +203,14 @@ SenderCountryHeld::SenderCountryHeld() {
 
 SenderCountryHeld::~SenderCountryHeld() { --held.holders; }
 
-const Country* senderCountry() { return held.holders > 0 ? held.country : lookUpSender(senderSetting()); }
+const Country* senderCountry() { return held.holders > 0 ? held.country : lookUpSender(senderCountrySetting()); }
 
 bool isSenderCountry(std::string_view country) {
   if (comparable(country).empty()) return true;
   const Country* sender = senderCountry();
   const Country* c = findCountry(country);
   if (c != nullptr) return c == sender;
-  return sender == nullptr ? comparable(country) == comparable(senderSetting())
+  return sender == nullptr ? comparable(country) == comparable(senderCountrySetting())
                            : comparable(country) == comparable(sender->code);
 }
 

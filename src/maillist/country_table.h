@@ -54,6 +54,8 @@ bool postalCodeMatches(const Country& country, std::string_view code);
 // name), US when it is not set or names no country of the table. Null only
 // when the table lacks the country.
 const Country* senderCountry();
+// The setting as written ("US" when not set), or as held.
+std::string senderCountrySetting();
 // True when a destination's country (as a file gives it) is the sender's:
 // empty, or the same country of the table; a name the table does not know
 // is compared with the setting as text.

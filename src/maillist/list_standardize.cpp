@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "maillist/address_standard.h"
+#include "maillist/country_table.h"
 #include "maillist/list_lock.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
@@ -139,6 +140,7 @@ bool checkListFile(const std::string& path, const Tables& t, const DestinationRo
   CheckState check;
   check.tables = &t;
   check.room = room;
+  const addr::SenderCountryHeld sender;
   while (readGroup(reader, state, list.separator, block, place)) {
     const uint32_t n = ++out.records;
     const std::vector<std::string> lines = recordLines(block, place);
@@ -182,6 +184,7 @@ bool standardizeListFile(const std::string& path, const Tables& t, const Standar
   std::string rewritten;
   uint64_t copied = 0;
   std::vector<RawLine> raw;
+  const addr::SenderCountryHeld sender;
   while (readGroup(reader, state, list.separator, block, place)) {
     const uint32_t n = ++out.records;
     if (options.onlyRecord != 0 && n != options.onlyRecord) continue;
