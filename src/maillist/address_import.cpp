@@ -400,6 +400,8 @@ static constexpr ColumnName kColumnNames[] = {
     {"societe", kCompany},             // Société
     {"entreprise", kCompany},          // Entreprise
     {"formatted", kLabel},             // Address 1 - Formatted
+    {"ordernumber", kOrder},           // Order Number (shop order exports)
+    {"orderid", kOrder},               // Order ID
     {"formattedaddress", kLabel},      // Formatted Address
     {"line1", kLine1 + 0},             // Line 1 (our own export)
     {"line2", kLine1 + 1},             // Line 2
@@ -501,6 +503,7 @@ const char* fieldWord(int field) {
     case kState: return "the state";
     case kZip: return "the postal code";
     case kCountry: return "the country";
+    case kOrder: return "the order number";
     default: return "the address";
   }
 }
@@ -531,13 +534,15 @@ bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out) {
         const std::size_t n = std::strlen(g.prefix);
         if (key.size() > n && key.compare(0, n, g.prefix) == 0) {
           const int f = fieldNamed(key.substr(n));
-          // Only a shop's billing and shipping addresses have names of their own.
+          // Only a shop's billing and shipping addresses have names of
+          // their own, whole ("Shipping Name") or in parts ("Shipping First Name").
           const bool shop = std::strcmp(g.prefix, "billing") == 0 || std::strcmp(g.prefix, "shipping") == 0;
-          if (isAddressField(f) || f == kCompany || (f == kName && shop)) {
+          const bool named = f == kName || f == kFirst || f == kMiddle || f == kLast || f == kSuffix;
+          if (isAddressField(f) || f == kCompany || (named && shop)) {
             field = f;
             group = g.group;
             rests[i] = key.substr(n);
-            groupNamed = groupNamed || f == kName;
+            groupNamed = groupNamed || named;
             break;
           }
         }
@@ -561,10 +566,11 @@ bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out) {
     out.columns[i] = {field, group};
   }
   // Beside a billing or shipping name, a plain "Name" is the order's number.
-  if (groupNamed && taken[kPlain][kName] >= 0) {
-    out.orderColumn = taken[kPlain][kName];
-    out.columns[static_cast<std::size_t>(out.orderColumn)] = {kOrder, kPlain};
-  }
+  if (groupNamed && taken[kPlain][kName] >= 0)
+    out.columns[static_cast<std::size_t>(taken[kPlain][kName])] = {kOrder, kPlain};
+  out.orderColumn = taken[kPlain][kOrder] >= 0 ? taken[kPlain][kOrder]
+                    : groupNamed                ? taken[kPlain][kName]
+                                                : -1;
   bool usable = false;
   for (const CsvColumns::Column& c : out.columns)
     usable = usable || c.field == kName || c.field == kFirst || c.field == kLast || c.field == kCompany ||
@@ -616,11 +622,15 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
     return contact;
   }
 
-  contact.name = plain[kName];
-  if (contact.name.empty()) {
-    for (int f : {kFirst, kMiddle, kLast, kSuffix})
-      if (!plain[f].empty()) contact.name += (contact.name.empty() ? "" : " ") + plain[f];
-  }
+  // The whole name, else its parts.
+  auto nameIn = [](const std::string(&g)[kLine1 + kRecordLines]) {
+    std::string name = g[kName];
+    if (name.empty())
+      for (int f : {kFirst, kMiddle, kLast, kSuffix})
+        if (!g[f].empty()) name += (name.empty() ? "" : " ") + g[f];
+    return name;
+  };
+  contact.name = nameIn(plain);
   contact.company = plain[kCompany];
 
   // The first address (plain, business, home, other) that has a street,
@@ -642,7 +652,8 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
     if (hasAny(g)) chosen = g;
   if (chosen < 0) return contact;
   const std::string(&a)[kLine1 + kRecordLines] = value[chosen];
-  if (!a[kName].empty()) contact.name = a[kName];  // "Shipping Name" with the shipping address
+  // "Shipping Name" with the shipping address
+  if (const std::string name = nameIn(a); !name.empty()) contact.name = name;
   if (!a[kCompany].empty()) contact.company = a[kCompany];
   const bool structured = !a[kStreet].empty() || !a[kStreet2].empty() || !a[kStreet3].empty() ||
                           !a[kPoBox].empty() || !a[kCity].empty() || !a[kZip].empty();

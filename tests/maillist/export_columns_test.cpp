@@ -45,6 +45,14 @@ TEST_F(ExportColumnsTest, EachExportGivesItsAddresses) {
        "#1001,a@example.com,Plate,,,,,,,,,,,,,,,,\n"
        "#1002,c@example.com,Gift card,Cy Ng,5 Pine Rd,5 Pine Rd,,Bend,97701,OR,US,,,,,,,,\n",
        {{"Bo Lee", "2 Oak Ave", "Eugene, OR 97401"}, {"Cy Ng", "5 Pine Rd", "Bend, OR 97701"}}},
+      {"shop orders whose names come in parts: an order-number column, one record an order",
+       "Order Number,Billing First Name,Billing Last Name,Billing Address 1,Billing City,Billing State,"
+       "Billing Postcode,Billing Country,Shipping First Name,Shipping Last Name,Shipping Address 1,"
+       "Shipping City,Shipping State,Shipping Postcode,Shipping Country,Item Name\n"
+       "2001,Ann,Lee,1 Elm St,Salem,OR,97301,US,Bo,Lee,2 Oak Ave,Eugene,OR,97401,US,Mug\n"
+       "2001,Ann,Lee,1 Elm St,Salem,OR,97301,US,Bo,Lee,2 Oak Ave,Eugene,OR,97401,US,Plate\n"
+       "2002,Cy,Ng,5 Pine Rd,Bend,OR,97701,US,,,,,,,,Gift card\n",
+       {{"Bo Lee", "2 Oak Ave", "Eugene, OR 97401"}, {"Cy Ng", "5 Pine Rd", "Bend, OR 97701"}}},
       {"CRM contacts",
        "First Name,Last Name,Company Name,Street Address,City,State/Region,Postal Code,Country/Region\n"
        "Ann,Lee,Lee Co,1 Elm St,Salem,OR,97301,United States\n",
