@@ -31,6 +31,7 @@ namespace {
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
   "       brevix [USER] --import FILE --into LIST [--keep-no-address]\n" \
+  "                     [--standardize]\n"                           \
   "       brevix [USER] --export LIST --to FILE\n"                     \
   "       brevix [USER] --check LIST\n"                                \
   "       brevix [USER] --standardize LIST [--dry-run]\n"              \
