@@ -441,6 +441,13 @@ static constexpr const char* kJoinedStreetColumns[] = {
     "streetaddress",  // Street Address beside Address 1
 };
 
+// A state given twice, as a name and as a code ("Province" beside "Province
+// Code"): the code is what the city line wants ("Salem, OR 97301").
+static constexpr const char* kStateCodeColumns[] = {
+    "provincecode",  // Province Code (shops)
+    "statecode",     // State Code
+};
+
 // Columns of where a newsletter subscriber was when signing up: a file with
 // one of them has a REGION that is not the postal state.
 static constexpr const char* kGeolocationColumns[] = {
@@ -552,14 +559,18 @@ bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out) {
     const int before = taken[group][field];
     if (before >= 0) {
       const bool joined = keyIn(rests[before], kJoinedStreetColumns, std::size(kJoinedStreetColumns));
+      auto isCode = [&](std::size_t c) { return keyIn(rests[c], kStateCodeColumns, std::size(kStateCodeColumns)); };
+      // The first of two wins, but for a state's code after its name.
+      const bool later = field == kState && isCode(i) && !isCode(static_cast<std::size_t>(before));
       if (field == kStreet && joined && !keyIn(rests[i], kJoinedStreetColumns, std::size(kJoinedStreetColumns))) {
         out.columns[before] = {kNone, kPlain};  // the separate lines win
       } else {
         if (ambiguous++ < 3)
           out.note += std::string(out.note.empty() ? "" : "; ") + "\"" + trimmed(header[before]) + "\" and \"" +
                       trimmed(header[i]) + "\" both hold " + fieldWord(field) + ": \"" +
-                      trimmed(header[before]) + "\" was taken";
-        continue;  // the first of two wins
+                      trimmed(header[later ? i : before]) + "\" was taken";
+        if (!later) continue;
+        out.columns[before] = {kNone, kPlain};
       }
     }
     taken[group][field] = static_cast<int>(i);

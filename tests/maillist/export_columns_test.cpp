@@ -89,6 +89,29 @@ TEST_F(ExportColumnsTest, AmbiguousColumnsSayWhichWasTaken) {
   EXPECT_EQ(note, "\"City\" and \"Town\" both hold the city: \"City\" was taken");
   columns("Name,Street,City\nAnn,1 Elm St,Salem\n");
   EXPECT_EQ(note, "");
+  // A state as a name and as a code: the code, which the city line wants, wherever it stands.
+  struct StateCase {
+    const char* csv;
+    Records records;
+    const char* note;
+  };
+  const StateCase kStates[] = {
+      {"Name,Address1,City,Province,Province Code,Zip\nAnn,1 Elm St,Salem,Oregon,OR,97301\n",
+       {{"Ann", "1 Elm St", "Salem, OR 97301"}},
+       "\"Province\" and \"Province Code\" both hold the state: \"Province Code\" was taken"},
+      {"Name,Address1,City,State Code,State,Zip\nAnn,1 Elm St,Salem,OR,Oregon,97301\n",
+       {{"Ann", "1 Elm St", "Salem, OR 97301"}},
+       "\"State Code\" and \"State\" both hold the state: \"State Code\" was taken"},
+      {"Name,Address1,City,Default Address Province,Default Address Province Code,Zip\n"
+       "Ann,1 Elm St,Toronto,Ontario,ON,M5H 2N2\n",
+       {{"Ann", "1 Elm St", "Toronto, ON M5H 2N2"}},
+       "\"Default Address Province\" and \"Default Address Province Code\" both hold the state: "
+       "\"Default Address Province Code\" was taken"},
+  };
+  for (const StateCase& c : kStates) {
+    EXPECT_EQ(columns(c.csv), c.records) << c.csv;
+    EXPECT_EQ(note, c.note) << c.csv;
+  }
   // A shop's joined street beside its separate lines is no ambiguity.
   columns("Billing Name,Billing Street,Billing Address1,Billing City\nAnn,\"1 Elm, 2\",1 Elm,Salem\n");
   EXPECT_EQ(note, "");
