@@ -35,8 +35,11 @@ bool insertsAlphabetically() {
   return setup.insertOrder == 1;
 }
 
-bool namesItsFile(const std::string& error) {
-  return error.rfind("cannot open ", 0) == 0 || error.rfind("cannot write ", 0) == 0;
+// A reason that names the file itself ("cannot write FILE: ...", "FILE is
+// not a regular file") goes without the name in front.
+bool namesItsFile(const std::string& error, const std::string& name) {
+  return error.rfind("cannot open ", 0) == 0 || error.rfind("cannot write ", 0) == 0 ||
+         error.rfind(name + " ", 0) == 0;
 }
 
 std::string plural(int n, const char* one, const char* many) {
@@ -87,8 +90,7 @@ int runImportCommand(const std::string& file, const std::string& list, bool keep
   }
   addr::ImportCounts counts;
   if (!addr::importIntoList(list, contacts, insertsAlphabetically(), counts, error, keepNoAddress)) {
-    // A reason that begins "cannot open/write FILE" names the file itself.
-    if (namesItsFile(error)) std::fprintf(stderr, "brevix: %s; nothing was imported\n", error.c_str());
+    if (namesItsFile(error, list)) std::fprintf(stderr, "brevix: %s; nothing was imported\n", error.c_str());
     else std::fprintf(stderr, "brevix: %s: %s; nothing was imported\n", list.c_str(), error.c_str());
     return 1;
   }
@@ -124,7 +126,7 @@ int runExportCommand(const std::string& list, const std::string& file) {
   int exported = 0, empty = 0;
   std::string error;
   if (!addr::exportList(list, file, format, exported, empty, error)) {
-    if (namesItsFile(error))
+    if (namesItsFile(error, list))
       std::fprintf(stderr, "brevix: %s\n", error.c_str());
     else
       std::fprintf(stderr, "brevix: %s: %s\n", (error.rfind("the list", 0) == 0 ? list : file).c_str(),

@@ -63,7 +63,7 @@ bool readListFile(const std::string& path, std::vector<ListRecord>& out, int& em
       return false;
     }
     error = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
-                ? "the list is not a regular file"
+                ? why
                 : "the list cannot be opened: " + std::string(std::strerror(openError));
     return false;
   }

@@ -913,7 +913,7 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
     return false;
   }
   if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
-    error = "the list is not a regular file";
+    error = listPath + " is not a regular file";
     return false;
   }
   // One writer at a time, from reading the list to the rename.

@@ -169,14 +169,14 @@ TEST(ImportCommandFaults, SpecialFilesAndLinksAreRefusedWithAMessage) {
   ASSERT_EQ(mkfifo(dir.file("pipe.ml").c_str(), 0644), 0);
   r = run_brevix(dir, {"--export", "pipe.ml", "--to", "out.csv"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: pipe.ml: the list is not a regular file\n");
+  EXPECT_EQ(r.err, "brevix: pipe.ml is not a regular file\n");
   ASSERT_EQ(mkdir(dir.file("folder.ml").c_str(), 0755), 0);
   r = run_brevix(dir, {"--import", "people.csv", "--into", "folder.ml"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: folder.ml: the list is not a regular file; nothing was imported\n");
+  EXPECT_EQ(r.err, "brevix: folder.ml is not a regular file; nothing was imported\n");
   r = run_brevix(dir, {"--export", "folder.ml", "--to", "out.csv"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: folder.ml: the list is not a regular file\n");
+  EXPECT_EQ(r.err, "brevix: folder.ml is not a regular file\n");
 }
 
 TEST(ImportCommandFaults, AFullDiskIsSaidOnceWithTheFileItStopped) {
