@@ -462,6 +462,27 @@ TEST_F(EntryScreens, StockAndCustomSizes) {
   expect_left_clean();
 }
 
+// What falls off the page is said in the eighths the size was chosen in,
+// not in the rounded dots they are kept as (7/8 is 262 dots, 0.873 in.).
+TEST(OversizeLoss, SaysTheEighthsThatDoNotPrint) {
+  struct Case {
+    int height_inches, height_eighths, width_inches, width_eighths;
+    const char* said;
+  } cases[] = {
+      {8, 7, 11, 7, "THE LAST 0.875 IN. OF ITS LENGTH AND 0.375 IN. OF ITS HEIGHT WILL NOT PRINT"},
+      {8, 5, 9, 4, "THE LAST 0.125 IN. OF ITS HEIGHT WILL NOT PRINT"},
+      {6, 0, 11, 1, "THE LAST 0.125 IN. OF ITS LENGTH WILL NOT PRINT"},
+      {8, 4, 11, 0, ""},  // the page itself
+      {3, 0, 3, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const int height = c.height_inches * 300 + eighthsToDots[c.height_eighths];
+    const int width = c.width_inches * 300 + eighthsToDots[c.width_eighths];
+    EXPECT_EQ(oversizeLossText(width, height), c.said);
+  }
+}
+
 TEST_F(EntryScreens, EnvelopeTrayRefusesASizeChange) {
   setup.paperSource = 5;
   const ::Setup old = setup;
