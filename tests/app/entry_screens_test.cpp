@@ -361,6 +361,12 @@ TEST_F(EntryScreens, PastedLinesFillTheFollowingAddressLines) {
        {"Ann Lee", "12 Oak Rd", "Springfield IL 62704", "", "", ""}, 0},
       {"CR LF, blank lines and blanks round lines", "key Ctrl+Y\npaste   Ann Lee  \r\\n\\n 12 Oak Rd\nkey Enter\nkey Enter\n",
        {"Ann Lee", "12 Oak Rd", "", "", "", ""}, 0},
+      // Pasted at once into the shown address: its first line is replaced
+      // too, not run on from the old one's end.
+      {"three lines into the shown address", "paste Ann Lee\\n12 Oak Rd\\nSpringfield IL 62704\nkey Enter\nkey Enter\n",
+       {"Ann Lee", "12 Oak Rd", "Springfield IL 62704", "", "", ""}, 0},
+      {"after a key that moves the caret, at the caret", "key Home\npaste Ann Lee\\n12 Oak Rd\nkey Enter\nkey Enter\n",
+       {"Ann LeeOLD LINE 1", "12 Oak Rd", "", "", "", ""}, 0},
       {"more lines than the address has: the rest left out",
        "key Ctrl+Y\npaste 1\\n2\\n3\\n4\\n5\\n6\\n7\nkey Enter\n", {"1", "2", "3", "4", "5", "6"}, 0},
       // One line: only the line pasted into changes (ESC ends the entry).

@@ -298,8 +298,9 @@ std::string portableCopy(const TempDir& dir) {
   return dir.file("brevix");
 }
 
-// Inside the check sign right of the record status (cell column 33, row 18).
-constexpr int kSignX = 33 * 7 + 4, kSignY = 18 * 18 + 4;
+// Inside the check sign right of the record status (cell column 39, clear of
+// the widest record box, row 18).
+constexpr int kSignX = 39 * 7 + 4, kSignY = 18 * 18 + 4;
 constexpr uint32_t kRed = 0xAA0000, kGreen = 0x00AA00;
 
 TEST(AddressCheckBrowser, MarksShowsWhyAndStandardizesTheRecordShown) {
