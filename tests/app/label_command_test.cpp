@@ -112,6 +112,14 @@ TEST_F(LabelCommand, SheetByNameOrAliasAndStartLabel) {
   EXPECT_NE(tooFew.err.find("12 labels"), std::string::npos) << tooFew.err;
 }
 
+TEST_F(LabelCommand, SummaryNamesTheSheetBeforeWhatWasShortened) {
+  std::ofstream(dir.file("people.ml"), std::ios::binary)
+      << "*\r\nJOHN SMITH\r\n12345 EXTRAORDINARILY LONG BOULEVARD\r\nSPRINGFIELD, IL 62704\r\n*\r\n";
+  const RunResult r = labels({"--label-sheet", "Avery 5160"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("brevix: 1 label on 1 sheet of Avery 5160, 1 line shortened\n"), std::string::npos) << r.err;
+}
+
 TEST_F(LabelCommand, RefusedSheetsAndLabelsSendNothing) {
   struct Case {
     std::vector<std::string> options;
