@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +125,31 @@ bool rewrite(const std::string& path, const ListFile& list, const std::string& b
   return true;
 }
 
+// The lines of record n that the file holds longer than a list line keeps
+// (the program reads only their first 39 characters, so the rest never
+// prints). Only a record with a line of exactly 39 characters can hold one,
+// so only those are read again.
+void checkCutLines(int fd, const RecordPlace& place, uint32_t n, const std::vector<std::string>& kept,
+                   std::vector<Finding>& out) {
+  const bool mayBeCut = std::any_of(kept.begin(), kept.end(), [](const std::string& l) {
+    return l.size() == static_cast<std::size_t>(kLineChars);
+  });
+  if (!mayBeCut) return;
+  std::string bytes(place.end - place.start, '\0');
+  if (pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(place.start)) != static_cast<ssize_t>(bytes.size()))
+    return;
+  std::vector<RawLine> raw;
+  const bool oneToOne = splitRaw(bytes, kept.size(), raw);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].size() != static_cast<std::size_t>(kLineChars)) continue;
+    if (oneToOne && raw[i].text.size() <= kept[i].size()) continue;
+    const std::string length = oneToOne ? std::to_string(raw[i].text.size()) + " characters" : "more than 39 characters";
+    out.push_back({n, static_cast<int>(i) + 1, Fault::LineCut,
+                   "the line has " + length + "; a list line keeps 39, so only \"" + kept[i] + "\" prints"});
+    if (!oneToOne) return;  // a line read in pieces: the lines after it are not the file's
+  }
+}
+
 }  // namespace
 
 bool checkListFile(const std::string& path, const Tables& t, const DestinationRoom* room, ListCheck& out,
@@ -144,6 +170,9 @@ bool checkListFile(const std::string& path, const Tables& t, const DestinationRo
     const std::vector<std::string> lines = recordLines(block, place);
     const std::size_t before = out.findings.size();
     if (checkRecord(check, n, lines, out.findings)) ++out.wouldChange;
+    checkCutLines(list.fd.fd, place, n, lines, out.findings);
+    std::stable_sort(out.findings.begin() + static_cast<long>(before), out.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
     if (out.findings.size() > before) ++out.recordsWithFindings;
   }
   if (reader.error) {
