@@ -128,25 +128,27 @@ bool rewrite(const std::string& path, const ListFile& list, const std::string& b
 // The lines of record n that the file holds longer than a list line keeps
 // (the program reads only their first 39 characters, so the rest never
 // prints). Only a record with a line of exactly 39 characters can hold one,
-// so only those are read again.
+// so only those are read again. A file line of more than 81 characters is
+// read as several record lines; it is named at the first of them.
 void checkCutLines(int fd, const RecordPlace& place, uint32_t n, const std::vector<std::string>& kept,
                    std::vector<Finding>& out) {
-  const bool mayBeCut = std::any_of(kept.begin(), kept.end(), [](const std::string& l) {
-    return l.size() == static_cast<std::size_t>(kLineChars);
-  });
-  if (!mayBeCut) return;
+  const auto cut = [](const std::string& l) { return l.size() == static_cast<std::size_t>(kLineChars); };
+  if (std::none_of(kept.begin(), kept.end(), cut)) return;
   std::string bytes(place.end - place.start, '\0');
   if (pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(place.start)) != static_cast<ssize_t>(bytes.size()))
     return;
-  std::vector<RawLine> raw;
-  const bool oneToOne = splitRaw(bytes, kept.size(), raw);
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i].size() != static_cast<std::size_t>(kLineChars)) continue;
-    if (oneToOne && raw[i].text.size() <= kept[i].size()) continue;
-    const std::string length = oneToOne ? std::to_string(raw[i].text.size()) + " characters" : "more than 39 characters";
-    out.push_back({n, static_cast<int>(i) + 1, Fault::LineCut,
-                   "the line has " + length + "; a list line keeps 39, so only \"" + kept[i] + "\" prints"});
-    if (!oneToOne) return;  // a line read in pieces: the lines after it are not the file's
+  std::size_t line = 0;  // the record line the file line begins
+  for (std::size_t at = 0; at < bytes.size() && line < kept.size();) {
+    std::size_t lf = bytes.find('\n', at);
+    if (lf == std::string::npos) lf = bytes.size();
+    std::string_view text = std::string_view(bytes).substr(at, lf - at);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (text.size() > static_cast<std::size_t>(kLineChars) && cut(kept[line]))
+      out.push_back({n, static_cast<int>(line) + 1, Fault::LineCut,
+                     "the line has " + std::to_string(text.size()) + " characters; a list line keeps 39, so only \"" +
+                         kept[line] + "\" prints"});
+    line += text.empty() ? 1 : (text.size() + kReadPiece - 1) / kReadPiece;
+    at = lf + 1;
   }
 }
 

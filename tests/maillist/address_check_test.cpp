@@ -115,6 +115,23 @@ TEST(AddressCheckCommand, OneFaultOfEachKindGivesExactlyThoseFindings) {
   EXPECT_EQ(clean.out, "");
 }
 
+TEST(AddressCheckCommand, LinesLongerThanAListLineKeepsAreNamed) {
+  TempDir dir;
+  const std::string exact(39, 'E'), piece(81, 'P');
+  // A line of exactly 39 characters is whole; one of 90 is read as two
+  // record lines (81 and 9 characters), so the city line is the fourth.
+  writeBytes(dir.file("a.ml"), records({{"Ann Lee", exact, "Salem, OR 97301"},
+                                        {"Bob Roe", piece + "123456789", "Salem, OR 97301"},
+                                        {"Cy Doe", "12 Elm St", "Salem, OR 97301"}}));
+  const RunResult r = run_brevix(dir, {"USER", "--check", "a.ml"});
+  std::vector<std::string> cut;
+  for (const auto& [where, text] : findings(r.out))
+    if (text.find("a list line keeps 39") != std::string::npos) cut.push_back(where + " " + text);
+  ASSERT_EQ(cut.size(), 1u) << r.out;
+  EXPECT_EQ(cut[0], "2:2 the line has 90 characters; a list line keeps 39, so only \"" + std::string(39, 'P') +
+                        "\" prints");
+}
+
 TEST(AddressCheckCommand, StandardizeThenCheckLeavesNoStandardizedKind) {
   TempDir dir;
   writeLowBlockSetup(dir);
