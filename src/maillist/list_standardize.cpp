@@ -167,6 +167,7 @@ bool checkListFile(const std::string& path, const Tables& t, const DestinationRo
   CheckState check;
   check.tables = &t;
   check.room = room;
+  const SenderForList sender;
   while (readGroup(reader, state, list.separator, block, place)) {
     const uint32_t n = ++out.records;
     const std::vector<std::string> lines = recordLines(block, place);
@@ -212,6 +213,7 @@ bool standardizeListFile(const std::string& path, const Tables& t, const Standar
   RecordPlace place{};
   std::string rewritten;
   uint64_t copied = 0;
+  const SenderForList sender;
   std::vector<RawLine> raw;
   while (readGroup(reader, state, list.separator, block, place)) {
     const uint32_t n = ++out.records;
