@@ -57,6 +57,27 @@ void BM_PrintListCommand65534(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintListCommand65534)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// 1,000 envelopes printed in a directory that holds `files` other files
+// (the setup and the settings files missing, as for most users): the job
+// must cost the same however full the directory is.
+void BM_PrintList1000AmongFiles(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  const std::string dir = scratchDir() + "among-" + std::to_string(files) + "/";
+  std::filesystem::create_directories(dir);
+  for (int i = 0; i < files; ++i) std::ofstream(dir + "file" + std::to_string(i) + ".txt");
+  {
+    std::ofstream out(dir + "list.ml", std::ios::binary);
+    for (int i = 1; i <= 1000; ++i)
+      out << "*\r\nCUSTOMER " << i << "\r\n" << i << " ORCHARD LANE\r\nTESTVILLE, OH 4" << (1000 + i % 9000) << "\r\n";
+    out << "*\r\n";
+  }
+  const std::vector<std::string> args = {"USER", "--print-list", dir + "list.ml", "--lpt1=" + dir + "job.pcl"};
+  for (auto _ : state)
+    if (!runBrevixQuietly(dir, args)) state.SkipWithError("brevix --print-list failed");
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_PrintList1000AmongFiles)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 const std::string& jobBytes() {
   static const std::string bytes = [] {
     writeListOnce();

@@ -5,9 +5,11 @@
 // counter).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +145,72 @@ void BM_PrintList1000ToEnvelopePdf(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kListRecords);
 }
 BENCHMARK(BM_PrintList1000ToEnvelopePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An interactive-like session: 400 single envelopes printed one job after
+// another by this process to one destination. pdf:FILE must cost about what
+// a PCL file does, and its last jobs what its first ones did.
+constexpr int kSessionJobs = 400;
+
+void sessionOfSingleEnvelopes(benchmark::State& state, const std::string& destination) {
+  envelopeJob();  // the program's state as the other benchmarks set it up
+  double firstMs = 0, lastMs = 0;
+  for (auto _ : state) {
+    resetSetup();
+    fontsLoaded = 0;
+    copies = 1;
+    setup.printerPort = 0;
+    plat::printer_set_destination(0, destination);
+    for (int job = 0; job < kSessionJobs; ++job) {
+      const auto start = std::chrono::steady_clock::now();
+      std::snprintf(setup.destAddress.line[0], sizeof setup.destAddress.line[0], "CUSTOMER %d", job);
+      if (!printEnvelopeJob(false)) state.SkipWithError("the job failed");
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (job < 50) firstMs += ms / 50;
+      if (job >= kSessionJobs - 50) lastMs += ms / 50;
+    }
+    plat::printer_set_destination(0, scratchDir() + "/after.pcl");
+  }
+  state.SetItemsProcessed(state.iterations() * kSessionJobs);
+  state.counters["first50_ms_per_job"] = firstMs / static_cast<double>(state.iterations());
+  state.counters["last50_ms_per_job"] = lastMs / static_cast<double>(state.iterations());
+}
+
+void BM_Session400EnvelopesToPdfFile(benchmark::State& state) {
+  sessionOfSingleEnvelopes(state, "pdf:" + scratchDir() + "/session.pdf");
+  std::error_code ec;
+  state.counters["pdf_MB"] = static_cast<double>(std::filesystem::file_size(scratchDir() + "/session.pdf", ec)) / 1e6;
+}
+BENCHMARK(BM_Session400EnvelopesToPdfFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Session400EnvelopesToPclFile(benchmark::State& state) {
+  sessionOfSingleEnvelopes(state, scratchDir() + "/session.pcl");
+}
+BENCHMARK(BM_Session400EnvelopesToPclFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A full list (65,534 envelopes) to one PDF document, run as the real
+// program: time, the document's size and the program's peak memory.
+void BM_PrintList65534ToPdf(benchmark::State& state) {
+  const std::string list = scratchDir() + "/full.ml", pdf = scratchDir() + "/full.pdf";
+  {
+    std::ofstream out(list, std::ios::binary);
+    char record[128];
+    for (int i = 1; i <= 65534; ++i) {
+      std::snprintf(record, sizeof record, "*\r\n*\r\nCUSTOMER %05d\r\n%d ORCHARD LANE\r\nTESTVILLE, OH 4%04d\r\n",
+                    i, i, i % 10000);
+      out << record;
+    }
+  }
+  const std::vector<std::string> args = {"USER", "--print-list", list, "--lpt1=pdf:" + pdf};
+  for (auto _ : state)
+    if (!runBrevixQuietly(scratchDir(), args)) state.SkipWithError("brevix --print-list failed");
+  state.SetItemsProcessed(state.iterations() * 65534);
+  std::error_code ec;
+  state.counters["pdf_MB"] = static_cast<double>(std::filesystem::file_size(pdf, ec)) / 1e6;
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  state.counters["peak_MB_of_any_run"] = static_cast<double>(children.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_PrintList65534ToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

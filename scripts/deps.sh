@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
-  libsdl2-dev libpng-dev libfreetype-dev libcairo2-dev libpugixml-dev
+  libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev libpugixml-dev libcups2-dev
   glabels-data
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35 hershey-fonts-data
   librsvg2-bin dpkg-dev file
@@ -11,7 +11,8 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xdotool x11-apps netpbm imagemagick poppler-utils libclang-rt-14-dev
-    desktop-file-utils lintian man-db)
+    desktop-file-utils lintian man-db
+    cups cups-client cups-ipp-utils)  # a private print system for the print queue tests
 fi
 missing=()
 for p in "${packages[@]}"; do

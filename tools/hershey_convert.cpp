@@ -103,6 +103,49 @@ void extent(const Glyph& g, int& top, int& bottom) {
   }
 }
 
+struct Box {
+  int min_x = INT_MAX, max_x = INT_MIN, min_y = INT_MAX, max_y = INT_MIN;
+};
+
+Box ink(const Glyph& g) {
+  Box b;
+  for (size_t i = 0; i + 1 < g.points.size(); i += 2) {
+    if (g.points[i] == kPenUp) continue;
+    b.min_x = std::min(b.min_x, g.points[i]);
+    b.max_x = std::max(b.max_x, g.points[i]);
+    b.min_y = std::min(b.min_y, g.points[i + 1]);
+    b.max_y = std::max(b.max_y, g.points[i + 1]);
+  }
+  return b;
+}
+
+void stroke(Glyph& g, int x1, int y1, int x2, int y2) {
+  g.points.insert(g.points.end(), {kPenUp, kPenUp, x1, y1, x2, y2});
+}
+
+// The interface fonts' zero and capital O are alike ovals, and a plain
+// capital I is the bar that l and | are too: the zero gets a slash and a
+// bare I its serifs, so that "pOrt" never reads "p0rt".
+void mark_look_alikes(Font& font) {
+  Glyph& zero = font.glyphs['0' - 32];
+  const Box z = ink(zero);
+  if (z.min_x < z.max_x) {
+    const int w = z.max_x - z.min_x, h = z.max_y - z.min_y;
+    stroke(zero, z.min_x + w / 4, z.max_y - h / 5, z.max_x - w / 4, z.min_y + h / 5);
+  }
+  Glyph& capital_i = font.glyphs['I' - 32];
+  const Box i = ink(capital_i);
+  const Box h = ink(font.glyphs['H' - 32]);
+  if (i.min_x <= i.max_x && i.max_x - i.min_x <= 1 && h.min_x < h.max_x) {
+    const int centre = (i.min_x + i.max_x) / 2;
+    const int half = std::max(2, (h.max_x - h.min_x) / 4);
+    stroke(capital_i, centre - half, i.min_y, centre + half, i.min_y);
+    stroke(capital_i, centre - half, i.max_y, centre + half, i.max_y);
+    capital_i.left = std::min(capital_i.left, centre - half - 2);
+    capital_i.right = std::max(capital_i.right, centre + half + 2);
+  }
+}
+
 // Writes the font's point and glyph tables; returns its row of kFonts.
 std::string write_font(std::ostream& out, const Font& font, int index) {
   const Glyph& h = font.glyphs['H' - 32];
@@ -160,6 +203,7 @@ int main(int argc, char** argv) {
     Font f;
     f.name = arg.substr(0, eq);
     if (!parse_font(arg.substr(eq + 1), f)) return 1;
+    if (i < 5) mark_look_alikes(f);  // not the gothic title font
     fonts.push_back(std::move(f));
   }
   std::ostringstream out;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/main_loop.h"
@@ -179,6 +180,7 @@ struct DeleteHint {
 // Lines 1 to 6 of block, each in the entry window, until an empty line or ESC;
 // the lines below the one that ended the entry keep their text.
 void edit_address_lines(AddressBlock& block, const char* title_format) {
+  const AddressPaste paste;  // several pasted lines fill the lines below
   for (int k = 1; k <= 6; ++k) {
     char title[64];
     std::snprintf(title, sizeof title, title_format, k);
@@ -190,6 +192,9 @@ void edit_address_lines(AddressBlock& block, const char* title_format) {
     } else {
       result = prompt_entry(kEntryWindow, title, line, kLineChars);
     }
+    // A pasted address is whole: what the old one had below it goes.
+    if (AddressPaste::ended_here())
+      for (int below = k; below < 6; ++below) std::memset(block.line[below], 0, sizeof block.line[below]);
     redraw_addresses();
     if (result <= 0) break;
   }
@@ -360,14 +365,12 @@ void enterAttentionLine() {
 void enterCopies() {
   EntryTitleColour title_colour;
   char text[3] = "01";  // a fresh count each time, not the current one
+  const NumberEntry typed_over;
   if (prompt_entry(kCopiesWindow, " ENTER NUMBER OF COPIES (DIGITS ONLY) ", text, 2) == -1) return;
   // Leading blanks, a sign and the leading digits; no digits reads as 0.
   const long n = std::strtol(text, nullptr, 10);
   if (n < 1) {
-    ShownBox error(10, " ERROR: VALID RANGE IS 1 <--thru--> 99 ", 15, 4);
-    plat::present();
-    wait_key_or_click();
-    wait_buttons_up();
+    error_until_key(10, " ERROR: VALID RANGE IS 1 <--thru--> 99 ");
   } else {
     copies = static_cast<int16_t>(n > 99 ? 99 : n);
   }
@@ -413,6 +416,32 @@ void choose_custom_size() {
   setup.envelopeWidth = static_cast<int16_t>(width);
 }
 
+// The letter page an envelope is fed on, landscape, in dots.
+constexpr int kPageLengthDots = 3300, kPageHeightDots = 2550;
+
+// A custom size larger than the page is kept (the user may know better),
+// but what will not print is said.
+void warn_if_larger_than_page() {
+  if (effectiveEnvelopeSize() != kCustomSize) return;
+  const int over_length = setup.envelopeWidth - kPageLengthDots, over_height = setup.envelopeHeight - kPageHeightDots;
+  if (over_length <= 0 && over_height <= 0) return;
+  auto inches = [](int dots) { return dots / 300.0; };
+  char lost[96];
+  if (over_length > 0 && over_height > 0)
+    std::snprintf(lost, sizeof lost, " THE LAST %.2f IN. OF ITS LENGTH AND %.2f IN. OF ITS HEIGHT WILL NOT PRINT ",
+                  inches(over_length), inches(over_height));
+  else if (over_length > 0)
+    std::snprintf(lost, sizeof lost, " THE LAST %.2f IN. OF ITS LENGTH WILL NOT PRINT ", inches(over_length));
+  else
+    std::snprintf(lost, sizeof lost, " THE LAST %.2f IN. OF ITS HEIGHT WILL NOT PRINT ", inches(over_height));
+  ShownBox first(10, " WARNING: THIS SIZE IS LARGER THAN THE 8 1/2 x 11 INCH PAGE ", 15, 4);
+  ShownBox second(12, lost, 15, 4);
+  if (!plat::has_display()) return;
+  plat::present();
+  wait_key_or_click();
+  wait_buttons_up();
+}
+
 }  // namespace
 
 void chooseEnvelopeSize() {
@@ -430,6 +459,7 @@ void chooseEnvelopeSize() {
   set_stock_size(choice - 1);
   if (choice - 1 == kCustomSize) choose_custom_size();
   drawStatusPanel();
+  warn_if_larger_than_page();
   // Every size change puts the items back in their default places.
   defaultItemOffsets();
   computeGeometry();
@@ -522,12 +552,7 @@ struct ImbHelpTopic {
   ImbHelpTopic& operator=(const ImbHelpTopic&) = delete;
 };
 
-void imb_error(const std::string& text) {
-  ShownBox error(10, text.c_str(), 15, 4);
-  plat::present();
-  wait_key_or_click();
-  wait_buttons_up();
-}
+void imb_error(const std::string& text) { error_until_key(10, text.c_str()); }
 
 int imb_slot() { return currentSetup >= 0 && currentSetup < kImbSlotCount ? currentSetup : 0; }
 
@@ -559,41 +584,66 @@ bool save_imb(const ImbSettings& settings) {
   return false;
 }
 
-// One field typed over its current value; false on ESC.
-bool enter_field(const char* title, std::string& value, int max_len) {
-  char text[16] = {};
-  std::snprintf(text, sizeof text, "%s", value.c_str());
-  if (prompt_entry(kImbEntryWindow, title, text, max_len) == -1) return false;
-  std::string typed;
-  for (const char* p = text; *p; ++p)
-    if (*p != ' ') typed += *p;
-  value = typed;
+using FieldCheck = bool (*)(const ImbSlot& ids, const std::string& value, std::string& error);
+
+bool digits_only(const std::string& value) {
+  if (value.empty()) return false;
+  for (const char c : value)
+    if (c < '0' || c > '9') return false;
   return true;
 }
 
-// The four IDs of the current slot; true when they were entered whole and
-// are valid (and then stored), false on ESC or a bad field (named).
+// The field checks, each with the IDs entered before it.
+bool check_mailer(const ImbSlot&, const std::string& v, std::string& e) { return imbMailerIdValid(v, e); }
+bool check_service(const ImbSlot&, const std::string& v, std::string& e) { return imbServiceTypeValid(v, e); }
+bool check_barcode(const ImbSlot&, const std::string& v, std::string& e) { return imbBarcodeIdValid(v, e); }
+bool check_serial(const ImbSlot& ids, const std::string& v, std::string& e) {
+  if (!digits_only(v)) {
+    e = "serial number: digits only";
+    return false;
+  }
+  return imbSerialValid(ids.mailerId, std::strtoull(v.c_str(), nullptr, 10), e);
+}
+
+// One field typed over its current value and checked at once: a refused
+// entry is said and the same field asked again with what was typed. False
+// on ESC.
+bool enter_field(const char* title, std::string& value, int max_len, const ImbSlot& ids, FieldCheck check) {
+  for (bool first = true;; first = false) {
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%s", value.c_str());
+    int length;
+    {
+      // The value shown is typed over; asked again, what was typed is
+      // kept for correcting.
+      std::optional<NumberEntry> typed_over;
+      if (first) typed_over.emplace();
+      length = prompt_entry(kImbEntryWindow, title, text, max_len);
+    }
+    if (length == -1) return false;
+    std::string typed;
+    for (const char* p = text; *p; ++p)
+      if (*p != ' ') typed += *p;
+    value = typed;
+    std::string error;
+    if (check(ids, typed, error)) return true;
+    imb_error(" ERROR: IMB " + upper_text(error) + " - PLEASE CORRECT IT ");
+  }
+}
+
+// The four IDs of the current slot, each checked as it is entered; true
+// when all were entered (and then stored), false on ESC.
 bool enter_imb_ids(ImbSettings& settings) {
   ImbHelpTopic topic;
   ImbSlot s = settings.slot[imb_slot()];
   if (s.barcodeId.empty()) s.barcodeId = "00";
   std::string serial = std::to_string(s.nextSerial);
-  if (!enter_field(" ENTER YOUR IMB MAILER ID (6 OR 9 DIGITS) ", s.mailerId, 9)) return false;
-  if (!enter_field(" ENTER THE IMB SERVICE TYPE ID (3 DIGITS) ", s.serviceType, 3)) return false;
-  if (!enter_field(" ENTER THE IMB BARCODE ID (2 DIGITS, NORMALLY 00) ", s.barcodeId, 2)) return false;
-  if (!enter_field(" ENTER THE NEXT IMB SERIAL NUMBER (DIGITS ONLY) ", serial, 9)) return false;
-  bool digits = !serial.empty();
-  for (const char c : serial) digits = digits && c >= '0' && c <= '9';
-  if (!digits) {
-    imb_error(" ERROR: IMB SERIAL NUMBER: DIGITS ONLY ");
+  if (!enter_field(" ENTER YOUR IMB MAILER ID (6 OR 9 DIGITS) ", s.mailerId, 9, s, check_mailer)) return false;
+  if (!enter_field(" ENTER THE IMB SERVICE TYPE ID (3 DIGITS) ", s.serviceType, 3, s, check_service)) return false;
+  if (!enter_field(" ENTER THE IMB BARCODE ID (2 DIGITS, NORMALLY 00) ", s.barcodeId, 2, s, check_barcode))
     return false;
-  }
+  if (!enter_field(" ENTER THE NEXT IMB SERIAL NUMBER (DIGITS ONLY) ", serial, 9, s, check_serial)) return false;
   s.nextSerial = std::strtoull(serial.c_str(), nullptr, 10);
-  const std::string problem = imb_ids_problem(s);
-  if (!problem.empty()) {
-    imb_error(" ERROR: IMB " + upper_text(problem) + " ");
-    return false;
-  }
   ImbSettings changed = settings;
   changed.slot[imb_slot()] = s;
   if (!save_imb(changed)) return false;

@@ -24,6 +24,7 @@ namespace {
 constexpr int kBoxLeft = 142;
 constexpr int kBoxPitch = 81;   // one slot box below the next
 constexpr int kBoxHeight = 75;
+constexpr int kLabelMargin = 4;  // the point-size label from the box's right edge
 constexpr int kChooserWindow = 16;
 constexpr int kListZone = 2;
 constexpr int kListRowsMax = 21;
@@ -210,9 +211,12 @@ void drawSoftFontSample(int slot) {
   if (f.name[0]) {
     char line[40];
     std::snprintf(line, sizeof line, "%12s - %02d Pt.", f.name, f.pointSize);
-    plat::set_text_justify(plat::LEFT_TEXT, plat::TOP_TEXT);
+    // Right-aligned inside the box, so that a wide font's label is never
+    // cut at its right edge.
+    plat::set_text_justify(plat::RIGHT_TEXT, plat::TOP_TEXT);
     plat::set_color(0);
-    plat::out_text_xy(342, 61, line);
+    plat::out_text_xy(boxRight() - kBoxLeft - 1 - kLabelMargin, 61, line);
+    plat::set_text_justify(plat::LEFT_TEXT, plat::TOP_TEXT);
   }
   plat::set_viewport(0, 0, plat::kMaxX, plat::kMaxY, true);
   plat::present();

@@ -8,6 +8,7 @@
 
 #include "app/colors.h"
 #include "app/entry_screens.h"
+#include "app/file_drop.h"
 #include "app/font_menu.h"
 #include "app/port_destination_menu.h"
 #include "app/setup_store.h"
@@ -80,9 +81,21 @@ void view_documentation() {
 // layout editor has run and the main screen is drawn anew. Otherwise the
 // status panel shows what changed.
 bool picture_options(int slot_item) {
+  char before[4][sizeof setup.pictureFile[0]];
+  std::memcpy(before, setup.pictureFile, sizeof before);
   if (!pictureMenu(slot_item)) {
     drawStatusPanel();
     return false;
+  }
+  // A new picture starts where it covers nothing, or the user is told.
+  for (int slot = 0; slot < 4; ++slot) {
+    if (setup.pictureFile[slot][0] == '\0' || std::memcmp(before[slot], setup.pictureFile[slot], sizeof before[slot]) == 0)
+      continue;
+    if (!placeNewPicture(slot)) {
+      msg_box(0, 10, 0, " THE NEW PICTURE HAS NO FREE PLACE - IT COVERS OTHER ITEMS: MOVE IT ", 1);
+      plat::delay_ms(3000);
+      msg_box_close();
+    }
   }
   return true;
 }
@@ -241,6 +254,17 @@ int16_t status_click() {
 // the loop can run Quit.
 int16_t main_menu_idle() {
   if (plat::quit_requested()) return kEscChoice;
+  if (current_menu == kMainMenu) {
+    // A file dropped on the window; dropped while another screen was up, it
+    // waits for the main menu.
+    screen_style.idle_hook = nullptr;
+    const bool dropped = takeDroppedFile();
+    screen_style.idle_hook = main_menu_idle;
+    if (dropped) {
+      plat::flush_keys();
+      return kEscChoice;
+    }
+  }
   return status_click();
 }
 
@@ -259,8 +283,28 @@ int quit() {
 
 // The main loop proper; returns only through Quit. Ctrl-Break anywhere below
 // it comes back here with item 1 highlighted and the screen as it was left.
+// A Ctrl-Break may come from half-way through any screen: whatever boxes,
+// saved backgrounds and style it left are dropped and the main screen is
+// drawn anew, so that the main menu never stands over a half-finished one.
+void clean_after_break(int ui_font) {
+  for (SavedBox& box : msg_stack) box.image.reset();
+  msg_count = 0;
+  for (WindowDef& w : window_table) w.saved = SavedArea{};
+  for (MenuDef& m : menu_table) m.saved = SavedArea{};
+  screen_style.edit_filter = nullptr;
+  screen_style.literal_esc = 0;
+  screen_style.first_key_replaces = 0;
+  screen_style.title_color = 2;
+  plat::set_viewport(0, 0, plat::kMaxX, plat::kMaxY, true);
+  set_ui_font(ui_font);
+  applySetupColours();
+  if (mouse_hidden) mouse_show();
+  redrawMainScreen();
+}
+
 int run_main_menu() {
   int item = 1;
+  const int ui_font = screen_style.font_kind;
   for (;;) {
     try {
       for (;;) {
@@ -280,6 +324,7 @@ int run_main_menu() {
     } catch (const plat::BreakSignal&) {
       screen_style.idle_hook = nullptr;
       item = 1;
+      clean_after_break(ui_font);
     }
   }
 }

@@ -2,6 +2,7 @@
 // over to the interactive program or to a command-line job.
 #include "app/main_program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,14 @@ const char kUsage[] =
     "                 the same, but each envelope is a page of its own size with\n"
     "                 everything at its place on the envelope (label, test and\n"
     "                 sample sheets stay sheets)\n"
+    "  cups:QUEUE     the print system's queue QUEUE (cups: alone: the default\n"
+    "                 queue); the job has printed when the queue reports it\n"
+    "                 completed\n"
+    "  ipp://HOST[:PORT]/PATH, ipps://...\n"
+    "                 an IPP printer, e.g. ipp://10.0.0.7/ipp/print; queues and\n"
+    "                 printers that take PCL get it as it is, others a PDF of\n"
+    "                 envelope pages\n"
+    "  Without --lpt1= a port goes where MENU TWO, O, item 4 set it (BRX.CFG).\n"
     "  A destination that takes no bytes for 30 seconds cancels the job.\n"
     "\n"
     "exit codes:\n"
@@ -223,7 +232,9 @@ void applyStallLimit() {
 // current one (LPTn.PCL).
 void sweepLeftovers() {
   const std::string setupDir = plat::directory_of(programPath("BRX.OVL"));
-  for (const std::string& dir : {programDir(), setupDir, std::string()}) plat::sweep_stale_temps(dir);
+  const std::string dirs[] = {programDir(), setupDir, std::string()};
+  for (size_t i = 0; i < 3; ++i)
+    if (std::find(dirs, dirs + i, dirs[i]) == dirs + i) plat::sweep_stale_temps(dirs[i]);  // each once
 }
 
 }  // namespace

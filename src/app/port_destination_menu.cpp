@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kMenu = 10;          // the spare menu, filled here for each use
-constexpr int kHelpTopic = 44;     // printers and print queues
+constexpr int kHelpTopic = 37;     // printers and print queues
 constexpr int kPromptWindow = 9;   // the wide one-line entry
 constexpr int kMaxQueues = 9;      // items 1-9
 constexpr unsigned kLookMs = 1500; // how long to look for printers on the network

@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "app/main_loop.h"
+#include "model/imb_settings.h"
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
+#include "platform/platform.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/screen_style.h"
@@ -57,6 +59,29 @@ void recall() {
   redrawMainScreen();
 }
 
+void carryImbSettings(int from, int to) {
+  const char* problem = nullptr;
+  switch (copyImbSlot(imbSettingsPath(), from, to)) {
+    case ImbCopyResult::Damaged: problem = " BRX.IMB IS DAMAGED - THE IMB SETTINGS STAYED BEHIND "; break;
+    case ImbCopyResult::NotWritten: problem = " ERROR: CANNOT SAVE BRX.IMB - THE IMB SETTINGS STAYED BEHIND "; break;
+    default: break;
+  }
+  if (!problem) return;
+  screen_style.text_color = 15;
+  screen_style.back_color = 4;
+  OpenBox box(problem);
+  screen_style.text_color = setup.textColor;
+  screen_style.back_color = setup.backColor;
+  plat::delay_ms(3000);
+}
+
+// The description starts as the slot's own without its padding blanks, so
+// that typing adds to the text rather than finding the field full.
+void trimDescription(char* text) {
+  size_t n = strnlen(text, kDescriptionLength);
+  while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
+}
+
 void saveWithDescription() {
   char text[kDescriptionSize] = {};
   int length = 0;
@@ -67,16 +92,19 @@ void saveWithDescription() {
     screen_style.text_color = setup.textColor;
     screen_style.back_color = setup.backColor;
     std::memcpy(text, setupDescription[currentSetup], kDescriptionLength);
+    trimDescription(text);
     length = prompt_line(kDescriptionWindow, " SETUP DESCRIPTION ", text, kDescriptionLength, 1);
   }
   if (length < 1) return;  // ESC or an empty line: nothing saved, nothing redrawn
 
   const int choice = chooseSlot(" SAVE TO SETUP NUMBER ");
   if (isSlotChoice(choice)) {
+    const int16_t from = currentSetup;
     currentSetup = static_cast<int16_t>(choice - 1);
     std::memset(setupDescription[currentSetup], 0, kDescriptionSize);
     std::memcpy(setupDescription[currentSetup], text, strnlen(text, kDescriptionLength));
-    saveSetup();
+    // The barcode choice and IMb IDs are part of the setup saved.
+    if (saveSetup()) carryImbSettings(from, currentSetup);
   }
   redrawMainScreen();
 }

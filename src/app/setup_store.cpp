@@ -12,6 +12,7 @@
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
+#include "model/start_slot.h"
 #include "platform/platform.h"
 #include "ui/message_box.h"
 #include "ui/screen_style.h"
@@ -60,11 +61,19 @@ void openSetupStore() {
 
   SetupFileContents contents;
   switch (loadSetupFile(path, contents)) {
-    case SetupFileStatus::Loaded:
+    case SetupFileStatus::Loaded: {
       currentSetup = contents.startSlot;
       std::memcpy(setupDescription, contents.descriptions, sizeof setupDescription);
       setup = contents.record;
+      // The slot last saved, when it can be read; else the file's own.
+      const int slot = startSlot(contents.startSlot);
+      Setup record;
+      if (slot != contents.startSlot && readSetupSlot(path, slot, record)) {
+        currentSetup = static_cast<int16_t>(slot);
+        setup = record;
+      }
       break;
+    }
     case SetupFileStatus::Unreadable:
       // The defaults stay in memory; the file, the colours and the geometry
       // are left alone.
@@ -90,8 +99,9 @@ bool saveSetup() {
     notice(kCantSave);
     return false;
   }
-  // Our own settings (where each port goes) are written as the setups are.
-  if (!saveAppSettings()) notice(kCantSave);
+  // The next start opens this slot, and our own settings (where each port
+  // goes) are written as the setups are.
+  if (!rememberStartSlot(currentSetup)) notice(kCantSave);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "brevix_version.h"
 #include "model/job_values.h"
@@ -24,7 +25,7 @@ namespace {
 
 // [SECTION] layout and texts ---------------------------------------------------
 
-constexpr int kPanelLeft = 264, kPanelTop = 42, kPanelBottom = 321;
+constexpr int kPanelLeft = 264, kPanelTop = 42, kPanelBottom = 307;
 constexpr int kLabelColumn = 33, kFirstRow = 3, kLabelWidth = 40;
 constexpr int kTitleRow = 1;
 constexpr int kStatusZone = 15;
@@ -239,8 +240,13 @@ void drawStatusPanel() {
   for (int slot = 0; slot < 4; ++slot) {
     const FieldText<100> file(setup.pictureFile[slot]);
     if (file.text[0] == '\0') continue;
-    // Cut to the field's width: a long path would run off the label.
-    std::snprintf(line, sizeof line, " .PCX PICTURE %d : %-23.23s", slot + 1, file.text);
+    // A long path is shortened from the left, so that the file's name
+    // (what tells pictures apart) always shows: "..." and the path's end.
+    constexpr size_t kField = 23;
+    const size_t length = std::strlen(file.text);
+    const std::string shown =
+        length <= kField ? std::string(file.text) : "..." + std::string(file.text + length - (kField - 3));
+    std::snprintf(line, sizeof line, " .PCX PICTURE %d : %-23.23s", slot + 1, shown.c_str());
     lines.add(line, static_cast<int16_t>(kCodeFirstPicture + slot));
   }
   if (currentSetup > 0 && currentSetup < 20) {
@@ -248,8 +254,8 @@ void drawStatusPanel() {
                   FieldText<24>(setupDescription[currentSetup]).text);
     lines.add(line, kCodeSetupNumber);
   }
-  // Last, always: where the port's output goes ("LPT1 -> Office (cups)"),
-  // in the row the panel gained for it.
+  // Last: where the port's output goes ("LPT1 -> Office (cups)"), unless
+  // every other line is shown and the panel is full.
   const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
   std::snprintf(line, sizeof line, "%.*s", kLabelWidth - 1, portLine(port).c_str());
   lines.add(line, kCodePortOutput);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr int kStatusLinesMax = 20;
+constexpr int kStatusLinesMax = 19;
 // The action code of each line shown, in order, and how many are shown.
 extern int16_t clickMap[kStatusLinesMax];
 extern int16_t clickMapCount;

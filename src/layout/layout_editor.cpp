@@ -41,7 +41,12 @@ constexpr int kEnvelopeTop = 60;
 constexpr int kMinBoxHeight = 14;  // boxes under 15 pixels are drawn this high
 constexpr int kLabelMargin = 10;   // a box is at least its label plus this wide
 constexpr int kLabelDrop = 3;      // label below the top edge (not the attention line's)
-constexpr int kMouseRow = 20, kBarcodeRow = 22;
+constexpr int kMouseRow = 20, kBarcodeRow = 22, kLeaveRow = 24;
+// A new picture's place: searched in steps of 1/12 inch from 1/6 inch in.
+constexpr int kPlacementMargin = 50, kPlacementStep = 25;
+// The POSTNET/IMb clear zone at the lower right, around the barcode's place.
+constexpr int kBarcodeClearAbove = 20, kBarcodeClearBelow = 120;
+constexpr int16_t kBarcodeClearWidth = 1300;
 constexpr int kInputWaitMs = 10;
 constexpr unsigned kMissHz = 100, kMissMs = 100;     // a press beside every box
 constexpr unsigned kRefuseHz = 440, kRefuseMs = 30;  // a drag held at an edge
@@ -229,6 +234,8 @@ void drawScreen(const Editor& e) {
     showLine(kBarcodeRow, fromReturn ? " BARCODE WILL CALCULATE FROM THE  RETURN ADDRESS "
                                      : " BARCODE WILL CALCULATE FROM DESTINATION ADDRESS ");
   }
+  // How to leave, which the screen never said.
+  showLine(kLeaveRow, " PRESS ESC (OR THE RIGHT BUTTON) WHEN DONE - THE NEW PLACES ARE KEPT ");
   screen_style.text_color = setup.textColor;
   screen_style.back_color = setup.backColor;
   plat::present();
@@ -364,6 +371,48 @@ LayoutScale layoutScale(int envelopeWidth, int envelopeHeight) {
   s.left = (640 - s.width) / 2;
   s.top = kEnvelopeTop;
   return s;
+}
+
+namespace {
+
+bool overlaps(const LayoutBox& a, const LayoutBox& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+bool placeNewPicture(int slot) {
+  if (slot < 0 || slot >= 4) return false;
+  computeGeometry();
+  computeSlotMetrics();
+  for (int pic = 0; pic < 4; ++pic) measurePicture(pic);
+  auto e = std::make_unique<Editor>();
+  fillDotBoxes(*e);
+  const int item = kFirstPictureItem + slot;
+  LayoutBox picture = e->dots[item];
+  if (!hasSize(picture)) return false;
+  // The barcode's clear zone at the lower right is kept free too.
+  LayoutBox barcode{};
+  if (effectiveBarcodePlacement() == 1)
+    barcode = {static_cast<int16_t>(geometry.barcodePos.x - geometry.originX),
+               static_cast<int16_t>(geometry.barcodePos.y - geometry.originY - kBarcodeClearAbove),
+               static_cast<int16_t>(kBarcodeClearAbove + kBarcodeClearBelow), kBarcodeClearWidth};
+  // Row by row from the top left, the first place that covers nothing and
+  // stays on the envelope inside its unprintable margin.
+  for (int y = kPlacementMargin; y + picture.height <= geometry.height - kPlacementMargin; y += kPlacementStep) {
+    for (int x = kPlacementMargin; x + picture.width <= geometry.width - kPlacementMargin; x += kPlacementStep) {
+      picture.x = static_cast<int16_t>(x);
+      picture.y = static_cast<int16_t>(y);
+      bool clear = !(hasSize(barcode) && overlaps(picture, barcode));
+      for (int other = 0; other < kLayoutItemCount && clear; ++other)
+        clear = other == item || !hasSize(e->dots[other]) || !overlaps(picture, e->dots[other]);
+      if (!clear) continue;
+      *itemOffset(item) = Point16{picture.x, picture.y};
+      computeGeometry();
+      return true;
+    }
+  }
+  return false;
 }
 
 void layoutEditor() {

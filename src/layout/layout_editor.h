@@ -24,3 +24,8 @@ LayoutScale layoutScale(int envelopeWidth, int envelopeHeight);
 
 // Runs the editor on the current setup until Esc or the right button.
 void layoutEditor();
+
+// Puts a newly chosen picture (slot 0-3) where it covers no other item on
+// the envelope (nor the barcode's zone at the lower right). False, the
+// place unchanged, when there is no such place.
+bool placeNewPicture(int slot);

@@ -15,6 +15,7 @@
 #include "maillist/address_export.h"
 #include "maillist/address_import.h"
 #include "maillist/address_standard.h"
+#include "maillist/country_table.h"
 #include "maillist/mail_list.h"
 #include "maillist/text_cp437.h"
 #include "model/program_dir.h"
@@ -101,6 +102,9 @@ int runImportCommand(const std::string& file, const std::string& list, bool keep
                plural(counts.leftOut, "address was", "addresses were") + " not imported";
   std::fprintf(stderr, "brevix: %s\n", summary.c_str());
   if (!note.empty()) std::fprintf(stderr, "brevix: %s: %s\n", file.c_str(), note.c_str());
+  if (!addr::countryTableProblem().empty())
+    std::fprintf(stderr, "brevix: %s; every address was laid out as in the US\n",
+                 addr::countryTableProblem().c_str());
   return 0;
 }
 

@@ -295,6 +295,7 @@ bool exportList(const std::string& listPath, const std::string& outPath, ExportF
     return false;
   }
   if (replaceable(target, error) != Replaceable::Yes) {
+    error.replace(0, target.size(), "the file");  // after the file's name
     error += "; it was not changed";
     return false;
   }

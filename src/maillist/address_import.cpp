@@ -64,6 +64,16 @@ void appendLinesOf(std::string_view text, std::vector<std::string>& out) {
 
 // [SECTION] contacts ---------------------------------------------------------------
 
+std::string joinNonEmpty(const std::vector<std::string>& parts, const char* between) {
+  std::string out;
+  for (const std::string& p : parts) {
+    if (p.empty()) continue;
+    if (!out.empty()) out += between;
+    out += p;
+  }
+  return out;
+}
+
 bool isHomeCountry(std::string_view country) {
   std::string letters;
   for (char c : country)
@@ -80,16 +90,6 @@ std::string cityLine(const std::string& city, const std::string& state, const st
 }
 
 namespace {
-
-std::string joinedNonEmpty(std::initializer_list<std::string> parts, const char* between) {
-  std::string out;
-  for (const std::string& p : parts) {
-    if (p.empty()) continue;
-    if (!out.empty()) out += between;
-    out += p;
-  }
-  return out;
-}
 
 // Text written in Japanese (kana or ideographs) begins at U+3000: its UTF-8
 // lead byte is 0xE3 or above.
@@ -116,23 +116,23 @@ std::vector<std::string> cityLinesIn(AddressFormat format, const std::string& ci
       out.push_back(cityLine(city, state, zip));
       break;
     case AddressFormat::CityStateZipSpaced:  // "OTTAWA ON  K1A 0B1"
-      out.push_back(joinedNonEmpty({joinedNonEmpty({city, state}, " "), zip}, "  "));
+      out.push_back(joinNonEmpty({joinNonEmpty({city, state}, " "), zip}, "  "));
       break;
     case AddressFormat::ZipCity:
-      out.push_back(joinedNonEmpty({zip, city}, " "));
+      out.push_back(joinNonEmpty({zip, city}, " "));
       break;
     case AddressFormat::ZipCityState:
-      out.push_back(joinedNonEmpty({zip, city, state}, " "));
+      out.push_back(joinNonEmpty({zip, city, state}, " "));
       break;
     case AddressFormat::CityZip:
-      out.push_back(joinedNonEmpty({city, zip}, " "));
+      out.push_back(joinNonEmpty({city, zip}, " "));
       break;
     case AddressFormat::CityLines:  // the post town, then the postcode
-      out.push_back(joinedNonEmpty({city, state}, " "));
+      out.push_back(joinNonEmpty({city, state}, " "));
       out.push_back(zip);
       break;
     case AddressFormat::StateCityZip:
-      out.push_back(joinedNonEmpty({state, city, zip}, " "));
+      out.push_back(joinNonEmpty({state, city, zip}, " "));
       break;
   }
   std::vector<std::string> kept;
@@ -901,7 +901,8 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   ListLock lock;
   const ListResult locked = lockForWriting(path, lock, error, true);
   if (locked != ListResult::Ok) {
-    if (locked == ListResult::ReadOnly || locked == ListResult::Linked) error += "; it was not changed";
+    // The message goes after the list's name: say "the list" for its path.
+    for (std::size_t at; (at = error.find(path)) != std::string::npos;) error.replace(at, path.size(), "the list");
     return false;
   }
   const bool exists = !lock.creating;

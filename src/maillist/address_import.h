@@ -27,6 +27,9 @@ struct Contact {
   std::vector<std::string> lines;
 };
 
+// The parts that are not empty, with between between them.
+std::string joinNonEmpty(const std::vector<std::string>& parts, const char* between);
+
 // US, USA, United States (of America), with or without dots, any case; and
 // an empty country. Such a country is not printed.
 bool isHomeCountry(std::string_view country);

@@ -29,13 +29,7 @@
 #include "ui/windows.h"
 #include "viewers/help_viewer.h"
 
-namespace {
-
-void refusalTone() { plat::tone(300, 90); }
-
-}  // namespace
-
-BrowserHooks defaultBrowserHooks() { return {nullptr, nullptr, refusalTone, nullptr}; }
+BrowserHooks defaultBrowserHooks() { return {nullptr, nullptr, plat::refusal_tone, nullptr}; }
 
 BrowserHooks browserHooks = defaultBrowserHooks();
 
@@ -70,6 +64,7 @@ enum class Command {
   FirstName,  // search by first name
   LastName,   // search by last name
   Tag,        // tag or untag the record shown
+  UntagAll,     // clear every tag, after a question
   Why,          // what the address checks found in the record shown
   Standardize,  // the record shown in USPS standard form
 };
@@ -88,6 +83,7 @@ static constexpr ScanKey kScanKeys[] = {
     {0x4F, Command::Last},      // End
     {0x4D, Command::Last},      // Right
     {0x53, Command::Delete},    // Del
+    {0x0F, Command::UntagAll},  // Shift+Tab: Tab's undo for every record at once
     {0x3C, Command::Standardize},  // F2
 };
 
@@ -185,11 +181,15 @@ void drawLetterBoxes() {
   setupColours();
 }
 
+// The chosen option white on red; the other light grey, not black, which
+// is hard to read on dark red.
+constexpr int kChosenOption = 15, kOtherOption = 7, kOptionBack = 4;
+
 void drawSearchOptions() {
-  colours(setup.searchMode == 0 ? 15 : 0, 4);
+  colours(setup.searchMode == 0 ? kChosenOption : kOtherOption, kOptionBack);
   msg_box(3, 20, 1, " 1 - SEARCH USING FIRST NAME  ", 0);
   const PixelRect upper = last_box;
-  colours(setup.searchMode == 1 ? 15 : 0, 4);
+  colours(setup.searchMode == 1 ? kChosenOption : kOtherOption, kOptionBack);
   msg_box(3, 22, 1, " 2 - SEARCH USING LAST NAME   ", 0);
   setZone(kSearchZone, upper, last_box);
   setupColours();
@@ -263,6 +263,18 @@ void drawRecordStatus(uint16_t n) {
   std::snprintf(text, sizeof text,
                 tagged ? " RECORD %5d OF %5d TAGGED " : " RECORD %5d OF %5d        ", n,
                 mailList.recordCount);
+  // Blanks are narrower than TAGGED in a stroke font: the untagged box is
+  // widened to the tagged one's width, so that it covers every pixel of it.
+  if (!tagged) {
+    char wide[48];
+    std::snprintf(wide, sizeof wide, " RECORD %5d OF %5d TAGGED ", n, mailList.recordCount);
+    const int want = plat::text_width(wide);
+    size_t length = std::strlen(text);
+    while (plat::text_width(text) < want && length + 1 < sizeof text) {
+      text[length++] = ' ';
+      text[length] = '\0';
+    }
+  }
   colours(15, tagged ? 4 : 2);
   msg_box(3, 18, 1, text, 0);
   setupColours();
@@ -429,6 +441,10 @@ void run(Browser& b, Command c) {
       else
         toggleTag(b.current);
       break;
+    case Command::UntagAll:
+      if (clearAllTagsAsked()) showTagCount();
+      drawRecordStatus(b.current);
+      break;
     case Command::Why:
       if (b.current == 0)
         refuse();
@@ -531,10 +547,9 @@ void mailListBrowser() {
   Browser b;
   startRecordChecks(b.checks);
   if (openMailList() == 0) {
-    colours(15, 4);
-    msg_box(0, 10, 0, " MAIL LIST FILE IS EMPTY - ADD A NAME ", 0);
-    setupColours();
-    plat::delay_ms(4000);
+    // A file that is no list (or cannot be read) has been said so by the
+    // opening; only a list without records is empty.
+    if (mailList.status == ListResult::NoRecords) presentListResult(ListResult::NoRecords);
     closeMailList();
     if (browserHooks.mainScreen != nullptr)
       browserHooks.mainScreen();

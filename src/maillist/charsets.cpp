@@ -75,6 +75,10 @@ double score(const std::string& utf8, const char* common) {
       uint32_t after = 0;
       if (j < utf8.size()) decodeOne(utf8, j, after);
       if (latinLetter(cp) && (asciiLetter(before) || asciiLetter(after))) points += 1;
+      // Curly quotes, dashes, the euro sign and Latin-1's signs beside plain text.
+      const bool sign = (cp >= 0xA0 && cp <= 0xBF) || (cp >= 0x2013 && cp <= 0x201E) || cp == 0x20AC ||
+                        cp == 0x2026;
+      if (sign && (before < 0x80 || after < 0x80)) points += 1;
     } else if (contains(common, character)) {
       points += 3;
     } else if ((cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||

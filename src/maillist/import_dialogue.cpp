@@ -158,8 +158,10 @@ void importAddresses() {
     chosen = select_file(" IMPORT WHICH CSV OR VCARD FILE? ", startMask().c_str(), 1);
   }
   if (chosen == nullptr) return;
-  const std::string file = chosen;
+  importAddressFile(chosen);
+}
 
+void importAddressFile(const std::string& file) {
   std::string bytes, error;
   if (!addr::readImportFile(file, bytes, error)) {
     showError("I CANNOT READ THAT FILE");

@@ -14,3 +14,8 @@ const std::vector<std::string>& importProgressTexts();
 // colours, and "PRESS ANY KEY TO CONTINUE" below; waits for a key or click
 // and puts the screen back. importBoxTexts() then holds them.
 void showBoxedLines(const std::vector<std::string>& lines, int text, int back);
+
+// The import of one named CSV or vCard file into the current list, with the
+// messages of the import item (its file selector left out): a file dropped
+// on the window comes this way.
+void importAddressFile(const std::string& file);

@@ -135,6 +135,9 @@ void tagsAfterDelete(uint16_t n);
 // " %03d RECORDS TAGGED FOR PRINTING " at cell column 3, row 4, yellow on
 // black, not saved; the setup's colours afterwards.
 void showTagCount();
+// Asks " CLEAR ALL n TAGS? [Y]es [N]o " (white on red, row 10) and clears
+// every tag on Y; with no tag says so. True when the tags were cleared.
+bool clearAllTagsAsked();
 
 // [SECTION] writing -----------------------------------------------------------------
 // Every rewrite writes a temporary file of its own beside the list, syncs it

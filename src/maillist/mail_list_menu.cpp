@@ -78,6 +78,8 @@ void alphabetically() {
   redrawStatusPanel();
 }
 
+void untagAll() { clearAllTagsAsked(); }
+
 using MenuAction = void (*)();
 // Choice 1-7 in item order.
 static constexpr MenuAction kMenuActions[] = {
@@ -90,6 +92,7 @@ static constexpr MenuAction kMenuActions[] = {
     alphabetically,   // 7 new addresses in alphabetical order
     importAddresses,  // 8 addresses from a CSV or vCard file
     checkMailListAddresses,  // 9 (C) check the addresses, offer to standardize them
+    untagAll,                // 10 (U) every tag cleared, after a question
 };
 constexpr int kMenuItems = sizeof kMenuActions / sizeof kMenuActions[0];
 
@@ -109,8 +112,8 @@ void mailListMenu(int item) {
   if (choice < 1 || choice > kMenuItems) return;
   const std::string before = currentName();
   kMenuActions[choice - 1]();
-  // Adding and checking never change which list is current.
-  if (choice == 1 || choice == 8 || choice == 9) return;
+  // Adding, checking and untagging never change which list is current.
+  if (choice == 1 || choice >= 8) return;
   if (strcasecmp(before.c_str(), currentName().c_str()) != 0) clearTags();
 }
 

@@ -261,28 +261,32 @@ ListResult appendLocked(const std::string& path, const ListLock& lock, int lines
   return ListResult::Ok;
 }
 
-ListResult appendQuietly() {
-  const std::string path = whereItLies(currentListPath());
+// What adding the destination address starts with: the list's file, the
+// lines to add, and the list's lock (taken as for an append: an insertion
+// that would replace a hard-linked list is refused later).
+ListResult beginAdding(std::string& path, int& lines, ListLock& lock) {
+  path = whereItLies(currentListPath());
   if (path.empty()) return ListResult::BadListName;
-  const int lines = addressLines();
+  lines = addressLines();
   if (lines == 0) return ListResult::NothingToAdd;
-  ListLock lock;
   std::string why;
-  const ListResult locked = lockForWriting(path, lock, why, false);
-  if (locked != ListResult::Ok) return locked;
-  return appendLocked(path, lock, lines);
+  return lockForWriting(path, lock, why, false);
+}
+
+ListResult appendQuietly() {
+  std::string path;
+  int lines = 0;
+  ListLock lock;
+  const ListResult begun = beginAdding(path, lines, lock);
+  return begun == ListResult::Ok ? appendLocked(path, lock, lines) : begun;
 }
 
 ListResult insertQuietly() {
-  const std::string path = whereItLies(currentListPath());
-  if (path.empty()) return ListResult::BadListName;
-  const int lines = addressLines();
-  if (lines == 0) return ListResult::NothingToAdd;
+  std::string path, why;
+  int lines = 0;
   ListLock lock;
-  std::string why;
-  // Replacing, unless it goes at the end: then it is an append.
-  ListResult locked = lockForWriting(path, lock, why, false);
-  if (locked != ListResult::Ok) return locked;
+  const ListResult begun = beginAdding(path, lines, lock);
+  if (begun != ListResult::Ok) return begun;
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
     return appendLocked(path, lock, lines);

@@ -59,3 +59,15 @@ void showTagCount() {
   screen_style.text_color = setup.textColor;
   screen_style.back_color = setup.backColor;
 }
+
+bool clearAllTagsAsked() {
+  if (tagList.count == 0) {
+    error_until_key(10, " NO RECORDS WERE TAGGED! ");
+    return false;
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, " CLEAR ALL %d TAGS? [Y]es [N]o ", tagList.count);
+  if (!ask_yes(10, text)) return false;
+  clearTags();
+  return true;
+}

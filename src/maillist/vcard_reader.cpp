@@ -230,16 +230,6 @@ std::string text(std::string_view v) {
   return out;
 }
 
-std::string joined(const std::vector<std::string>& parts, const char* between) {
-  std::string out;
-  for (const std::string& p : parts) {
-    if (p.empty()) continue;
-    if (!out.empty()) out += between;
-    out += p;
-  }
-  return out;
-}
-
 bool allDigits(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s)
@@ -261,7 +251,7 @@ void takeAddress(const Property& p, Contact& c) {
   parts.resize(7);
   // pobox; extended; street; locality; region; code; country
   bool structured = false;
-  for (const auto& part : parts) structured = structured || !joined(part, "").empty();
+  for (const auto& part : parts) structured = structured || !joinNonEmpty(part, "").empty();
   if (!structured) {
     if (!p.label.empty()) c.street.push_back(p.label);
     return;
@@ -269,12 +259,12 @@ void takeAddress(const Property& p, Contact& c) {
   for (int k : {1, 2})
     for (const std::string& line : parts[k])
       if (!line.empty()) c.street.push_back(line);
-  const std::string pobox = joined(parts[0], " ");
+  const std::string pobox = joinNonEmpty(parts[0], " ");
   if (!pobox.empty()) c.street.push_back(allDigits(pobox) ? "PO Box " + pobox : pobox);
-  c.city = joined(parts[3], " ");
-  c.state = joined(parts[4], " ");
-  c.zip = joined(parts[5], " ");
-  c.country = joined(parts[6], " ");
+  c.city = joinNonEmpty(parts[3], " ");
+  c.state = joinNonEmpty(parts[4], " ");
+  c.zip = joinNonEmpty(parts[5], " ");
+  c.country = joinNonEmpty(parts[6], " ");
 }
 
 Contact finish(const Card& card) {
@@ -293,8 +283,8 @@ Contact finish(const Card& card) {
     // family; given; additional; prefix; suffix
     std::vector<std::vector<std::string>> n = components(card.n);
     n.resize(5);
-    c.name = joined({joined(n[3], " "), joined(n[1], " "), joined(n[2], " "), joined(n[0], " "),
-                     joined(n[4], " ")},
+    c.name = joinNonEmpty({joinNonEmpty(n[3], " "), joinNonEmpty(n[1], " "), joinNonEmpty(n[2], " "), joinNonEmpty(n[0], " "),
+                     joinNonEmpty(n[4], " ")},
                     " ");
   }
   c.company = card.org;
@@ -375,7 +365,7 @@ bool readVCards(std::string_view fileText, std::vector<Contact>& out, std::strin
     } else if (p.name == "ORG") {
       if (card.org.empty()) {
         std::vector<std::vector<std::string>> org = components(valueText(p));
-        card.org = joined(org[0], ", ");
+        card.org = joinNonEmpty(org[0], ", ");
       }
     } else if (p.name == "ADR") {
       if (!card.hasAdr || p.pref < card.adr.pref) {  // the first of the most preferred

@@ -69,12 +69,14 @@ Store& store() {
 
 Store& loaded() {
   Store& s = store();
-  if (s.loaded) return s;
+  // A change of program directory (USER mode, tests) means another file.
+  const std::string path = appSettingsPath();
+  if (s.loaded && s.path == path) return s;
   s.loaded = true;
   s.changed = false;
   s.values.clear();
   s.problems.clear();
-  s.path = appSettingsPath();
+  s.path = path;
   std::string why;
   const int fd = plat::open_data_file(s.path, why);
   if (fd < 0) return s;  // no file yet: every setting at its default

@@ -62,7 +62,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kConnectMs = 10000;           // a print server that never answers
 constexpr double kRequestSeconds = 30.0;    // one IPP request, at most
-constexpr unsigned kPollMs = 250;           // between two looks at the job
+constexpr unsigned kFirstPollMs = 10;       // a local queue finishes a small job at once
+constexpr unsigned kPollMs = 250;           // between two looks at the job, at most
 unsigned pendingLimitMs = 60000;            // a job that does not start
 constexpr unsigned kQuietLimitMs = 600000;  // a job that shows no change at all
 PrinterJobWatch jobWatch = nullptr;
@@ -289,6 +290,7 @@ bool follow(http_t* http, PrinterQueue& q, int jobId, std::string& why) {
   auto lastChange = start;
   int lastState = -1, lastPages = -1;
   std::string lastText;
+  unsigned pause = kFirstPollMs;  // doubled after each look, up to kPollMs
   const std::string left = "; the job is left in the queue";
   for (;;) {
     ipp_t* request = newRequest(q, IPP_OP_GET_JOB_ATTRIBUTES);
@@ -348,7 +350,8 @@ bool follow(http_t* http, PrinterQueue& q, int jobId, std::string& why) {
       why = q.name + ": " + text + ", no change for " + std::to_string(msSince(lastChange) / 1000) + " seconds" + left;
       return false;
     }
-    poll(nullptr, 0, static_cast<int>(kPollMs));
+    poll(nullptr, 0, static_cast<int>(pause));
+    pause = std::min(pause * 2, kPollMs);
     if (!watch(q, text)) {
       why = q.name + ": " + text + "; no longer watched" + left;
       return false;

@@ -5,14 +5,18 @@
 // file system that ignored case; here each component of a path is looked up
 // in its directory, the exact name first, then any name equal ignoring case.
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -24,20 +28,78 @@ bool exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+std::string lower(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// A directory's names by their lower case, kept while the directory stays as
+// it was when read: a list job asks for the same missing names at every
+// envelope, and a directory of thousands of files must be read once, not at
+// every question.
+struct DirNames {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  timespec readAt{};
+  std::vector<std::pair<std::string, std::string>> byLower;  // sorted: lower case, then the name
+};
+
+constexpr size_t kMaxCachedDirs = 32;
+
+std::mutex dirCacheLock;
+std::map<std::string, DirNames> dirCache;
+
+long long nanos(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+// A change made in the same clock tick as the change before it leaves the
+// directory's time as it was: a listing is trusted only when it was read
+// well after that time (file systems with whole-second times wait longer).
+bool stillCurrent(const DirNames& names, const struct stat& st) {
+  if (names.device != st.st_dev || names.inode != st.st_ino || nanos(names.modified) != nanos(st.st_mtim))
+    return false;
+  const long long margin = st.st_mtim.tv_nsec == 0 ? 2000000000LL : 100000000LL;
+  return nanos(names.readAt) >= nanos(st.st_mtim) + margin;
+}
+
+bool readNames(const std::string& dir, DirNames& names) {
+  clock_gettime(CLOCK_REALTIME, &names.readAt);
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  names.byLower.clear();
+  while (dirent* e = readdir(d)) names.byLower.emplace_back(lower(e->d_name), e->d_name);
+  closedir(d);
+  std::sort(names.byLower.begin(), names.byLower.end());
+  return true;
+}
+
 // The name in dir equal to name ignoring case; the smallest such name when
 // several differ only in case, so that the answer never depends on the order
 // the directory happens to list them in.
-bool find_nocase(const std::string& dir, const std::string& name, std::string& found) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return false;
-  bool any = false;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
-    if (!any || found > e->d_name) found = e->d_name;
-    any = true;
+bool find_nocase(const std::string& directory, const std::string& name, std::string& found) {
+  const std::string dir = directory.empty() ? "." : directory;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::lock_guard<std::mutex> hold(dirCacheLock);
+  auto it = dirCache.find(dir);
+  if (it == dirCache.end() || !stillCurrent(it->second, st)) {
+    if (it == dirCache.end() && dirCache.size() >= kMaxCachedDirs) dirCache.clear();
+    DirNames fresh;
+    fresh.device = st.st_dev;
+    fresh.inode = st.st_ino;
+    fresh.modified = st.st_mtim;
+    if (!readNames(dir, fresh)) return false;
+    it = dirCache.insert_or_assign(dir, std::move(fresh)).first;
   }
-  closedir(d);
-  return any;
+  const auto& names = it->second.byLower;
+  const std::string key = lower(name);
+  // The first entry with this lower case holds the smallest of its names.
+  auto hit = std::lower_bound(names.begin(), names.end(), std::make_pair(key, std::string()));
+  if (hit == names.end() || hit->first != key) return false;
+  found = hit->second;
+  return true;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "resources/cp437.h"
+#include "resources/cp437_fold.h"
 
 namespace plat {
 namespace {
@@ -69,7 +70,7 @@ static constexpr SpecialKey kSpecialKeys[] = {
     {"End",       0x4F, 0x4F00, 0x4F00, 0x7500, 0x9F00},
     {"Down",      0x50, 0x5000, 0x5000, 0x9100, 0xA000},
     {"PgDn",      0x51, 0x5100, 0x5100, 0x7600, 0xA100},
-    {"Insert",    0x52, 0x5200, 0x5200, 0x9200, 0xA200},
+    {"Insert",    0x52, 0x5200, kKeyPaste, 0x9200, 0xA200},  // Shift+Insert pastes
     {"Delete",    0x53, 0x5300, 0x5300, 0x9300, 0xA300},
 };
 
@@ -88,6 +89,25 @@ static constexpr KeyAlias kKeyAliases[] = {
 
 uint16_t g_keys[detail::kKeyBufferSize];
 int g_head = 0, g_count = 0;
+bool g_untypable = false;    // a refusal tone is owed
+bool g_sounding = false;     // it is sounding (its delay polls the keyboard)
+std::string g_clipboard;     // headless: what the script's paste put there
+bool g_clipboard_set = false;
+std::string g_dropped;       // a dropped file not taken yet
+bool g_has_drop = false;
+
+void sound_owed_refusal() {
+  if (!g_untypable || g_sounding) return;
+  g_untypable = false;
+  g_sounding = true;
+  try {
+    refusal_tone();
+  } catch (...) {
+    g_sounding = false;
+    throw;
+  }
+  g_sounding = false;
+}
 
 uint16_t key_pop() {
   uint16_t code = g_keys[g_head];
@@ -140,6 +160,36 @@ bool key_push(uint16_t code) {
 }
 
 bool key_buffer_empty() { return g_count == 0; }
+
+void note_untypable() { g_untypable = true; }
+
+void type_text(std::string_view utf8) {
+  int refused = 0;
+  const std::string cp437 = res::foldTypedText(utf8, refused);
+  for (const char c : cp437) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (byte >= 0x20) key_push(key_code_for_char(byte));
+  }
+  if (refused > 0) note_untypable();
+}
+
+void set_clipboard(const std::string& utf8) {
+  g_clipboard = utf8;
+  g_clipboard_set = true;
+}
+
+void drop_file(const std::string& path) {
+  g_dropped = path;
+  g_has_drop = true;
+}
+
+void clear_clipboard_and_drop() {
+  g_clipboard.clear();
+  g_clipboard_set = false;
+  g_dropped.clear();
+  g_has_drop = false;
+  g_untypable = false;
+}
 
 void key_buffer_clear() { g_head = g_count = 0; }
 
@@ -226,6 +276,7 @@ bool key_from_name(std::string_view name, uint16_t& code, bool& is_break) {
 bool key_waiting() {
   detail::pump();
   detail::check_break();
+  sound_owed_refusal();
   // After the window was closed there is always an ESC to read (read_key),
   // so screens that poll first back out too.
   return g_count > 0 || quit_requested();
@@ -235,12 +286,27 @@ uint16_t read_key() {
   for (;;) {
     detail::pump();
     detail::check_break();
+    sound_owed_refusal();
     if (g_count > 0) return key_pop();
     // No job may hang on a key nobody can type; a closed window answers ESC
     // so that every screen backs out toward the main loop.
     if (backend() == Backend::Batch || quit_requested()) return kKeyEsc;
     wait_for_input(50);
   }
+}
+
+std::string clipboard_text() {
+  if (backend() == Backend::Window && !g_clipboard_set) return sdl::clipboard_text();
+  return g_clipboard;
+}
+
+bool take_dropped_file(std::string& path) {
+  detail::pump();
+  if (!g_has_drop) return false;
+  path = g_dropped;
+  g_dropped.clear();
+  g_has_drop = false;
+  return true;
 }
 
 void flush_keys() {

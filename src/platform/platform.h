@@ -9,7 +9,7 @@
 // when the program starts; nothing above this layer knows which one runs.
 //
 // Sections: [SECTION] start-up, drawing, text, keyboard, mouse, clock,
-// speaker, break, files, printer ports.
+// clipboard and drop, speaker, break, files, printer ports.
 #pragma once
 
 #include <cstddef>
@@ -145,6 +145,9 @@ constexpr uint16_t kKeyEsc = 0x011B, kKeyEnter = 0x1C0D, kKeyBackspace = 0x0E08,
                    kKeyEnd = 0x4F00, kKeyDown = 0x5000, kKeyPgDn = 0x5100,
                    kKeyInsert = 0x5200, kKeyDelete = 0x5300,
                    kKeyCtrlLeft = 0x7300, kKeyCtrlRight = 0x7400;
+// Ctrl+V's own code, which Shift+Insert gives too: the desktop's two paste
+// keys arrive as one.
+constexpr uint16_t kKeyPaste = 0x2F16;
 
 // Looks at pending events without blocking; true when a key is buffered.
 bool key_waiting();
@@ -156,6 +159,19 @@ void flush_keys();
 // is "the program waits for input": with the script used up it ends the
 // program with exit code 3 and "script ended" on stderr.
 void wait_for_input(int max_ms);
+
+// A typed character that code page 437 lacks arrives as its plain stand-in
+// (an em dash as '-', curly quotes straight); one without a stand-in types
+// nothing and sounds the refusal tone at the next keyboard call.
+
+// [SECTION] clipboard and drop ------------------------------------------------------
+// The desktop's clipboard text (UTF-8, "" when there is none) for the paste
+// key, and the files dropped on the window. The headless script stands in
+// for both with its paste and drop events; batch runs have neither.
+std::string clipboard_text();
+// The path of the last file dropped on the window that nobody has taken
+// yet; false when there is none. A drop counts as input, so waits end.
+bool take_dropped_file(std::string& path);
 
 // [SECTION] mouse ----------------------------------------------------------------
 // Without a driver (--no-mouse, batch) every call reports nothing and does
@@ -184,6 +200,11 @@ unsigned random_number();  // pseudo-random, for the welcome screen
 
 // [SECTION] speaker --------------------------------------------------------------
 void tone(unsigned hz, unsigned ms);  // blocks for ms; silent without audio
+// The short low tone of a key that cannot be taken (a full field, a
+// character code page 437 has no stand-in for).
+void refusal_tone();
+// How many refusal tones sounded since the start (tests).
+unsigned refusal_count();
 
 // [SECTION] break ----------------------------------------------------------------
 // Ctrl+C, Ctrl+Break or SIGINT set a flag; with breaks enabled the next

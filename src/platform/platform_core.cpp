@@ -36,6 +36,7 @@ bool start(const StartOptions& options) {
   if (g_started) stop();
   g_error.clear();
   detail::key_buffer_clear();
+  detail::clear_clipboard_and_drop();
   bool ok = true;
   std::string error;
   switch (options.backend) {

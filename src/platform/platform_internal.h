@@ -35,6 +35,18 @@ uint16_t key_code_for_char(uint8_t ch);
 // "Ctrl+Break" and "Ctrl+C" are no key but the break: is_break is set.
 bool key_from_name(std::string_view name, uint16_t& code, bool& is_break);
 
+// A typed character with no code page 437 text: the refusal tone sounds at
+// the next keyboard call (never inside event handling, which may run in a
+// delay).
+void note_untypable();
+// Typed UTF-8 text into the key buffer, folded to code page 437.
+void type_text(std::string_view utf8);
+
+// Set by the back ends: what the paste key pastes, a file dropped.
+void set_clipboard(const std::string& utf8);
+void drop_file(const std::string& path);
+void clear_clipboard_and_drop();
+
 // [SECTION] mouse device --------------------------------------------------------
 struct MouseDevice {
   bool present = false;
@@ -82,6 +94,7 @@ bool quit_requested();
 uint32_t ticks();
 void warp_mouse(int x, int y);
 void cursor_changed();
+std::string clipboard_text();      // the desktop's, "" when none
 void mouse_seen();                 // mouse_state() has reported the buttons
 }  // namespace plat::sdl
 

@@ -567,8 +567,11 @@ bool endTcp(Port& p, int port) {
     char scratch[4096];
     const ssize_t n = recv(p.fd, scratch, sizeof scratch, MSG_DONTWAIT);
     if (n == 0) {
+      // The send queue counts our own FIN too while the printer has not
+      // acknowledged it (it may close before our FIN arrives): one more
+      // than that is data it never took.
       int left = 0;
-      if (ioctl(p.fd, SIOCOUTQ, &left) == 0 && left > 0)
+      if (ioctl(p.fd, SIOCOUTQ, &left) == 0 && left > 1)
         return fail(p, port, "the printer closed the connection before it took all the data");
       closeFd(p);
       p.state = State::Closed;

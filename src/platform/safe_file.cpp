@@ -281,12 +281,19 @@ long oldSaveOwner(const char* name) {
   return -1;
 }
 
-// FILE.pdf.XXXXXX holding a PDF (or nothing yet), untouched for an hour.
-bool oldPdfLeftover(const char* name, const std::string& path, const struct stat& st, time_t now) {
+// FILE.pdf.XXXXXX: told by the name alone, so that a directory of many
+// other files costs no stat of each.
+bool oldPdfName(const char* name) {
   const size_t length = std::strlen(name);
   if (length < 12 || ::strncasecmp(name + length - 11, ".pdf.", 5) != 0) return false;
   for (const char* c = name + length - 6; *c != '\0'; ++c)
     if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
+  return true;
+}
+
+// FILE.pdf.XXXXXX holding a PDF (or nothing yet), untouched for an hour.
+bool oldPdfLeftover(const char* name, const std::string& path, const struct stat& st, time_t now) {
+  if (!oldPdfName(name)) return false;
   if (now - st.st_mtime <= kOldPdfAge) return false;
   if (st.st_size == 0) return true;
   UniqueFd f(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
@@ -307,7 +314,7 @@ int sweep_stale_temps(const std::string& dir) {
     long pid = tempOwner(e->d_name);
     const bool ours = pid >= 0;
     if (!ours) pid = oldSaveOwner(e->d_name);
-    const bool oldPdf = pid < 0 && std::strchr(e->d_name, '.') != nullptr;
+    const bool oldPdf = pid < 0 && oldPdfName(e->d_name);
     if (pid < 0 && !oldPdf) continue;
     const std::string path = base + e->d_name;
     struct stat st;

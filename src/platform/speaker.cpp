@@ -114,4 +114,16 @@ void tone(unsigned hz, unsigned ms) {
   SDL_PauseAudioDevice(g_device, 1);
 }
 
+namespace {
+constexpr unsigned kRefusalHz = 300, kRefusalMs = 90;
+unsigned g_refusals = 0;
+}  // namespace
+
+void refusal_tone() {
+  ++g_refusals;
+  tone(kRefusalHz, kRefusalMs);
+}
+
+unsigned refusal_count() { return g_refusals; }
+
 }  // namespace plat

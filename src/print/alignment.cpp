@@ -120,13 +120,21 @@ int enterAdjustment(int current, const char* title) {
   std::snprintf(text, sizeof text, "%03d", current);
   text[4] = '\0';  // the entry holds four characters
   // The text is read also when the editor was left with ESC.
-  if (prompt_line(kEntryWindow, title, text, 4, 1) == 0) return kAdjustmentUnchanged;
+  int length;
+  {
+    const NumberEntry typed_over;
+    length = prompt_line(kEntryWindow, title, text, 4, 1);
+  }
+  if (length == 0) return kAdjustmentUnchanged;
 
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text, &end, 10);
-  if (end == text || errno != 0) return kAdjustmentUnchanged;
-  if (value < -kAdjustmentLimit || value > kAdjustmentLimit) return kAdjustmentUnchanged;
+  if (end == text || errno != 0 || value < -kAdjustmentLimit || value > kAdjustmentLimit) {
+    // Said, not silently dropped: the old value stays.
+    error_until_key(10, " ERROR: VALID RANGE IS -120 <--thru--> 120 - NOTHING CHANGED ");
+    return kAdjustmentUnchanged;
+  }
   return static_cast<int>(value);
 }
 

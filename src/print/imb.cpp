@@ -124,9 +124,7 @@ bool imbEncode(const std::string& tracking, const std::string& routing, ImbBars&
   return true;
 }
 
-bool imbTrackingCode(const std::string& barcodeId, const std::string& serviceType,
-                     const std::string& mailerId, uint32_t serial, std::string& tracking,
-                     std::string& error) {
+bool imbBarcodeIdValid(const std::string& barcodeId, std::string& error) {
   if (barcodeId.size() != 2 || !allDigits(barcodeId)) {
     error = "barcode ID: 2 digits are needed";
     return false;
@@ -135,10 +133,18 @@ bool imbTrackingCode(const std::string& barcodeId, const std::string& serviceTyp
     error = "barcode ID: its second digit must be 0 to 4";
     return false;
   }
+  return true;
+}
+
+bool imbServiceTypeValid(const std::string& serviceType, std::string& error) {
   if (serviceType.size() != 3 || !allDigits(serviceType)) {
     error = "service type ID: 3 digits are needed";
     return false;
   }
+  return true;
+}
+
+bool imbMailerIdValid(const std::string& mailerId, std::string& error) {
   const size_t m = mailerId.size();
   if ((m != 6 && m != 9) || !allDigits(mailerId)) {
     error = "mailer ID: 6 or 9 digits are needed";
@@ -150,12 +156,28 @@ bool imbTrackingCode(const std::string& barcodeId, const std::string& serviceTyp
                    : "mailer ID: a 9-digit mailer ID begins with 9";
     return false;
   }
-  const int serialDigits = 15 - static_cast<int>(m);
-  const uint32_t limit = serialDigits == 9 ? 1000000000u : 1000000u;
+  return true;
+}
+
+int imbSerialDigits(const std::string& mailerId) { return mailerId.size() == 9 ? 6 : 9; }
+
+bool imbSerialValid(const std::string& mailerId, uint64_t serial, std::string& error) {
+  const int serialDigits = imbSerialDigits(mailerId);
+  const uint64_t limit = serialDigits == 9 ? 1000000000u : 1000000u;
   if (serial >= limit) {
     error = "serial number: more than " + std::to_string(serialDigits) + " digits";
     return false;
   }
+  return true;
+}
+
+bool imbTrackingCode(const std::string& barcodeId, const std::string& serviceType,
+                     const std::string& mailerId, uint32_t serial, std::string& tracking,
+                     std::string& error) {
+  if (!imbBarcodeIdValid(barcodeId, error) || !imbServiceTypeValid(serviceType, error) ||
+      !imbMailerIdValid(mailerId, error) || !imbSerialValid(mailerId, serial, error))
+    return false;
+  const int serialDigits = imbSerialDigits(mailerId);
   std::string digits = std::to_string(serial);
   digits.insert(0, static_cast<size_t>(serialDigits) - digits.size(), '0');
   tracking = barcodeId + serviceType + mailerId + digits;

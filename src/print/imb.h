@@ -28,3 +28,12 @@ bool imbEncode(const std::string& tracking, const std::string& routing, ImbBars&
 bool imbTrackingCode(const std::string& barcodeId, const std::string& serviceType,
                      const std::string& mailerId, uint32_t serial, std::string& tracking,
                      std::string& error);
+
+// The fields one at a time, as the IMb ID screens check each as it is
+// entered; false with the field named in error, as imbTrackingCode says it.
+bool imbBarcodeIdValid(const std::string& barcodeId, std::string& error);
+bool imbServiceTypeValid(const std::string& serviceType, std::string& error);
+bool imbMailerIdValid(const std::string& mailerId, std::string& error);
+// The serial's digits left by the mailer ID: 9 for a 6-digit one, else 6.
+int imbSerialDigits(const std::string& mailerId);
+bool imbSerialValid(const std::string& mailerId, uint64_t serial, std::string& error);

@@ -40,6 +40,13 @@ Reservation reservation;
 // A list job whose numbers could not be stored prints POSTNET throughout,
 // with one message rather than one per envelope.
 bool jobPrintsPostnet = false;
+// A job that holds no numbers because BRX.IMB is missing or its slot asks
+// for POSTNET prints POSTNET throughout, without reading the settings again
+// at every envelope.
+bool jobChosePostnet = false;
+// While set (the preview) the bars show the serial the next print takes,
+// and nothing is counted or stored.
+bool previewing = false;
 
 // The print side's messages: on the screen, or as one line on standard
 // error for the command-line jobs (the notice's box says it there).
@@ -76,6 +83,31 @@ static constexpr BarShape kBarShapes[] = {
 
 bool reservationLeft() { return reservation.held && reservation.next < reservation.end; }
 
+// Slots that share a mailer ID share its numbers: a job starts above the
+// highest of them.
+uint64_t firstFreeSerial(const ImbSettings& settings, const ImbSlot& slot) {
+  uint64_t first = slot.nextSerial;
+  for (const ImbSlot& other : settings.slot)
+    if (other.mailerId == slot.mailerId && other.nextSerial > first) first = other.nextSerial;
+  return first;
+}
+
+// The IDs and serial the next print takes, read without the lock and
+// without storing anything; false when it prints no IMb.
+bool peekNextSerial(ImbSlot& ids, uint64_t& serial) {
+  if (commandLineImb.active) {
+    ids = commandLineImb.ids;
+    serial = commandLineImb.next;
+    return true;
+  }
+  ImbSettings settings;
+  if (readImbSettings(imbSettingsPath(), settings) != ImbFileStatus::Loaded) return false;
+  ids = settings.slot[slotIndex()];
+  if (!ids.useImb) return false;
+  serial = firstFreeSerial(settings, ids);
+  return true;
+}
+
 // Stores next = first + count for the current slot (and every slot sharing
 // its mailer ID); false, the user told, when IMb is chosen but the numbers
 // cannot be stored. Nothing is held when POSTNET is chosen.
@@ -106,11 +138,8 @@ bool reserveRange(uint64_t count) {
   }
   ImbSlot& slot = settings.slot[slotIndex()];
   if (!slot.useImb) return true;
-  // Slots that share a mailer ID share its numbers: the job starts above
-  // the highest of them and every such slot moves past the job.
-  uint64_t first = slot.nextSerial;
-  for (const ImbSlot& other : settings.slot)
-    if (other.mailerId == slot.mailerId && other.nextSerial > first) first = other.nextSerial;
+  // Every slot sharing the mailer ID moves past the job.
+  const uint64_t first = firstFreeSerial(settings, slot);
   std::string tracking, error;
   if (!imbTrackingFor(slot, first, tracking, error) || !imbTrackingFor(slot, first + count - 1, tracking, error)) {
     tell(" ERROR: IMB " + upperText(error) + " - POSTNET BARCODES ARE PRINTED ");
@@ -172,6 +201,7 @@ bool imbTrackingFor(const ImbSlot& ids, uint64_t serial, std::string& tracking, 
 bool imbReserveSerials(uint64_t count) {
   const bool ok = reserveRange(count);
   jobPrintsPostnet = !ok;
+  jobChosePostnet = ok && count > 0 && !reservation.held;
   if (!ok) noteJobWarning("POSTNET barcodes printed instead of IMb");
   return ok;
 }
@@ -179,7 +209,11 @@ bool imbReserveSerials(uint64_t count) {
 void imbEndJob() {
   reservation = {};
   jobPrintsPostnet = false;
+  jobChosePostnet = false;
 }
+
+ImbPreview::ImbPreview() { previewing = true; }
+ImbPreview::~ImbPreview() { previewing = false; }
 
 void printImbBars(const ImbBars& bars, int x, int top) {
   char command[40];
@@ -213,6 +247,10 @@ void printEnvelopeBarcode() {
     printPostnetInstead();
     return;
   }
+  if (jobChosePostnet) {
+    printBarcode();
+    return;
+  }
   // A lone envelope (no numbers held for it) finds out here.
   if (!reservationLeft()) {
     const ImbChoice choice = imbChoice();
@@ -229,12 +267,21 @@ void printEnvelopeBarcode() {
   const std::string zip = zipDigits(barcodeBlock());
   if (zip.empty()) return;  // as POSTNET: no barcode and no FIM without a ZIP code
 
-  if (!reservationLeft() && (!reserveRange(1) || !reservationLeft())) {
-    printPostnetInstead();
-    return;
+  ImbSlot ids;
+  uint64_t serial = 0;
+  if (previewing && !reservationLeft()) {
+    if (!peekNextSerial(ids, serial)) {
+      printPostnetInstead();
+      return;
+    }
+  } else {
+    if (!reservationLeft() && (!reserveRange(1) || !reservationLeft())) {
+      printPostnetInstead();
+      return;
+    }
+    ids = reservation.ids;
+    serial = reservation.next++;
   }
-  const ImbSlot ids = reservation.ids;
-  const uint64_t serial = reservation.next++;
   std::string tracking, error;
   ImbBars bars;
   if (!imbTrackingFor(ids, serial, tracking, error) || !imbEncode(tracking, zip, bars, error)) {

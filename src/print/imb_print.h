@@ -52,6 +52,15 @@ void imbEndJob();
 int imbPrinterCopies();
 int imbPagesPerEnvelope();
 
+// For its lifetime (the preview's job) the envelope's IMb shows the serial
+// the next print will take; no serial is taken or stored.
+struct ImbPreview {
+  ImbPreview();
+  ~ImbPreview();
+  ImbPreview(const ImbPreview&) = delete;
+  ImbPreview& operator=(const ImbPreview&) = delete;
+};
+
 // The recipient's barcode and FIM mark: IMb when chosen, else POSTNET.
 void printEnvelopeBarcode();
 // The 65 bars with the first bar's left edge at x and the tops of the full

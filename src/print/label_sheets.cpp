@@ -315,7 +315,10 @@ bool printLabelsJob() {
   LabelRun run;
   startLabelRun(run, product, start, barcodes);
   char text[64];
-  std::snprintf(text, sizeof text, " PRINTING %d LABELS - ESC to STOP ", labels);
+  if (tagged)  // only the tagged records: said, as the envelope jobs say it
+    std::snprintf(text, sizeof text, " PRINTING %d TAGGED RECORDS OF %d - ESC to STOP ", labels, count);
+  else
+    std::snprintf(text, sizeof text, " PRINTING %d LABELS - ESC to STOP ", labels);
   msg_box(0, 10, 0, text, 1);
   guard.boxOpen = true;
   plat::delay_ms(2000);

@@ -146,13 +146,18 @@ bool ListJobGuard::finish() {
 
 // [SECTION] summary -------------------------------------------------------------------
 
-std::string listJobSummary(uint16_t count) {
+std::string listJobSummary(uint16_t count, uint16_t listTotal) {
   std::string s;
   char line[96];
   std::snprintf(line, sizeof line, "MAIL FILE: %.*s\n", static_cast<int>(strnlen(setup.mailListName, sizeof setup.mailListName)),
                 setup.mailListName);
   s += line;
-  std::snprintf(line, sizeof line, "PRINTING %d RECORDS FROM THE MAIL LIST\n", count);
+  // A job of the tagged records says so: printing a few of many unasked
+  // would surprise anyone who expected the whole list.
+  if (listTotal > 0)
+    std::snprintf(line, sizeof line, "PRINTING %d TAGGED RECORDS OF %d\n", count, listTotal);
+  else
+    std::snprintf(line, sizeof line, "PRINTING %d RECORDS FROM THE MAIL LIST\n", count);
   s += line;
   std::snprintf(line, sizeof line, "%d COP%s OF EACH ENVELOPE\n", copies, copies == 1 ? "Y" : "IES");
   s += line;
@@ -180,12 +185,12 @@ std::string listJobSummary(uint16_t count) {
   return s;
 }
 
-bool confirmListJob(uint16_t count) {
+bool confirmListJob(uint16_t count, uint16_t listTotal) {
   uint16_t key = 0;
   bool right = false;
   {
     SavedWindow window(kSummaryWindow);
-    window_puts(kSummaryWindow, listJobSummary(count).c_str());
+    window_puts(kSummaryWindow, listJobSummary(count, listTotal).c_str());
     key = wait_key_or_click();
     right = right_button() != 0;
   }
@@ -205,7 +210,7 @@ bool printMailListJob(bool taggedOnly) {
     return false;
   }
   ListJobGuard guard;
-  if (!confirmListJob(taggedOnly ? tagList.count : count)) {
+  if (!confirmListJob(taggedOnly ? tagList.count : count, taggedOnly ? count : 0)) {
     guard.finish();
     return false;
   }

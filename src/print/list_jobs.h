@@ -7,10 +7,11 @@
 #include <string>
 
 // The summary window (window 10) of a job of `count` records; true when the
-// user answers Y (a click or the right button held cancels).
-bool confirmListJob(uint16_t count);
+// user answers Y (a click or the right button held cancels). listTotal is
+// the list's record count for a job of tagged records, 0 for a whole list.
+bool confirmListJob(uint16_t count, uint16_t listTotal = 0);
 // Its lines, as the window shows them.
-std::string listJobSummary(uint16_t count);
+std::string listJobSummary(uint16_t count, uint16_t listTotal = 0);
 
 // The print menu's E (every record) and T (only the tagged records, in file
 // order whatever the order they were tagged in). ESC between envelopes

@@ -96,7 +96,11 @@ bool choosePicture(int slot) {
     showVerdict(kPcxNoFile, 0);
     return false;
   }
+  return usePictureFile(slot, chosen);
+}
 
+bool usePictureFile(int slot, const char* chosen) {
+  if (slot < 0 || slot >= kSlots || chosen == nullptr) return false;
   // A path the slot cannot hold, or a file gone since it was listed, is
   // refused before anything changes: the slot keeps what it had.
   const std::size_t length = std::strlen(chosen);

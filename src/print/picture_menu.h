@@ -12,6 +12,10 @@ bool pictureMenu(int startItem);
 // Lets the user pick the picture of slot 0-3 with the file selector and
 // checks it. True when the picture was accepted.
 bool choosePicture(int slot);
+// The same checks for a file already named (one dropped on the window):
+// true when slot 0-3 now holds it; refused files leave the slot as it was
+// or, when only the whole file shows it is no picture, empty.
+bool usePictureFile(int slot, const char* path);
 // The message shown for a verdict (PcxVerdict); the size text carries
 // imageBytes.
 std::string pictureVerdictText(int verdict, uint32_t imageBytes);

@@ -14,10 +14,12 @@
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/compose.h"
+#include "print/imb_print.h"
 #include "print/pcx.h"
 #include "render/render_port.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/screen_style.h"
 #include "viewers/help_viewer.h"
 
 namespace {
@@ -90,6 +92,7 @@ struct ScreenKept {
 
 bool renderEnvelopePage(render::Page& out, EnvelopeGeometry* shape) {
   JobValuesKept kept;
+  const ImbPreview noSerialTaken;
   bool gotPage = false;
   PortCapture capture(setup.printerPort, render::openCaptureRender([&](const render::Page& page) {
     if (!gotPage) out = page;  // an envelope is one page; a second would be the printer's
@@ -161,6 +164,32 @@ void drawPreview(const render::Page& page, const EnvelopeGeometry& shape) {
   }
 }
 
+namespace {
+
+constexpr char kLeaveHint[] = " ESC, ENTER, SPACE, Q OR A CLICK: BACK   F1: HELP ";
+constexpr int kHintHeight = 11;
+
+// How to leave, in a desk-coloured band along the screen's foot (the
+// page's bottom margin, where an envelope fed on it prints nothing).
+void drawLeaveHint() {
+  plat::set_viewport(0, 0, plat::kMaxX, plat::kMaxY, true);
+  plat::set_fill_style(plat::SOLID_FILL, kDesk);
+  plat::bar(0, plat::kMaxY - kHintHeight + 1, plat::kMaxX, plat::kMaxY);
+  plat::set_text_style(plat::DEFAULT_FONT, plat::HORIZ_DIR, 1);
+  plat::set_text_justify(plat::CENTER_TEXT, plat::TOP_TEXT);
+  plat::set_color(kPaper);
+  plat::out_text_xy(plat::kScreenWidth / 2, plat::kMaxY - kHintHeight + 3, kLeaveHint);
+  set_ui_font(screen_style.font_kind);  // the toolkit's text style back
+}
+
+// Keys that leave the preview besides ESC: those a newcomer tries.
+bool leavesPreview(uint16_t key) {
+  const int c = key & 0xFF;
+  return key == plat::kKeyEsc || key == plat::kKeyEnter || c == ' ' || c == 'q' || c == 'Q';
+}
+
+}  // namespace
+
 void previewEnvelope() {
   auto page = std::make_unique<render::Page>();
   EnvelopeGeometry shape;
@@ -169,6 +198,7 @@ void previewEnvelope() {
   ScreenKept screen;
   mouse_hide();
   drawPreview(*page, shape);
+  drawLeaveHint();
   plat::present();
   mouse_show();
   page.reset();  // the screen holds it now
@@ -179,7 +209,7 @@ void previewEnvelope() {
       wait_buttons_up();
       break;
     }
-    if (key == plat::kKeyEsc) break;
+    if (leavesPreview(key)) break;
     if (key == plat::kKeyF1) showHelp(kPreviewHelpTopic);
   }
   help_topic = topic;

@@ -31,7 +31,8 @@ int previewCellColour(long inked, long dots);
 // renderEnvelopePage gave it) on it in red.
 void drawPreview(const render::Page& page, const EnvelopeGeometry& shape);
 
-// The screen: the preview until ESC or a click; F1 shows its help topic.
+// The screen: the preview, with how to leave it at its foot, until ESC,
+// Enter, Space, Q or a click; F1 shows its help topic.
 void previewEnvelope();
 
 constexpr int kPreviewHelpTopic = 33;

@@ -28,6 +28,7 @@
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
+#include "model/start_slot.h"
 #include "platform/platform.h"
 #include "platform/safe_file.h"
 #include "print/channel.h"
@@ -66,6 +67,13 @@ void loadCurrentSetup() {
   if (status == SetupFileStatus::Loaded) {
     setup = contents.record;
     currentSetup = contents.startSlot;
+    // The slot the program was last saved on, as the window would start.
+    const int slot = startSlot(contents.startSlot);
+    Setup record;
+    if (slot != contents.startSlot && readSetupSlot(path, slot, record)) {
+      setup = record;
+      currentSetup = static_cast<int16_t>(slot);
+    }
     if (contents.repairedFields > 0)
       std::fprintf(stderr, "brevix: %s: %d damaged settings replaced by their defaults\n",
                    path.c_str(), contents.repairedFields);

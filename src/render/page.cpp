@@ -167,8 +167,10 @@ void endPage(RenderState& state, bool always) {
     // An overlay macro is drawn on every page as it ends.
     if (state.overlayMacro >= 0 && state.macroDepth == 0) {
       auto found = state.macros.find(state.overlayMacro);
-      if (found != state.macros.end() && found->second.bytes) {
+      if (found != state.macros.end() && found->second.bytes &&
+          found->second.bytes->size() <= state.macroAllowance) {
         const auto bytes = found->second.bytes;
+        state.macroAllowance -= bytes->size();
         const ParseState outer = std::move(state.parse);
         const Environment saved = state.env;
         const double sx = state.x, sy = state.y;

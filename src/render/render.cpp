@@ -334,7 +334,7 @@ void commandStar(RenderState& state, const Command& c) {
     case 'b':
       if (c.letter == 'M' && v >= 0 && v <= 3) env.rasterCompression = v;
       if (c.letter == 'Y' && state.raster.active && v > 0) {
-        state.raster.rows += std::min(v, 32767);
+        state.raster.rows = std::min(state.raster.rows + std::min(v, 32767), kMaxRasterRows);
         state.raster.seed.clear();
       }
       break;

@@ -68,6 +68,7 @@ struct Page {
   int logicalWidth = 0, logicalHeight = 0;
   std::vector<PageItem> items;
   bool itemsTruncated = false;    // the list reached its bound; the bits hold everything
+  bool dotsLackText = false;      // text kept as items is not in the bits (RenderState::vectorsOnly)
 };
 
 bool dotSet(const Page& page, int x, int y);
@@ -87,10 +88,14 @@ constexpr size_t kMaxAllMacroBytes = 32u << 20;      // all macros' bytes
 constexpr int kMaxMacroDepth = 3;                    // macros run from macros
 // Macros run from macros could replay without end (nine calls at each of
 // three levels is 729 runs); such nested runs draw on an allowance that each
-// byte of input tops up. Runs straight from the input cost nothing.
+// byte of input tops up. Runs straight from the input cost nothing. The
+// overlay runs at every page's end, so one form feed could replay a large
+// overlay: overlays draw on the allowance too, and one it cannot pay for
+// is left off that page.
 constexpr uint64_t kMaxMacroAllowance = 16u << 20;  // nested macro bytes replayed at most at once
 constexpr uint64_t kMacroAllowancePerByte = 4096;   // earned by each byte of input
 constexpr uint64_t kMacroPageCost = 1u << 20;       // a page ended inside a macro
+constexpr int kMaxRasterRows = 1000000;              // rows of one raster graphic, skipped ones too
 constexpr size_t kMaxPageItems = 20000;              // vector items per page
 constexpr size_t kMaxItemBytes = 16u << 20;          // text and raster bytes in them
 constexpr int kMaxBlock = 32767;                     // largest # of any ESC ...#W
@@ -222,6 +227,9 @@ struct RenderState {
   size_t itemBytes = 0;
   RasterState raster;
   std::shared_ptr<InternalFonts> internal;
+  // For writers that draw the items alone (PDF): text is drawn into the
+  // bits only once a page's item list has overflowed.
+  bool vectorsOnly = false;
 };
 
 // [SECTION] operations --------------------------------------------------------

@@ -1,11 +1,13 @@
 // render_port.cpp - rendering destinations of the printer ports.
 //
-// pdf:FILE      the run's jobs as one document. The run's PCL is kept in a
-//               spool file with the place where each job ended; at the end
-//               of a job that printed a page the whole spool is rendered
-//               again into a new file beside FILE, which is then renamed
-//               over it: FILE is always a complete PDF, and a later job can
-//               use the fonts an earlier one downloaded, as a printer would.
+// pdf:FILE      the run's jobs as one document, its pages written as they
+//               are drawn. The first job that prints a page writes a new
+//               file beside FILE and renames it over FILE; every later one
+//               appends its pages and a new end to FILE: FILE is a complete
+//               PDF after every job, no page is drawn twice, and a later
+//               job can use the fonts an earlier one downloaded, as a
+//               printer would. A job that fails or is stopped is cut off
+//               again, so FILE stays as the last whole job left it.
 // pdf:|PROG...  each job's pages as one PDF, handed to the program (started
 //               by the port, without a shell) when the job ends.
 // png:PREFIX    each page as PREFIX-001.png, -002.png ..., numbered on
@@ -15,8 +17,8 @@
 //               alone (envelopePage), as the job announced it
 //               (plat::printer_set_job_page); label, test and sample sheets
 //               stay sheets.
-// The renderer of pdf:| and png: lives for the run, so downloaded fonts
-// outlast the job that sent them. Memory holds one page at a time.
+// The renderer lives for the run, so downloaded fonts outlast the job that
+// sent them. Memory holds one page at a time.
 #include "render/render_port.h"
 
 #include <fcntl.h>
@@ -70,10 +72,11 @@ struct PrinterRender {
   std::unique_ptr<render::RenderState> live;  // pdf:|, png:, capture
   std::string pageError;                      // a page that could not be written
   // pdf:FILE
-  FilePtr spool;
-  std::vector<long> jobEnds;  // spool offsets
-  std::vector<PrinterJobPage> jobPages;  // what each of those jobs was
-  int documentPages = 0;      // rendered pages (copies aside) in the file as last written
+  std::unique_ptr<render::PdfDocument> doc;  // the run's document
+  FilePtr docFile;                            // the temporary file until the first end, then FILE
+  TempFile docTemp;
+  bool docCommitted = false;                  // FILE is the document
+  int docPagesAtEnd = 0;                      // pages at the last end written
   // pdf:|
   JobFile jobFile;
   std::unique_ptr<render::PdfDocument> jobDoc;
@@ -92,26 +95,13 @@ namespace {
 using plat::FilePtr;
 using plat::PrinterRender;
 using plat::RenderKind;
+using plat::TempFile;
 
-constexpr size_t kChunk = 64 * 1024;
 constexpr int kMaxCopies = 99;  // what Brevix itself asks for at most
 
 // A page printed in N copies (ESC &l#X) is N sheets out of the printer, so
 // N pages of the document or N pictures.
 int sheetsOf(const Page& page) { return std::clamp(page.copies, 1, kMaxCopies); }
-
-// The spool and a pdf:| job's document: unnamed files in the temporary
-// directory, so that a killed run leaves nothing of them.
-FilePtr scratchStream(std::string& why) {
-  const int fd = plat::scratch_open(why);
-  if (fd < 0) return nullptr;
-  FilePtr f(fdopen(fd, "w+b"));
-  if (!f) {
-    why = std::string("cannot make a scratch file: ") + std::strerror(errno);
-    close(fd);
-  }
-  return f;
-}
 
 std::string directoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -167,15 +157,48 @@ const Page& pageFor(const PrinterRender& r, const plat::PrinterJobPage& job, con
   return cut;
 }
 
-// A renderer for the run; pdf:FILE's only counts the pages.
+// The run's document, made at the first page of the run (or again after a
+// first job that failed).
+bool openDocument(PrinterRender& r, std::string& why) {
+  if (r.doc) return true;
+  r.docTemp.discard();
+  if (!plat::temp_open(r.target, r.docTemp, why)) return false;
+  const int fd = dup(r.docTemp.fd);
+  r.docFile.reset(fd >= 0 ? fdopen(fd, "wb") : nullptr);
+  if (!r.docFile) {
+    if (fd >= 0) close(fd);
+    why = r.target + ": " + std::strerror(errno);
+    r.docTemp.discard();
+    return false;
+  }
+  r.doc = std::make_unique<PdfDocument>();
+  if (!pdfStart(*r.doc, r.docFile.get())) {
+    why = r.target + ": " + plat::write_error_text(errno);
+    r.doc.reset();
+    r.docFile.reset();
+    r.docTemp.discard();
+    return false;
+  }
+  r.docCommitted = false;
+  r.docPagesAtEnd = 0;
+  return true;
+}
+
+void dropDocument(PrinterRender& r) {
+  r.doc.reset();
+  r.docFile.reset();
+  r.docTemp.discard();
+  r.docCommitted = false;
+  r.docPagesAtEnd = 0;
+}
+
+// A renderer for the run.
 void startLive(PrinterRender& r) {
   r.live = std::make_unique<RenderState>();
   PrinterRender* self = &r;
   renderInit(*r.live, [self](const Page& sheet) {
     Page cut;
-    const Page& page = self->kind == RenderKind::pdfFile || self->kind == RenderKind::capture
-                           ? sheet
-                           : pageFor(*self, self->jobPage, sheet, cut);
+    const Page& page = self->kind == RenderKind::capture ? sheet : pageFor(*self, self->jobPage, sheet, cut);
     switch (self->kind) {
       case RenderKind::png:
         for (int sheet = 0; sheet < sheetsOf(page); ++sheet) {
@@ -201,69 +224,41 @@ void startLive(PrinterRender& r) {
       case RenderKind::capture:
         if (self->onPage) self->onPage(page);
         break;
-      case RenderKind::pdfFile: break;
-    }
-  });
-}
-
-// The whole spool rendered again into a new file beside the target, renamed
-// over it when the run now has more pages than the file.
-bool rewriteDocument(PrinterRender& r, std::string& why) {
-  std::FILE* spool = r.spool.get();
-  if (std::fflush(spool) != 0 || std::ferror(spool)) {
-    why = "the spool file cannot be written: " + plat::write_error_text(errno);
-    return false;
-  }
-  if (std::fseek(spool, 0, SEEK_SET) != 0) {
-    why = "the spool file cannot be read";
-    return false;
-  }
-  // A temporary file of our own beside the target: every write checked, and
-  // a failed one leaves the target as it was.
-  plat::TempFile temp;
-  if (!plat::temp_open(r.target, temp, why)) return false;
-  FilePtr out(plat::temp_stream(temp, why));
-  if (!out) return false;
-  PdfDocument doc;
-  bool ok = pdfStart(doc, out.get());
-  auto state = std::make_unique<RenderState>();
-  RenderState* st = state.get();
-  int pages = 0;  // as the renderer counts them, copies aside
-  const plat::PrinterJobPage* job = nullptr;
-  renderInit(*state, [&doc, &pages, &job, &r, st](const Page& sheet) {
-    ++pages;
-    Page cut;
-    const Page& page = job ? pageFor(r, *job, sheet, cut) : sheet;
-    for (int copy = 0; copy < sheetsOf(page); ++copy) pdfAddPage(doc, page, *st);
-  });
-  std::vector<uint8_t> chunk(kChunk);
-  long at = 0;
-  for (size_t n = 0; n < r.jobEnds.size(); ++n) {
-    const long end = r.jobEnds[n];
-    job = &r.jobPages[n];
-    while (ok && at < end) {
-      const size_t want = static_cast<size_t>(std::min<long>(end - at, static_cast<long>(kChunk)));
-      const size_t got = std::fread(chunk.data(), 1, want, spool);
-      if (got == 0) {
-        ok = false;
+      case RenderKind::pdfFile: {
+        std::string why;
+        if (!openDocument(*self, why)) {
+          if (self->pageError.empty()) self->pageError = why;
+          break;
+        }
+        for (int sheet = 0; sheet < sheetsOf(page); ++sheet) pdfAddPage(*self->doc, page, *self->live);
         break;
       }
-      renderBytes(*state, chunk.data(), got);
-      at += static_cast<long>(got);
     }
-    renderFinish(*state);
-  }
-  std::fseek(spool, 0, SEEK_END);
-  ok = pdfFinish(doc) && ok;
-  const bool written = plat::close_stream(out.release());
-  const int writeError = errno;
-  if (ok && written && pages == r.documentPages) return true;  // the job printed nothing: the file stays
-  if (!ok || !written) {
-    why = r.target + ": " + (written ? "the PDF could not be written" : plat::write_error_text(writeError));
+  });
+  // The PDF writers draw the items: the text's dots would go unused.
+  r.live->vectorsOnly = r.kind == RenderKind::pdfFile || r.kind == RenderKind::pdfProgram;
+}
+
+// The job's pages and a new end into the document; the first time, the
+// document is renamed over FILE. A failure leaves FILE as it was.
+bool endDocumentJob(PrinterRender& r, std::string& why) {
+  if (!r.doc || r.doc->pages == r.docPagesAtEnd) return true;  // no page: the file stays
+  // An update only appends: the document as the last job left it is never
+  // touched, so only the first version (renamed over FILE) is synced, as
+  // a PCL file is not synced after each job either.
+  if (!pdfCheckpoint(*r.doc)) {  // cut back to the last end already
+    why = r.target + ": " + plat::write_error_text(errno);
+    if (!r.docCommitted) dropDocument(r);
     return false;
   }
-  if (!plat::temp_commit(temp, why)) return false;
-  r.documentPages = pages;
+  if (!r.docCommitted) {
+    if (!plat::temp_commit(r.docTemp, why)) {
+      dropDocument(r);
+      return false;
+    }
+    r.docCommitted = true;
+  }
+  r.docPagesAtEnd = r.doc->pages;
   return true;
 }
 
@@ -330,18 +325,6 @@ PrinterRender* render_port_open_document(std::string& why) {
 
 bool render_port_write(PrinterRender* r, const uint8_t* data, size_t size, std::string& why) {
   if (r == nullptr) return false;
-  if (r->kind == RenderKind::pdfFile) {
-    std::string scratchWhy;
-    if (!r->spool) r->spool = render::scratchStream(scratchWhy);
-    if (!r->spool) {
-      why = "the spool file cannot be made: " + scratchWhy;
-      return false;
-    }
-    if (std::fwrite(data, 1, size, r->spool.get()) != size) {
-      why = "the spool file cannot be written: " + plat::write_error_text(errno);
-      return false;
-    }
-  }
   render::renderBytes(*r->live, data, size);
   if (!r->pageError.empty()) {
     why = r->pageError;
@@ -356,15 +339,13 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
   if (r == nullptr) return false;
   render::renderFinish(*r->live);
   if (r->kind == RenderKind::pdfFile) {
-    if (!r->spool) return true;
-    const long end = std::ftell(r->spool.get());
-    if (!r->jobEnds.empty() && end == r->jobEnds.back()) return true;
-    r->jobEnds.push_back(end);
-    r->jobPages.push_back(r->jobPage);
-    // The live renderer only counts pages: a job that printed none (the
-    // reset at the program's end) leaves the file alone without a rewrite.
-    if (r->live->pagesDone == r->documentPages) return true;
-    return render::rewriteDocument(*r, why);
+    if (!r->pageError.empty()) {
+      why = r->pageError;
+      r->pageError.clear();
+      render_port_abort_job(r);
+      return false;
+    }
+    return render::endDocumentJob(*r, why);
   }
   if (!r->pageError.empty()) {
     why = r->pageError;
@@ -390,15 +371,12 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
 
 void render_port_abort_job(PrinterRender* r) {
   if (r == nullptr) return;
-  if (r->kind == RenderKind::pdfFile) {
-    if (!r->spool) return;
+  if (r->kind == RenderKind::pdfFile && r->doc) {
     // Back to the end of the last whole job.
-    const long keep = r->jobEnds.empty() ? 0 : r->jobEnds.back();
-    std::fflush(r->spool.get());
-    if (ftruncate(fileno(r->spool.get()), keep) != 0 || std::fseek(r->spool.get(), keep, SEEK_SET) != 0) {
-      r->spool.reset();  // unusable: the next job starts a fresh run's document
-      r->jobEnds.clear();
-      r->jobPages.clear();
+    if (!r->docCommitted) {
+      render::dropDocument(*r);
+    } else if (!render::pdfRollBack(*r->doc)) {
+      render::dropDocument(*r);  // FILE could not be cut: the next job starts a new document
     }
   }
   // The half-drawn page is dropped, not written; the fonts stay.

@@ -45,12 +45,19 @@ void recordCharacter(RenderState& state, ItemKind kind, int fontId, const std::s
   appendUtf8(item->utf8, unicode);
 }
 
+// Whether a character's dots are drawn; a page drawn without them says so.
+bool textDots(RenderState& state) {
+  if (!state.vectorsOnly || state.page.itemsTruncated) return true;
+  state.page.dotsLackText = true;
+  return false;
+}
+
 void printSoft(RenderState& state, const SoftFont& font, int fontId, uint8_t code) {
   const SoftGlyph* glyph = font.glyphs[code].get();
   double advance = state.env.hmi;
   if (font.spacing == 1) advance = glyph ? softAdvance(*glyph) : (code == ' ' ? state.env.hmi : 0.0);
   const double startX = state.x;
-  if (glyph) drawSoftCharacter(state, font, fontId, code);
+  if (glyph && textDots(state)) drawSoftCharacter(state, font, fontId, code);
   // Symbol set PC-8 is what our fonts and the barcode font hold.
   recordCharacter(state, ItemKind::softText, fontId, font.name, font.height / 4.0 * 72.0 / 300.0, 1, code,
                   symbolSetToUnicode(10 * 32 + ('U' - 64), code), startX, advance);
@@ -66,7 +73,7 @@ void printInternal(RenderState& state, uint8_t code) {
   double advance = state.env.hmi;
   if (!face.fixed) advance = glyph ? glyph->advance : (code == ' ' ? state.env.hmi : 0.0);
   const double startX = state.x;
-  if (glyph) {
+  if (glyph && textDots(state)) {
     blitBits(state.page, pageX(state, state.x) + glyph->left, pageY(state, state.y) - glyph->top, glyph->bits.data(),
              glyph->width, glyph->rows);
   }
@@ -163,7 +170,7 @@ void rasterRow(RenderState& state, const std::vector<uint8_t>& data) {
   const double scale = 300.0 / state.env.rasterResolution;
   const int from = static_cast<int>(std::floor(r.rows * scale));
   const int to = static_cast<int>(std::floor((r.rows + 1) * scale));
-  if (r.rows < 1000000) ++r.rows;
+  if (r.rows < kMaxRasterRows) ++r.rows;
   // Rows printed along the sheet's short side run down a landscape page,
   // each next row one dot further left.
   const bool physical = (state.env.orientation & 1) != 0 && state.env.rasterPresentation == 3;

@@ -30,7 +30,8 @@ constexpr int kRows = 13, kCols = 4, kPageSlots = kRows * kCols;
 constexpr int kCellWidth = 13;    // cells per grid column
 constexpr int kStatusWidth = 52;  // cells of each status line
 constexpr int kStatusRow = 13, kDirectoryRow = 14;
-constexpr int kStatusText = 15, kStatusBack = 2, kDirectoryText = 4;
+// The directory line black on green: red on green is hard to read.
+constexpr int kStatusText = 15, kStatusBack = 2, kDirectoryText = 0;
 constexpr int kNoticeText = 15, kNoticeBack = 4, kNoticeMs = 2000;
 constexpr int kDirectoryChars = 49;  // of the listed directory on the second line
 constexpr size_t kMaxPrefix = 255;   // the longest name a directory holds

@@ -1,9 +1,11 @@
 // line_editor.cpp - the one-line text editor that runs in a toolkit window,
 // and the entry window that fits a window round it.
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "platform/platform.h"
+#include "resources/cp437_fold.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
@@ -58,6 +60,31 @@ EditorKey wait_editor_input() {
   }
 }
 
+// The pasted lines still to come while an address is entered.
+struct PendingPaste {
+  int owners = 0;  // live AddressPaste objects
+  std::deque<std::string> lines;
+  bool last_taken = false;  // the last line of a spread paste went into a line
+};
+PendingPaste pending_paste;
+
+// The clipboard as code page 437 lines, blanks at their ends and empty
+// lines dropped (an address has no empty line inside it).
+std::deque<std::string> clipboard_lines(int& refused) {
+  const std::string text = res::foldTypedText(plat::clipboard_text(), refused);
+  std::deque<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    const size_t a = line.find_first_not_of(' ');
+    if (a != std::string::npos) lines.push_back(line.substr(a, line.find_last_not_of(' ') - a + 1));
+    start = end + 1;
+  }
+  return lines;
+}
+
 // Titles given to prompt_line are copied here so that the table never points
 // at a caller's temporary buffer.
 std::string prompt_titles[kWindowCount];
@@ -73,8 +100,25 @@ int edit_line(int id, char* buffer, int max_len) {
   int pos = static_cast<int>(std::strlen(buffer));
   int caret_x = 0;
   bool caret_drawn = false, redraw = false, done = false, cancelled = false;
+  bool first_key = screen_style.first_key_replaces != 0;
+  // A line of an address paste that began in an earlier line: it stands in
+  // for this line's text, and the editing ends at once while more follow.
+  bool taken_from_paste = false;
+  if (pending_paste.owners > 0 && !pending_paste.lines.empty()) {
+    std::memset(buffer, 0, static_cast<size_t>(max_len));
+    std::strncpy(buffer, pending_paste.lines.front().c_str(), static_cast<size_t>(max_len));
+    if (pending_paste.lines.front().size() > static_cast<size_t>(max_len)) plat::refusal_tone();
+    pending_paste.lines.pop_front();
+    pos = static_cast<int>(std::strlen(buffer));
+    window_clear(id);
+    first_key = false;
+    taken_from_paste = !pending_paste.lines.empty();
+    pending_paste.last_taken = !taken_from_paste;
+    done = taken_from_paste;
+  }
 
-  while (!done) {
+  for (bool drawn_last = false; !drawn_last;) {
+    drawn_last = done;  // one more drawing after the end, for a line taken from a paste
     if (redraw) {
       window_clear(id);
       redraw = false;
@@ -96,6 +140,7 @@ int edit_line(int id, char* buffer, int max_len) {
     caret_drawn = true;
     plat::present();
     mouse_show();
+    if (drawn_last) break;
 
     const EditorKey in = wait_editor_input();
     const uint16_t k = in.code;
@@ -107,6 +152,15 @@ int edit_line(int id, char* buffer, int max_len) {
     }
     int len = static_cast<int>(std::strlen(buffer));
     int c = k & 0xFF;
+    // A number field's first character typed starts the value afresh.
+    if (first_key) {
+      first_key = false;
+      if (k != plat::kKeyPaste && c >= 32 && c <= 254 && c != 127) {
+        std::memset(buffer, 0, static_cast<size_t>(max_len));
+        len = pos = 0;
+        redraw = true;
+      }
+    }
     switch (k) {
       case plat::kKeyF1:
         if (help_hook) help_hook(help_topic);
@@ -135,14 +189,38 @@ int edit_line(int id, char* buffer, int max_len) {
       default:
         break;
     }
-    // Inserts ch at the caret unless the text is full.
+    // Inserts ch at the caret; false when the text is full.
     auto insert = [&](char ch) {
-      if (len >= max_len) return;
+      if (len >= max_len) return false;
       std::memmove(buffer + pos + 1, buffer + pos, static_cast<size_t>(len - pos + 1));
       buffer[pos] = ch;
       if (pos != len) redraw = true;
       ++pos;
+      ++len;
+      return true;
     };
+    if (k == plat::kKeyPaste) {
+      int refused = 0;
+      std::deque<std::string> lines = clipboard_lines(refused);
+      bool spread = pending_paste.owners > 0 && lines.size() > 1;
+      std::string first;
+      if (spread) {
+        first = lines.front();
+        lines.pop_front();
+      } else {
+        for (const std::string& line : lines) first += (first.empty() ? "" : " ") + line;
+        lines.clear();
+      }
+      for (const char ch : first)
+        if (!insert(ch)) ++refused;
+      if (spread) {
+        pending_paste.lines = std::move(lines);
+        done = true;
+      }
+      if (refused > 0) plat::refusal_tone();
+      redraw = true;
+      continue;
+    }
     switch (c) {
       case 0:
         break;
@@ -176,11 +254,27 @@ int edit_line(int id, char* buffer, int max_len) {
         redraw = true;
         break;
       default:
-        if (c >= 32 && c <= 254) insert(static_cast<char>(c));
+        if (c >= 32 && c <= 254 && !insert(static_cast<char>(c))) plat::refusal_tone();
         break;
     }
   }
   return cancelled ? -1 : static_cast<int>(std::strlen(buffer));
+}
+
+NumberEntry::NumberEntry() : saved(screen_style.first_key_replaces) { screen_style.first_key_replaces = 1; }
+NumberEntry::~NumberEntry() { screen_style.first_key_replaces = saved; }
+
+AddressPaste::AddressPaste() { ++pending_paste.owners; }
+AddressPaste::~AddressPaste() {
+  if (--pending_paste.owners > 0) return;
+  pending_paste.lines.clear();
+  pending_paste.last_taken = false;
+}
+
+bool AddressPaste::ended_here() {
+  const bool ended = pending_paste.last_taken;
+  pending_paste.last_taken = false;
+  return ended;
 }
 
 int prompt_line(int id, const char* title, char* buffer, int max_len, int close) {

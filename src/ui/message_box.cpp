@@ -84,6 +84,42 @@ void msg_box_close() {
   mouse_show();
 }
 
+namespace {
+
+// White on red in row `row` until a key or a click; the key's code, 0 for a
+// click. The box is taken down however the wait ends.
+uint16_t box_until_key(int row, const char* text) {
+  const int16_t fore = screen_style.text_color, back = screen_style.back_color;
+  const int16_t before = msg_count;
+  screen_style.text_color = 15;
+  screen_style.back_color = 4;
+  msg_box(0, row, 0, text, 1);
+  screen_style.text_color = fore;
+  screen_style.back_color = back;
+  struct Closer {
+    bool pushed;
+    ~Closer() {
+      if (pushed) msg_box_close();
+    }
+  } closer{msg_count > before};
+  if (!plat::has_display()) return 0;  // said on stderr; nobody can press a key
+  plat::present();
+  const uint16_t key = wait_key_or_click();
+  wait_buttons_up();
+  return key;
+}
+
+}  // namespace
+
+void error_until_key(int row, const char* text) { box_until_key(row, text); }
+
+bool ask_yes(int row, const char* text) {
+  const int c = box_until_key(row, text) & 0xFF;
+  return c == 'Y' || c == 'y';
+}
+
+int ask_key(int row, const char* text) { return box_until_key(row, text) & 0xFF; }
+
 void memory_alert() {
   alert(" ERROR: NOT ENOUGH MEMORY TO SAVE THIS SCREEN ");
   plat::present();

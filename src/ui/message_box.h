@@ -35,7 +35,43 @@ void msg_box_close();
 // with one does nothing. Boxes and alerts call it.
 void echo_message(const char* text);
 void memory_alert();
+// White on red in row `row` until a key or a click, then taken down.
+void error_until_key(int row, const char* text);
+// The same box for a question: true for Y (either case); any other key, a
+// click or no display answers no.
+bool ask_yes(int row, const char* text);
+// The same box; the character of the key that answered, 0 for a click.
+int ask_key(int row, const char* text);
 // Returns the new length, or -1 when left with ESC or the right button.
+// A character the full line cannot take sounds the refusal tone. The paste
+// key inserts the clipboard's text at the caret, folded to code page 437 as
+// typed text is; its line breaks become blanks unless an AddressPaste is
+// alive.
 int edit_line(int window_id, char* buffer, int max_len);
+
+// For its lifetime the line editor shows a number the user types over: the
+// first character typed replaces the value shown (editing keys keep it).
+struct NumberEntry {
+  int16_t saved;
+  NumberEntry();
+  ~NumberEntry();
+  NumberEntry(const NumberEntry&) = delete;
+  NumberEntry& operator=(const NumberEntry&) = delete;
+};
+
+// For its lifetime (the entry of an address, one line editor per line) a
+// paste of several lines fills the following lines: the editor takes the
+// first at the caret and ends as with Enter, and each following edit_line
+// starts with the next pasted line in place of its text, ending at once
+// while more follow. Lines left over when it ends are forgotten.
+struct AddressPaste {
+  AddressPaste();
+  ~AddressPaste();
+  // True once, after the edit_line that took a spread paste's last line:
+  // the lines below it belong to the address pasted over and are cleared.
+  static bool ended_here();
+  AddressPaste(const AddressPaste&) = delete;
+  AddressPaste& operator=(const AddressPaste&) = delete;
+};
 int prompt_line(int window_id, const char* title, char* buffer, int max_len, int close);
 void draw_status_label(int column, int row, int width, const char* text);

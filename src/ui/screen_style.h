@@ -32,6 +32,7 @@ struct ScreenStyle {
   int16_t font_kind = 1;
   EditFilter edit_filter = nullptr;
   int16_t literal_esc = 0;
+  int16_t first_key_replaces = 0;  // number fields: the first character typed replaces the value shown
   IdleHook idle_hook = nullptr;
 };
 

@@ -101,20 +101,22 @@ void show_empty_row(int row, int columns, bool end_mark) {
 void applyViewerLook(const char* title) {
   set_ui_font(2);
   ScreenStyle& s = screen_style;
-  s.line_height = 10;
-  s.title_height = 10;
+  // 12-pixel rows: the small font's capitals (9) and descenders (3) fit
+  // without touching the next row, as the title bar's labels do.
+  s.line_height = 12;
+  s.title_height = 12;
   s.frame_width = 8;
   s.margin = 1;
   s.title_text_color = 15;
   s.title_color = 4;
   s.text_color = 0;
   s.back_color = 15;
-  s.text_offset = -2;
+  s.text_offset = 0;
   WindowDef& w = window_table[kViewerWindow];
   w.left = 3;
   w.top = 2;
   w.right = 104;
-  w.bottom = 48;  // 45 rows of 10 pixels
+  w.bottom = 39;  // 36 rows of 12 pixels
   if (title) w.title = title;
 }
 
@@ -210,15 +212,13 @@ void viewTextFile(const char* path) {
   static char title[96];
   std::snprintf(title, sizeof title, " FILE: %s ", name.c_str());
   applyViewerLook(title);
-  screen_style.text_offset = -1;  // the title bar's labels sit one pixel higher
   window_open(kViewerWindow);
   window_tag(kViewerWindow, "UP/DN ARROWS", 0);
   window_tag(kViewerWindow, "PG UP/PG DN", 1);
-  screen_style.text_offset = -2;
   mouse_hide();
 
   const WindowDef& w = window_table[kViewerWindow];
-  const int rows = w.bottom - 1 - w.top;  // 45
+  const int rows = w.bottom - 1 - w.top;  // 36
   char line[kViewerLineChars + 1];
   int count = 1;
   bool waiting_box = false;

@@ -310,6 +310,9 @@ constexpr CopiesCase kCopiesCases[] = {
     {"key Enter\n", 1, false},             // the field starts as 01
     {"key Backspace x2\ntype 99\nkey Enter\n", 99, false},
     {"key Ctrl+Y\ntype 5\nkey Esc\n", 7, false},  // ESC: no change
+    {"type 3\nkey Enter\n", 3, false},             // the first digit replaces the 01 shown
+    {"type 12\nkey Enter\n", 12, false},
+    {"key End\ntype 5\nkey Enter\n", 1, false},   // after an editing key the field is full: 01
 };
 
 TEST_F(EntryScreens, CopiesTable) {
@@ -334,6 +337,64 @@ TEST_F(EntryScreens, CopiesTable) {
   script("key Ctrl+Y\ntype 2\nkey Enter\n");
   enterCopies();
   EXPECT_TRUE(panel_line_shows(2, "   TRAY & COPIES: MANUAL 2 COPIES"));
+}
+
+// [SECTION] typing and pasting ----------------------------------------------------------
+
+TEST_F(EntryScreens, AFullFieldRefusesWithATone) {
+  const unsigned before = plat::refusal_count();
+  script("type 123\nkey Enter\n");  // 12 fills the two places; 3 is refused
+  enterCopies();
+  EXPECT_EQ(copies, 12);
+  EXPECT_EQ(plat::refusal_count(), before + 1);
+}
+
+TEST_F(EntryScreens, PastedLinesFillTheFollowingAddressLines) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* lines[6];
+    unsigned tones;
+  } cases[] = {
+      // Several lines: the address pasted over goes below them.
+      {"three lines from line 1", "key Ctrl+Y\npaste Ann Lee\\n12 Oak Rd\\nSpringfield IL 62704\nkey Enter\nkey Enter\n",
+       {"Ann Lee", "12 Oak Rd", "Springfield IL 62704", "", "", ""}, 0},
+      {"CR LF, blank lines and blanks round lines", "key Ctrl+Y\npaste   Ann Lee  \r\\n\\n 12 Oak Rd\nkey Enter\nkey Enter\n",
+       {"Ann Lee", "12 Oak Rd", "", "", "", ""}, 0},
+      {"more lines than the address has: the rest left out",
+       "key Ctrl+Y\npaste 1\\n2\\n3\\n4\\n5\\n6\\n7\nkey Enter\n", {"1", "2", "3", "4", "5", "6"}, 0},
+      // One line: only the line pasted into changes (ESC ends the entry).
+      {"folded as typed text", "key Ctrl+Y\npaste \xE2\x80\x9C" "Ann\xE2\x80\x9D \xE2\x80\x94 Lee\xF0\x9F\x98\x80\nkey Esc\n",
+       {"\"Ann\" - Lee", "OLD LINE 2", "OLD LINE 3", "OLD LINE 4", "OLD LINE 5", "OLD LINE 6"}, 1},
+      {"a paste after text typed", "key Ctrl+Y\ntype Dr \npaste Ann\nkey Esc\n",
+       {"Dr Ann", "OLD LINE 2", "OLD LINE 3", "OLD LINE 4", "OLD LINE 5", "OLD LINE 6"}, 0},
+      {"a line too long is cut with a tone", "key Ctrl+Y\npaste 0123456789012345678901234567890123456789XYZ\nkey Esc\n",
+       {"012345678901234567890123456789012345678", "OLD LINE 2", "OLD LINE 3", "OLD LINE 4", "OLD LINE 5",
+        "OLD LINE 6"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill_address(setup.destAddress, "OLD");
+    const unsigned before = plat::refusal_count();
+    script(c.keys);
+    enterDestination();
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(setup.destAddress.line[i], c.lines[i]) << "line " << i + 1;
+    EXPECT_EQ(plat::refusal_count() - before, c.tones);
+    expect_left_clean();
+  }
+}
+
+TEST_F(EntryScreens, APasteIntoOneLineFieldJoinsItsLines) {
+  std::memset(setup.attentionLine, 0, sizeof setup.attentionLine);
+  script("key Ctrl+Y\npaste ATTN\\nSales\nkey Enter\n");
+  enterAttentionLine();
+  EXPECT_STREQ(setup.attentionLine, "ATTN Sales");
+  // No address entry is open: nothing waits for a following line.
+  std::memset(&setup.destAddress, 0, sizeof setup.destAddress);
+  script("type X\nkey Enter\nkey Enter\n");
+  enterDestination();
+  EXPECT_STREQ(setup.destAddress.line[0], "X");
+  EXPECT_STREQ(setup.destAddress.line[1], "");
 }
 
 // [SECTION] envelope size ----------------------------------------------------------------
@@ -369,6 +430,28 @@ TEST_F(EntryScreens, StockAndCustomSizes) {
   EXPECT_EQ(setup.envelopeWidth, 2850);
   EXPECT_TRUE(panel_line_shows(0, "   ENVELOPE SIZE: CUSTOM 6.125 x 9.500 "));
   expect_left_clean();
+
+  // Larger than the 8 1/2 x 11 page (8 7/8 by 11 7/8): kept, and what will
+  // not print is said until a key.
+  {
+    TempDir dir;
+    const std::string path = dir.file("oversize.png");
+    script("key M\nkey F\nkey H\nkey I\nkey H\nwait 1000\nshot " + path + "\nkey Space\n");
+    chooseEnvelopeSize();
+    EXPECT_GT(setup.envelopeHeight, 2550);
+    EXPECT_GT(setup.envelopeWidth, 3300);
+    Shot shot;
+    ASSERT_TRUE(read_shot(path, shot));
+    auto red_in_row = [&](int row) {
+      int n = 0;
+      for (int y = row * 18; y < row * 18 + 18; ++y)
+        for (int x = 0; x < plat::kScreenWidth; ++x) n += shot.at(x, y) == 4;
+      return n;
+    };
+    EXPECT_GT(red_in_row(10), 3000) << "the warning in row 10";
+    EXPECT_GT(red_in_row(12), 3000) << "what will not print in row 12";
+    expect_left_clean();
+  }
 
   // ESC in the size menu changes nothing, even on a damaged record.
   setup.envelopeSize = 99;
@@ -504,9 +587,39 @@ TEST_F(EntryScreens, BarcodeKindAndImbIds) {
   EXPECT_TRUE(panel_line_shows(10, " IMBCODES: LOWER RIGHT  - FIMCODES: NONE "));
   expect_left_clean();
 
-  // A five-digit mailer ID is refused (a key closes the notice): the file stays.
+  // Each field is checked as it is entered: a refused one is said at once
+  // (a key closes the notice) and asked again holding what was typed.
+  struct BadField {
+    const char* name;
+    const char* keys;  // after item 9
+    const char* mailer;
+    const char* service;
+    const char* barcode;
+    uint64_t serial;
+  } bad_fields[] = {
+      {"five-digit mailer ID, one digit added", "key Ctrl+Y\ntype 12345\nkey Enter\nkey Space\ntype 7\nkey Enter\n"
+       "key Enter\nkey Enter\nkey Enter\n", "123457", "270", "00", 500},
+      {"service type of two digits", "key Enter\nkey Ctrl+Y\ntype 27\nkey Enter\nkey Space\ntype 1\nkey Enter\n"
+       "key Enter\nkey Enter\n", "123457", "271", "00", 500},
+      {"barcode ID 05", "key Enter\nkey Enter\nkey Ctrl+Y\ntype 05\nkey Enter\nkey Space\nkey Backspace\ntype 4\n"
+       "key Enter\nkey Enter\n", "123457", "271", "04", 500},
+      {"serial with a letter", "key Enter\nkey Enter\nkey Enter\nkey Ctrl+Y\ntype 12X\nkey Enter\nkey Space\n"
+       "key Backspace\ntype 3\nkey Enter\n", "123457", "271", "04", 123},
+  };
+  for (const BadField& c : bad_fields) {
+    script(std::string("key 9\n") + c.keys + "key Esc\n");
+    chooseBarcode();
+    ASSERT_EQ(readImbSettings(imbSettingsPath(), stored), ImbFileStatus::Loaded) << c.name;
+    EXPECT_EQ(stored.slot[0].mailerId, c.mailer) << c.name;
+    EXPECT_EQ(stored.slot[0].serviceType, c.service) << c.name;
+    EXPECT_EQ(stored.slot[0].barcodeId, c.barcode) << c.name;
+    EXPECT_EQ(stored.slot[0].nextSerial, c.serial) << c.name;
+    expect_left_clean();
+  }
+
+  // ESC while a refused field is asked again changes nothing.
   const std::string before = readFile(imbSettingsPath());
-  script("key 9\nkey Ctrl+Y\ntype 12345\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Space\nkey Esc\n");
+  script("key 9\nkey Ctrl+Y\ntype 12345\nkey Enter\nkey Space\nkey Esc\nkey Esc\n");
   chooseBarcode();
   EXPECT_EQ(readFile(imbSettingsPath()), before);
   expect_left_clean();
@@ -515,7 +628,7 @@ TEST_F(EntryScreens, BarcodeKindAndImbIds) {
   chooseBarcode();
   ASSERT_EQ(readImbSettings(imbSettingsPath(), stored), ImbFileStatus::Loaded);
   EXPECT_FALSE(stored.slot[0].useImb);
-  EXPECT_EQ(stored.slot[0].mailerId, "123456") << "the IDs are kept for later";
+  EXPECT_EQ(stored.slot[0].mailerId, "123457") << "the IDs are kept for later";
   drawStatusPanel();
   EXPECT_TRUE(panel_line_shows(10, " BARCODES: LOWER RIGHT  - FIMCODES: NONE "));
   setProgramDir("");

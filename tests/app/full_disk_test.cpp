@@ -1,5 +1,5 @@
 // full_disk_test.cpp - every output of a command-line job on a full disk: the
-// printer file, pdf:FILE (its document and its spool), pdf:|PROGRAM's
+// printer file, pdf:FILE's document, pdf:|PROGRAM's
 // document and png: pages. The job fails with exit 1 and says the disk is
 // full; a file that was there stays as it was, and no temporary file is left.
 #include <gtest/gtest.h>
@@ -31,7 +31,6 @@ TEST(FullDisk, EveryOutputFailsTheJobAndLeavesItsFileAsItWas) {
   const Case cases[] = {
       {"printer file", "DISK/out.pcl", false, nullptr},
       {"pdf:FILE", "pdf:DISK/out.pdf", false, "out.pdf"},
-      {"pdf:FILE's spool", "pdf:HOME/out.pdf", true, nullptr},
       {"pdf:|PROGRAM", "pdf:|sh -c cat>HOME/piped.pdf", true, nullptr},
       {"png:PREFIX", "png:DISK/page", false, "page-001.png"},
   };
@@ -64,7 +63,6 @@ TEST(FullDisk, EveryOutputFailsTheJobAndLeavesItsFileAsItWas) {
       EXPECT_EQ(disk.leftovers({"out.pcl"}), "");
     } else {
       EXPECT_EQ(disk.leftovers({}), "");
-      EXPECT_FALSE(fileExists(home.file("out.pdf"))) << "a document from a spool that could not be written";
     }
   }
 }

@@ -130,4 +130,37 @@ TEST(ProgramStart, UnreadableScriptIsReported) {
   EXPECT_NE(r.err.find("brevix:"), std::string::npos) << r.err;
 }
 
+// [SECTION] Ctrl-Break ---------------------------------------------------------------
+
+// Ctrl-Break half-way through a screen gives back the main screen as a fresh
+// start shows it: nothing of the screen left, nothing stale around the menu.
+TEST(MainLoopBreak, CtrlBreakFromAnyScreenGivesACleanMainScreen) {
+  TempDir fresh_dir;
+  ASSERT_EQ(run_script(fresh_dir, "wait 100\nshot s.png\nkey Q\n").exit_code, 0);
+  Shot fresh;
+  ASSERT_TRUE(read_png(fresh_dir.file("s.png"), fresh));
+  struct Case {
+    const char* name;
+    const char* keys;  // into the screen the break leaves
+  } cases[] = {
+      {"copies prompt", "key N\ntype 4\n"},
+      {"destination entry", "key D\n"},
+      {"print menu", "key P\n"},
+      {"print preview", "key P\nkey V\n"},
+      {"menu two and its barcode menu", "key 2\nkey B\n"},
+      {"setup menu's description", "key S\nkey 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const RunResult r = run_script(dir, std::string(c.keys) + "wait 100\nkey Ctrl+Break\nwait 100\nshot s.png\nkey Q\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    Shot shot;
+    ASSERT_TRUE(read_png(dir.file("s.png"), shot));
+    int differing = 0;
+    for (size_t p = 0; p < shot.rgb.size() && p < fresh.rgb.size(); ++p) differing += shot.rgb[p] != fresh.rgb[p];
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 }  // namespace

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/setup_menu.h"
+#include "model/app_settings.h"
+#include "model/imb_settings.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -221,6 +223,33 @@ TEST_F(SetupMenuScreen, LoadingAnotherSetupSavesThisOneFirst) {
   EXPECT_EQ(tagList.count, 4);
 }
 
+// The barcode choice travels with a setup saved into another slot, and the
+// next start opens the slot saved last.
+TEST_F(SetupMenuScreen, SavingIntoAnotherSlotTakesTheImbSettingsAndTheStart) {
+  ImbSettings imb;
+  imb.slot[0] = {true, "00", "270", "123456", 1001};
+  ASSERT_TRUE(writeImbSettings(imbSettingsPath(), imb));
+  script("key 2\nkey Ctrl+Y\ntype OFFICE\nkey Enter\nkey b\n");
+  setupMenu();
+  ASSERT_EQ(currentSetup, 1);
+  ImbSettings after;
+  ASSERT_EQ(readImbSettings(imbSettingsPath(), after), ImbFileStatus::Loaded);
+  EXPECT_TRUE(after.slot[1].useImb);
+  EXPECT_EQ(after.slot[1].mailerId, "123456");
+  EXPECT_EQ(after.slot[1].serviceType, "270");
+  EXPECT_EQ(after.slot[1].nextSerial, 1001u);
+  EXPECT_TRUE(after.slot[0].useImb) << "the slot saved from keeps its own";
+  EXPECT_FALSE(after.slot[2].useImb);
+
+  // A new start (the settings read afresh) is on slot B.
+  reloadAppSettings();
+  currentSetup = 0;
+  openSetupStore();
+  EXPECT_EQ(currentSetup, 1);
+  EXPECT_STREQ(setup.attentionLine, "SLOT 0") << "slot B holds what was saved from A";
+  EXPECT_EQ(std::string(setupDescription[1]), "OFFICE");
+}
+
 // A slot recalled from the menu goes through the same checks as the start
 // slot at start-up: values out of range come back as their defaults.
 TEST_F(SetupMenuScreen, ARecalledSlotIsRepairedAsTheStartSlotIs) {
@@ -266,12 +295,16 @@ TEST_F(SetupMenuScreen, SaveWithDescription) {
       {"new name into slot E", "key 2\nkey Ctrl+Y\ntype KITCHEN TABLE\nkey Enter\nkey e\n", 4, "KITCHEN TABLE"},
       {"name cut at 23", "key 2\nkey Ctrl+Y\ntype ABCDEFGHIJKLMNOPQRSTUVWXYZ\nkey Enter\nkey Enter\n", 0,
        "ABCDEFGHIJKLMNOPQRSTUVW"},
+      {"typing adds to the description, its blanks trimmed", "key 2\ntype  B\nkey Enter\nkey Enter\n", 0,
+       "DEFAULT SETUP 01 B"},
       {"empty name", "key 2\nkey Ctrl+Y\nkey Enter\n", -1, nullptr},
       {"ESC in the editor", "key 2\ntype X\nkey Esc\n", -1, nullptr},
       {"ESC in the list", "key 2\nkey Ctrl+Y\ntype OFFICE\nkey Enter\nkey Esc\n", -1, nullptr},
   };
   for (const Case& c : cases) {
     writeBytes(dirs_.store(), before);
+    std::filesystem::remove(dirs_.prog() + "/BRX.CFG");  // the slot saved last
+    reloadAppSettings();
     openSetupStore();
     std::snprintf(setup.attentionLine, sizeof setup.attentionLine, "EDITED");
     script(c.keys);

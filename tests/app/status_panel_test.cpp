@@ -71,7 +71,7 @@ TEST_F(StatusPanel, DefaultSetupShowsTwelveLinesAndTheirZone) {
   EXPECT_EQ(z.y1, 42);
   EXPECT_EQ(z.y2, 42 + 12 * 14 - 1);
   // Below the last line lies the desktop, not a label's grey field.
-  EXPECT_EQ(uitest::count_colour(kPanelLeft, 42 + 12 * 14, 637, 321, label_colours[2]), 0);
+  EXPECT_EQ(uitest::count_colour(kPanelLeft, 42 + 12 * 14, 637, 307, label_colours[2]), 0);
   EXPECT_EQ(plat::get_pixel(kPanelLeft + 25, 42 + 10 * 14 + 5), label_colours[2]);
   // The toolkit is left as it was found.
   EXPECT_EQ(screen_style.font_kind, 4);
@@ -91,7 +91,7 @@ TEST_F(StatusPanel, DefaultSetupShowsTwelveLinesAndTheirZone) {
   EXPECT_EQ(portLine(0).rfind("LPT1 -> ", 0), 0u);
 }
 
-TEST_F(StatusPanel, AllOptionalLinesFillRowsThreeToTwentyTwo) {
+TEST_F(StatusPanel, AllOptionalLinesFillRowsThreeToTwentyOne) {
   std::strcpy(setup.attentionLine, "ATTN: ACCOUNTS PAYABLE");
   setup.spacingReturnTop = 120;
   setup.spacingDestNext = 80;
@@ -100,14 +100,14 @@ TEST_F(StatusPanel, AllOptionalLinesFillRowsThreeToTwentyTwo) {
   std::strcpy(setupDescription[19], "LAST SLOT");
   drawStatusPanel();
   std::vector<int> all;
-  for (int c = 0; c <= 19; ++c) all.push_back(c);
+  // The port's line gives way to the others when the panel is full.
+  for (int c = 0; c <= 18; ++c) all.push_back(c);
   EXPECT_EQ(codes(), all);
-  EXPECT_EQ(zone_table[15].y2, 321);  // the last row's bottom is the panel's
+  EXPECT_EQ(zone_table[15].y2, 307);  // the last row's bottom is the panel's
   EXPECT_TRUE(line_shows(10, "ATTN: ACCOUNTS PAYABLE"));
   EXPECT_TRUE(line_shows(11, "RETURN INTERLINE: 120 and 100 PERCENT "));
   EXPECT_TRUE(line_shows(12, "  DEST INTERLINE: 100 and 80 PERCENT "));
   EXPECT_TRUE(line_shows(18, "SETUP NUMBER 20 : LAST SLOT              "));
-  EXPECT_TRUE(line_shows(19, portLine(0).substr(0, 39)));
 }
 
 struct LineCase {
@@ -145,6 +145,11 @@ std::vector<LineCase> line_cases() {
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 17, 19},
        11,
        " .PCX PICTURE 2 : LOGO.PCX               "},
+      {"a long picture path shows its file name",
+       [] { std::strcpy(setup.pictureFile[0], "/home/ann/pictures/company/LOGO.PCX"); },
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 19},
+       11,
+       " .PCX PICTURE 1 : ...res/company/LOGO.PCX"},
       {"custom size", [] { setup.envelopeSize = kCustomSize; }, kDefaultCodes, 0,
        "   ENVELOPE SIZE: CUSTOM 4.125 x 9.500 "},
       {"LAN, LPT3, tray and feed",
@@ -246,7 +251,8 @@ TEST_F(StatusPanel, DamagedRecordShowsWithoutReadingPastItsFields) {
   EXPECT_TRUE(line_shows(8, "  MAIL LIST FILE: " + std::string(12, 'M')));
   EXPECT_TRUE(line_shows(10, std::string(39, 'A')));
   EXPECT_TRUE(line_shows(11, " BARCODES: LOWER RIGHT  - FIMCODES: YES"));
-  EXPECT_TRUE(line_shows(12, " .PCX PICTURE 1 : " + std::string(23, 'P')));
+  EXPECT_TRUE(line_shows(12, " .PCX PICTURE 1 : ..." + std::string(20, 'P')))
+      << "shortened from the left";
 
   setup.envelopeSize = kCustomSize;
   setup.customHeightInches = 30;

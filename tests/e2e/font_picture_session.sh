@@ -75,9 +75,11 @@ no_selector="e2e_has_at_most 100 72 460 86 $GREEN 2000"
 editor="e2e_has_at_least 30 200 600 300 $WHITE 45000"           # the envelope to scale
 
 # The PCX box of the #10 layout editor (d = 48: one pixel is 4.8 dots) and
-# the drag: 100 pixels right, 80 down.
-box_x=60 box_y=87 drag_dx=100 drag_dy=80 divisor=48
-new_left=144 new_top=160  # the box's top left corner after the drag
+# the drag: 100 pixels right, 80 down. A new picture starts where it covers
+# nothing: at (1000, 50) dots, right of the return address, its box's top
+# left corner at (232, 70).
+box_x=240 box_y=76 drag_dx=100 drag_dy=80 divisor=48
+new_left=332 new_top=150  # the box's top left corner after the drag
 outline_at_new="e2e_has_at_most $new_left $new_top $((new_left + 46)) $new_top $WHITE 30"
 box_at_new="e2e_has_at_least $((new_left + 2)) $((new_top + 2)) $((new_left + 14)) $((new_top + 12)) $BLUE 10"
 no_box_at_new="e2e_has_at_most $((new_left + 2)) $((new_top + 2)) $((new_left + 14)) $((new_top + 12)) $BLUE 0"

@@ -132,8 +132,9 @@ expect "record 2, untagged" 3000 $browser -- not_first -- $untagged
 e2e_keys Escape
 expect "main menu after the browser" 5000 $(main_on 4)
 
-# Print the tagged records: the summary, Y, two envelopes with a pause
-# after each, then the main menu again.
+# Print the tagged records: the summary, Y, two envelopes one after the
+# other (a file takes them without the hand-feed pause), then the main menu
+# again.
 e2e_keys p
 expect "print menu for the tagged job" 3000 $print_menu
 e2e_keys t

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "model/job_values.h"
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "print/compose.h"
 #include "print/pcx.h"
 #include "support/run_brevix.h"
 #include "support/temp_dir.h"
@@ -241,6 +243,35 @@ TEST_F(LayoutEditor, SmallPicturesGetTheLeastSizeAndLowOnesAreLifted) {
       " " + std::to_string(y) + "\nrelease\nkey Esc\n");
   EXPECT_EQ(setup.pictureOffset[1].x, 2448);
   EXPECT_EQ(setup.pictureOffset[1].y, 1230);
+}
+
+// A new picture is put where it covers none of the other items; one too
+// large for any free place is left where it was.
+TEST_F(LayoutEditor, ANewPictureIsPlacedWhereItCoversNothing) {
+  computeGeometry();
+  usePicture(0, 150, 40, 100, 100);  // 320 dots wide, 150 tall: over the return address at first
+  ASSERT_TRUE(placeNewPicture(0));
+  computeSlotMetrics();
+  measurePicture(0);
+  const Point16 at = setup.pictureOffset[0];
+  const int returnHeight = slotMetrics[kReturnTop].lineHeight + 5 * slotMetrics[kReturnNext].lineHeight;
+  const bool clearOfReturn = at.x >= setup.returnOffset.x + 3 * returnHeight || at.y >= setup.returnOffset.y + returnHeight ||
+                             at.x + pictureSize[0].dots <= setup.returnOffset.x || at.y + pictureSize[0].rows <= setup.returnOffset.y;
+  EXPECT_TRUE(clearOfReturn) << at.x << "," << at.y;
+  EXPECT_LE(at.x + pictureSize[0].dots, geometry.width);
+  EXPECT_LE(at.y + pictureSize[0].rows, geometry.height);
+
+  usePicture(1, 2000, 300, 7, 9);  // taller than the envelope
+  EXPECT_FALSE(placeNewPicture(1));
+  EXPECT_EQ(setup.pictureOffset[1].x, 7);
+  EXPECT_EQ(setup.pictureOffset[1].y, 9);
+}
+
+// The screen says how to leave it.
+TEST_F(LayoutEditor, TheScreenSaysHowToLeave) {
+  run("key Esc\n");
+  const int lh = screen_style.line_height;
+  EXPECT_GT(uitest::count_colour(0, 24 * lh, 639, 25 * lh - 1, 2), 3000) << "the green hint line in row 24";
 }
 
 TEST_F(LayoutEditor, KeysClicksBesideTheBoxesAndTheRightButton) {

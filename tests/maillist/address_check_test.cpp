@@ -98,7 +98,9 @@ TEST(AddressCheckCommand, OneFaultOfEachKindGivesExactlyThoseFindings) {
   ASSERT_EQ(got.size(), expected.size()) << r.out;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(got[i].first, expected[i].first) << r.out;
-    if (*expected[i].second.c_str()) EXPECT_EQ(got[i].second, expected[i].second);
+    if (*expected[i].second.c_str()) {
+      EXPECT_EQ(got[i].second, expected[i].second);
+    }
   }
   EXPECT_EQ(got[8].second.find("the line prints "), 0u) << got[8].second;
   EXPECT_NE(got[8].second.find(" in wide; the destination block has "), std::string::npos);

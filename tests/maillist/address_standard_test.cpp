@@ -80,7 +80,9 @@ TEST(AddressStandard, EverySuffixFormBecomesItsAbbreviation) {
     // stays itself (MDW is MEADOW's; PARK and PKWY likewise).
     const std::string expected = tables().suffix.at(row[1]);
     EXPECT_EQ(postal::standardDeliveryLine(tables(), "12 Elm " + row[1]), "12 ELM " + expected) << row[1];
-    if (expected != row[2]) EXPECT_TRUE(tables().suffix.at(row[2]) == row[2]) << row[1];
+    if (expected != row[2]) {
+      EXPECT_TRUE(tables().suffix.at(row[2]) == row[2]) << row[1];
+    }
   }
   EXPECT_EQ(tables().suffix.at("MDW"), "MDW");
   EXPECT_EQ(tables().suffix.at("MEADOWS"), "MDWS");

@@ -17,6 +17,7 @@
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "resources/browser_buttons.h"
+#include "support/shot_reader.h"
 #include "support/temp_dir.h"
 #include "ui/screen.h"
 #include "ui/uicore_fixture.h"
@@ -217,6 +218,18 @@ TEST_F(BrowserTest, AListWithoutRecordsIsNotBrowsed) {
   browse("");
   EXPECT_TRUE(shown.empty());
   EXPECT_FALSE(mailListOpen());
+  EXPECT_EQ(notices, (std::vector<std::string>{" MAIL LIST FILE IS EMPTY - ADD A NAME "}));
+}
+
+// A file that is no mail list is said to be one (by its help topic, or
+// the notice without it), never called an empty list.
+TEST_F(BrowserTest, AFileThatIsNoListIsNotCalledEmpty) {
+  mailListHooks.help = nullptr;
+  writeList("Name,Street\r\nAnn Lee,12 Oak Rd\r\n");
+  browse("");
+  EXPECT_TRUE(shown.empty());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("IS NOT A MAIL LIST FILE"), std::string::npos) << notices[0];
 }
 
 TEST_F(BrowserTest, DeletingTheOnlyRecordLeavesOneSeparatorLine) {
@@ -359,6 +372,43 @@ TEST_F(BrowserTest, TheButtonsAreDrawnAndATaggedRecordShowsRed) {
   EXPECT_EQ(res::button_pixel(2, 6, 6), 8);
   EXPECT_EQ(res::button_pixel(5, 6, 6), 0);
   EXPECT_EQ(res::button_pixel(6, 0, 0), -1);
+}
+
+TEST_F(BrowserTest, ShiftTabClearsEveryTagAfterAQuestion) {
+  writeList(listOf(numbered(4)));
+  struct Case {
+    const char* answer;
+    int left;  // tags afterwards
+  } cases[] = {{"key n\n", 3}, {"key Esc\n", 3}, {"key y\n", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    clearTags();
+    browse(std::string("key Tab\nkey Down\nkey Tab\nkey Down\nkey Tab\nkey Shift+Tab\n") + c.answer + "key Esc\n");
+    EXPECT_EQ(tagList.count, c.left);
+    EXPECT_EQ(msg_count, 0);
+  }
+  // With nothing tagged it says so and asks nothing.
+  clearTags();
+  browse("key Shift+Tab\nkey Space\nkey Esc\n");  // a key takes the notice away
+  EXPECT_EQ(tagList.count, 0);
+}
+
+// The status box of an untagged record covers every pixel the wider box of
+// a tagged one drew: tagging and untagging leaves the screen as it was, no
+// frame edge beside the box. The other search option is light grey on red.
+TEST_F(BrowserTest, TheRecordBoxLeavesNoStalePixelsAndTheOptionsAreLegible) {
+  writeList(listOf(numbered(3)));
+  TempDir shots_dir;
+  const std::string before = shots_dir.file("before.png"), after = shots_dir.file("after.png");
+  browse("shot " + before + "\nkey Tab\nkey Tab\nwait 2100\nshot " + after + "\nkey Esc\n");
+  const std::vector<uint8_t> a = shots::read(before), b = shots::read(after);
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  int changed = 0;
+  for (size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
+  EXPECT_EQ(changed, 0) << "pixels left by the tagged record's box";
+  const int options_top = 20 * screen_style.line_height, options_bottom = options_top + 3 * screen_style.line_height;
+  EXPECT_GT(shots::count(b, 0, options_top, 320, options_bottom, 7), 50) << "the other option in light grey";
 }
 
 }  // namespace

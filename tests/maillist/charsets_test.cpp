@@ -39,6 +39,7 @@ static constexpr CharsetCase kCases[] = {
     {"GBK", "Name,Street,City\r\n李娜,南京东路100号,上海市黄浦区\r\n"},               // GBK, read as GB18030
     {"BIG5", "Name,Street,City\r\n陳大文,重慶南路一段122號,台北市中正區\r\n"},        // traditional
     {"WINDOWS-1252", "Name,Street,City\r\nJürgen Müller,Straße 5,Köln\r\n"},        // Western
+    {"WINDOWS-1252", "Name,Company\r\nAnn Lee,“Quay”Works\r\n"},  // curly quotes only: valid Shift_JIS too
 };
 
 TEST(Charsets, EachSetIsRecognisedByItsText) {
@@ -59,25 +60,16 @@ TEST(Charsets, Utf16WithoutAByteOrderMark) {
   EXPECT_EQ(addr::utf16WithoutMark("Name,Street\r\nAnn,1 St\r\n"), "");
 }
 
-using listtest::dest;
-using listtest::ListTest;
 
-class CharsetImportTest : public ListTest {
+class CharsetImportTest : public listtest::ImportingTest {
  protected:
+  // The first record a file gives a new list.
   std::vector<std::string> firstRecord(const std::string& bytes) {
-    std::vector<addr::Contact> contacts;
-    std::string error;
-    counts = {};
     std::remove(listFile().c_str());
-    if (!addr::readAddressFile(bytes, contacts, error) ||
-        !addr::importIntoList(listFile(), contacts, false, counts, error))
-      ADD_FAILURE() << error;
-    openMailListQuietly();
-    readRecord(1);
-    closeMailList();
-    return dest();
+    EXPECT_EQ(import(bytes), "");
+    const listtest::Records all = records();
+    return all.empty() ? std::vector<std::string>{} : all[0];
   }
-  addr::ImportCounts counts;
 };
 
 TEST_F(CharsetImportTest, DeclaredCharsetsOfVCardsAreRead) {

@@ -9,29 +9,16 @@
 
 namespace {
 
-using listtest::dest;
-using listtest::ListTest;
-using Records = std::vector<std::vector<std::string>>;
+using listtest::Records;
 
-class ExportColumnsTest : public ListTest {
+class ExportColumnsTest : public listtest::ImportingTest {
  protected:
-  Records import(const std::string& csv) {
-    std::vector<addr::Contact> contacts;
-    std::string error;
-    addr::ImportCounts counts;
+  // The records a file gives a new list.
+  Records columns(const std::string& csv) {
     std::remove(listFile().c_str());
-    if (!addr::readAddressFile(csv, contacts, error, &note) ||
-        !addr::importIntoList(listFile(), contacts, false, counts, error)) {
-      ADD_FAILURE() << error;
-      return {};
-    }
-    Records out;
-    openMailListQuietly();
-    while (readNextRecord()) out.push_back(dest());
-    closeMailList();
-    return out;
+    EXPECT_EQ(import(csv), "");
+    return records();
   }
-  std::string note;
 };
 
 struct ColumnsCase {
@@ -85,17 +72,17 @@ TEST_F(ExportColumnsTest, EachExportGivesItsAddresses) {
        "Marie;Curie;;11 rue Pierre et Marie Curie;75005;Paris;France\n",
        {{"Marie Curie", "11 rue Pierre et Marie Curie", "75005 Paris", "FRANCE"}}},
   };
-  for (const ColumnsCase& c : kCases) EXPECT_EQ(import(c.csv), c.records) << c.what;
+  for (const ColumnsCase& c : kCases) EXPECT_EQ(columns(c.csv), c.records) << c.what;
 }
 
 TEST_F(ExportColumnsTest, AmbiguousColumnsSayWhichWasTaken) {
-  EXPECT_EQ(import("Name,City,Town,Street\nAnn,Salem,Bend,1 Elm St\n"),
+  EXPECT_EQ(columns("Name,City,Town,Street\nAnn,Salem,Bend,1 Elm St\n"),
             (Records{{"Ann", "1 Elm St", "Salem"}}));
   EXPECT_EQ(note, "\"City\" and \"Town\" both hold the city: \"City\" was taken");
-  import("Name,Street,City\nAnn,1 Elm St,Salem\n");
+  columns("Name,Street,City\nAnn,1 Elm St,Salem\n");
   EXPECT_EQ(note, "");
   // A shop's joined street beside its separate lines is no ambiguity.
-  import("Billing Name,Billing Street,Billing Address1,Billing City\nAnn,\"1 Elm, 2\",1 Elm,Salem\n");
+  columns("Billing Name,Billing Street,Billing Address1,Billing City\nAnn,\"1 Elm, 2\",1 Elm,Salem\n");
   EXPECT_EQ(note, "");
 }
 

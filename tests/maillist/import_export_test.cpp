@@ -17,31 +17,8 @@ namespace {
 using listtest::dest;
 using listtest::ListTest;
 using listtest::setDest;
-using Records = std::vector<std::vector<std::string>>;
-
-class ImportTest : public ListTest {
- protected:
-  // Imports a file's bytes into BRX.ML; the error (empty when it worked).
-  std::string import(const std::string& bytes, bool alphabetical = false) {
-    counts = {};
-    std::vector<addr::Contact> contacts;
-    std::string error;
-    if (addr::readAddressFile(bytes, contacts, error))
-      addr::importIntoList(listFile(), contacts, alphabetical, counts, error);
-    return error;
-  }
-  // The records of a list as the mail list reader reads them.
-  Records records(const char* name = "BRX.ML") {
-    std::memset(setup.mailListName, 0, sizeof setup.mailListName);
-    std::strcpy(setup.mailListName, name);
-    Records out;
-    openMailListQuietly();
-    while (readNextRecord()) out.push_back(dest());
-    closeMailList();
-    return out;
-  }
-  addr::ImportCounts counts;
-};
+using listtest::Records;
+using ImportTest = listtest::ImportingTest;
 
 // [SECTION] the shapes of common exports -------------------------------------------
 
@@ -197,7 +174,7 @@ TEST_F(ImportTest, ExportThenImportGivesTheSameRecords) {
 
 TEST_F(ImportTest, ExportWritesLineColumnsAndVCard40) {
   writeList("*\r\n*\r\nRen\x82" "e \"R\" Roe\r\n5 Elm St, Apt 2\r\nSalem, OR 97301\r\n*\r\n*\r\nKai\r\n"
-            "1 Rue X\r\n75001 Paris\r\nFrance");
+            "1 Rue X\r\n75001 Paris\r\nFrance\r\n*\r\n*\r\nAl Poe\r\n9 Oak Rd\r\nAnytown, ST 12345-6789");
   std::vector<addr::ListRecord> rs;
   int empty = 0;
   std::string error;
@@ -205,13 +182,16 @@ TEST_F(ImportTest, ExportWritesLineColumnsAndVCard40) {
   EXPECT_EQ(addr::recordsToCsv(rs, ','),
             "Line 1,Line 2,Line 3,Line 4,Line 5,Line 6\r\n"
             "\"Ren\xC3\xA9" "e \"\"R\"\" Roe\",\"5 Elm St, Apt 2\",\"Salem, OR 97301\",,,\r\n"
-            "Kai,1 Rue X,75001 Paris,France,,\r\n");
+            "Kai,1 Rue X,75001 Paris,France,,\r\n"
+            "Al Poe,9 Oak Rd,\"Anytown, ST 12345-6789\",,,\r\n");
   EXPECT_EQ(addr::recordsToVCard(rs),
             "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ren\xC3\xA9" "e \"R\" Roe\r\n"
             "ADR:;;5 Elm St\\, Apt 2;Salem;OR;97301;\r\nEND:VCARD\r\n"
             "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kai\r\n"
             "ADR;LABEL=\"1 Rue X\\n75001 Paris\\nFrance\":;;1 Rue X\\n75001 Paris\\nFrance;;;;\r\n"
-            "END:VCARD\r\n");
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Al Poe\r\n"
+            "ADR:;;9 Oak Rd;Anytown;ST;12345-6789;\r\nEND:VCARD\r\n");
 }
 
 // [SECTION] text ------------------------------------------------------------------------

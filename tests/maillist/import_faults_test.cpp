@@ -14,28 +14,8 @@
 
 namespace {
 
-using listtest::dest;
-using listtest::ListTest;
 
-class ImportFaultTest : public ListTest {
- protected:
-  std::string import(const std::string& bytes, bool keep = false) {
-    counts = {};
-    std::vector<addr::Contact> contacts;
-    std::string error;
-    if (addr::readAddressFile(bytes, contacts, error))
-      addr::importIntoList(listFile(), contacts, false, counts, error, keep);
-    return error;
-  }
-  std::vector<std::vector<std::string>> records() {
-    std::vector<std::vector<std::string>> out;
-    openMailListQuietly();
-    while (readNextRecord()) out.push_back(dest());
-    closeMailList();
-    return out;
-  }
-  addr::ImportCounts counts;
-};
+using ImportFaultTest = listtest::ImportingTest;
 
 // 1,000 rows, row n holding "Name n" at "n Main St".
 std::string thousandRows(int brokenRow, const std::string& broken) {
@@ -111,7 +91,7 @@ TEST_F(ImportFaultTest, ContactsWithoutAPostalAddressAreSkippedAndCounted) {
   EXPECT_EQ(counts.noAddress, 1);
   // Asked for, they come in.
   std::remove(listFile().c_str());
-  ASSERT_EQ(import(vcf, true), "");
+  ASSERT_EQ(import(vcf, false, true), "");
   EXPECT_EQ(records().size(), 2u);
   EXPECT_EQ(counts.noAddress, 0);
 }
@@ -195,7 +175,7 @@ TEST(ImportCommandFaults, AReadOnlyExportFileIsLeftAlone) {
   ASSERT_EQ(chmod(dir.file("out.csv").c_str(), 0444), 0);
   const RunResult r = run_brevix(dir, {"--export", "a.ml", "--to", "out.csv"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("out.csv is read-only; it was not changed"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "brevix: out.csv: the file is read-only; it was not changed\n");
   EXPECT_EQ(readFile(dir.file("out.csv")), "mine\n");
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "maillist/address_import.h"
 #include "maillist/country_table.h"
 #include "maillist/mail_list.h"
 #include "model/job_values.h"
@@ -78,6 +79,34 @@ class ListTest : public ::testing::Test {
   std::string list() const { return readFile(listFile()); }
   std::vector<std::string> leftoverTemps() const { return listtest::leftoverTemps(dir.path()); }
   TempDir dir;
+};
+
+using Records = std::vector<std::vector<std::string>>;
+
+// Imports through the file readers and importIntoList, as the program does.
+class ImportingTest : public ListTest {
+ protected:
+  // Imports a file's bytes into BRX.ML; the error (empty when it worked).
+  std::string import(const std::string& bytes, bool alphabetical = false, bool keepWithoutAddress = false) {
+    counts = {};
+    std::vector<addr::Contact> contacts;
+    std::string error;
+    if (addr::readAddressFile(bytes, contacts, error, &note))
+      addr::importIntoList(listFile(), contacts, alphabetical, counts, error, keepWithoutAddress);
+    return error;
+  }
+  // The records of a list as the mail list reader reads them.
+  Records records(const char* name = "BRX.ML") {
+    std::memset(setup.mailListName, 0, sizeof setup.mailListName);
+    std::strcpy(setup.mailListName, name);
+    Records out;
+    openMailListQuietly();
+    while (readNextRecord()) out.push_back(dest());
+    closeMailList();
+    return out;
+  }
+  addr::ImportCounts counts;
+  std::string note;  // what the reader had to choose
 };
 
 }  // namespace listtest

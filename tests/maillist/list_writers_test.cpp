@@ -4,7 +4,6 @@
 // owner, group and mode of a rewritten list; an append on a full disk; and a
 // list edited by another program while a delete copies it.
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +16,11 @@
 #include <vector>
 
 #include "list_fixture.h"
+#include "maillist/address_export.h"
 #include "maillist/address_import.h"
 #include "maillist/list_lock.h"
 #include "maillist/mail_list_internal.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -107,6 +108,41 @@ TEST_F(ListTest, SixteenConcurrentImportsIntoOneDirectoryLoseNothing) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(recordsOf(name.c_str()), want) << name;
   }
+  EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
+}
+
+TEST_F(ListTest, SixteenConcurrentCommandLineImportsIntoOneDirectory) {
+  // The program itself, as scripts run it: 16 imports at once, 12 into lists
+  // of their own and 4 into one shared list.
+  const std::string exe = std::string(BREVIX_BINARY_DIR) + "/brevix";
+  std::vector<pid_t> pids;
+  std::vector<std::string> lists;
+  for (int i = 0; i < 16; ++i) {
+    const std::string who = "Job" + std::to_string(i);
+    std::string csv = "Name,Street,City,State,ZIP\n";
+    for (const addr::Contact& c : contactsOf(who, 400))
+      csv += c.name + "," + c.street[0] + "," + c.city + "," + c.state + "," + c.zip + "\n";
+    std::ofstream(dir.file(who + ".csv")) << csv;
+    lists.push_back(i < 12 ? who + ".ML" : "SHARED.ML");
+    const std::string csvPath = dir.file(who + ".csv"), list = dir.file(lists.back());
+    pids.push_back(spawn([&, csvPath, list] {
+      if (!freopen("/dev/null", "w", stderr)) return 126;
+      execl(exe.c_str(), exe.c_str(), "--import", csvPath.c_str(), "--into", list.c_str(), nullptr);
+      return 127;
+    }));
+  }
+  std::map<std::string, std::vector<Record>> want;
+  for (int i = 0; i < 16; ++i) {
+    const int code = outcomeOf(pids[i]);
+    ASSERT_TRUE(code == 0 || (i >= 12 && code == 1)) << i << " exit " << code;
+    if (code != 0) continue;  // refused: another import held the shared list too long
+    for (const addr::Contact& c : contactsOf("Job" + std::to_string(i), 400)) want[lists[i]].push_back(recordOf(c));
+  }
+  for (auto& [list, records] : want) {
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(recordsOf(list.c_str()), records) << list;
+  }
+  EXPECT_EQ(want.size(), 13u) << "every own list, and the shared one";
   EXPECT_EQ(leftoverTemps(), std::vector<std::string>{});
 }
 
@@ -217,7 +253,7 @@ TEST_F(ListTest, TheBusyMessageSaysAnotherProgramIsChangingTheList) {
     std::string e;
     addr::ImportCounts c;
     const bool ok = addr::importIntoList(listFile(), contactsOf("X", 1), false, c, e);
-    return !ok && e == "another program is changing " + listFile() + "; try again when it has finished" ? 0 : 1;
+    return !ok && e == "another program is changing the list; try again when it has finished" ? 0 : 1;
   });
   EXPECT_EQ(outcomeOf(pid), 0);
   maillist_detail::listLockWaitMs = wait;
@@ -234,7 +270,7 @@ TEST_F(ListTest, AReadOnlyListIsRefusedByEveryWriter) {
   addr::ImportCounts counts;
   std::string error;
   EXPECT_FALSE(addr::importIntoList(listFile(), contactsOf("X", 2), false, counts, error));
-  EXPECT_EQ(error, listFile() + " is read-only; it was not changed");
+  EXPECT_EQ(error, "the list is read-only");
   setDest({"Bob"});
   EXPECT_EQ(appendRecord(), ListResult::ReadOnly);
   EXPECT_EQ(insertRecordAlphabetically(), ListResult::ReadOnly);
@@ -313,34 +349,34 @@ TEST_F(ListTest, ARewrittenListKeepsItsOwnerGroupAndMode) {
 // [SECTION] faults during a change -------------------------------------------------------
 
 TEST_F(ListTest, AnAppendOnAFullDiskLeavesTheListAsItWas) {
-  if (geteuid() != 0) GTEST_SKIP() << "a small tmpfs for a full disk needs root";
-  const std::string mnt = dir.file("disk");
-  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
-  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
-  setProgramDir(mnt + "/");
-  // A list a few bytes short of its 4 KB page, then filler up to full: the
+  SmallDisk disk;
+  if (!disk.available()) GTEST_SKIP() << SmallDisk::skipReason();
+  setProgramDir(disk.path() + "/");
+  // A list a few bytes short of its 4 KB page, then the disk filled: the
   // append needs a page the disk does not have.
   std::string start = "*\r\n*\r\nAnn Lee\r\n1 Main St";
   while (start.size() < 4080) start += "\r\n*\r\n*\r\nAnn Lee";
-  std::ofstream(mnt + "/BRX.ML", std::ios::binary) << start;
-  {
-    std::ofstream fill(mnt + "/FILL", std::ios::binary);
-    const std::string page(4096, 'x');
-    for (int i = 0; i < 16 && fill; ++i) fill << page << std::flush;
-  }
+  std::ofstream(disk.file("BRX.ML"), std::ios::binary) << start;
+  std::ofstream(disk.file("out.csv")) << "old\n";
+  disk.fill();
   setDest({"Bob Roe", "A very long street line to need a new block", "Elsewhere"});
   EXPECT_EQ(appendRecord(), ListResult::CannotWrite);
-  EXPECT_EQ(readFile(mnt + "/BRX.ML"), start);
+  EXPECT_EQ(readFile(disk.file("BRX.ML")), start);
   EXPECT_EQ(listtest::notices.back(), " CANNOT CREATE DATABASE FILE! DISK FULL? ");
   // A rewrite on the full disk fails the same way, leaving no temporary file.
   addr::ImportCounts counts;
   std::string error;
-  EXPECT_FALSE(addr::importIntoList(mnt + "/BRX.ML", contactsOf("X", 50), false, counts, error));
+  EXPECT_FALSE(addr::importIntoList(disk.file("BRX.ML"), contactsOf("X", 50), false, counts, error));
   EXPECT_NE(error.find("the disk is full"), std::string::npos) << error;
-  EXPECT_EQ(readFile(mnt + "/BRX.ML"), start);
-  EXPECT_EQ(listtest::leftoverTemps(mnt), std::vector<std::string>{});
+  EXPECT_EQ(readFile(disk.file("BRX.ML")), start);
+  // An export there leaves the old export as it was.
+  int exported = 0, empty = 0;
+  EXPECT_FALSE(addr::exportList(disk.file("BRX.ML"), disk.file("out.csv"), addr::ExportFormat::Csv, exported,
+                                empty, error));
+  EXPECT_NE(error.find("the disk is full"), std::string::npos) << error;
+  EXPECT_EQ(readFile(disk.file("out.csv")), "old\n");
+  EXPECT_EQ(disk.leftovers({"BRX.ML", "out.csv"}), "");
   setProgramDir(dir.path());
-  EXPECT_EQ(umount(mnt.c_str()), 0);
 }
 
 // Another program's edit while a delete copies the list.

@@ -199,6 +199,19 @@ TEST_F(ListTest, LetterSearchCyclesAndEachLetterKeepsItsCursor) {
   EXPECT_EQ(letterSearch('S'), 2);
 }
 
+TEST_F(ListTest, LetterSearchReachesTheLastRecordWhenItMatches) {
+  // Key letter H at record 12 (the last) only beside record 1's "Hal".
+  std::string file = "*\r\n*\r\nHal Doe\r\n1 Fake St";
+  for (int i = 2; i <= 11; ++i) file += "*\r\n*\r\nBo" + std::to_string(i) + " Doe\r\n1 Fake St";
+  file += "*\r\n*\r\nHank Doe\r\n1 Fake St";
+  writeList(file);
+  setup.searchMode = 0;
+  ASSERT_EQ(openMailList(), 12);
+  EXPECT_EQ(letterSearch('H'), 1);
+  EXPECT_EQ(letterSearch('H'), 12);
+  EXPECT_EQ(letterSearch('H'), 1) << "past the last one it starts over";
+}
+
 TEST_F(ListTest, LetterSearchAfterAModeChangeLeavesTheAddressAlone) {
   writeList("*\r\nSam Lee\r\n*\r\nLou Sato\r\n*\r\nSid Long\r\n");
   setup.searchMode = 0;

@@ -1,6 +1,7 @@
 // files_test.cpp - case-insensitive names, directory listings and the
 // program's own directory, on real files in a temporary directory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,29 @@ TEST_F(Files, ResolvesEachComponentIgnoringCase) {
       {"/DATA/NONE/SUB/X.ML", "/Data/NONE/SUB/X.ML"},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::resolve_path(r + c.asked), r + c.found) << c.asked;
+}
+
+TEST_F(Files, ANameMadeRenamedOrRemovedAfterALookupIsSeenAtOnce) {
+  // Each step first dates the directory long ago, so that the lookup before
+  // the change is one that may be kept; the change itself dates it now.
+  const fs::path data = root / "Data";
+  auto aged = [&] {
+    const timespec old[2] = {{1000000000, 5}, {1000000000, 5}};
+    ASSERT_EQ(utimensat(AT_FDCWD, data.c_str(), old, 0), 0);
+  };
+  const std::string asked = r + "/DATA/NEW.TXT";
+  aged();
+  EXPECT_EQ(plat::resolve_path(asked), r + "/Data/NEW.TXT");
+  write("Data/new.txt", "n");
+  EXPECT_EQ(plat::resolve_path(asked), r + "/Data/new.txt") << "made";
+  aged();
+  EXPECT_EQ(plat::resolve_path(asked), r + "/Data/new.txt");
+  fs::rename(data / "new.txt", data / "New.Txt");
+  EXPECT_EQ(plat::resolve_path(asked), r + "/Data/New.Txt") << "renamed";
+  aged();
+  EXPECT_EQ(plat::resolve_path(asked), r + "/Data/New.Txt");
+  fs::remove(data / "New.Txt");
+  EXPECT_EQ(plat::resolve_path(asked), r + "/Data/NEW.TXT") << "removed";
 }
 
 TEST_F(Files, ResolvesRelativeToTheCurrentDirectory) {

@@ -77,6 +77,43 @@ TEST(ScriptParse, LinesBecomeEvents) {
   }
 }
 
+// Characters code page 437 lacks are typed as the window takes them: the
+// import's plain stand-ins, or nothing but the refusal tone.
+TEST(ScriptParse, TypeFoldsWhatCodePage437Lacks) {
+  struct Case {
+    const char* text;
+    const char* keys;  // the characters typed; '!' for a refusal
+  } cases[] = {
+      {"type a\xE2\x80\x94" "b", "a-b"},                            // em dash
+      {"type \xE2\x80\x9CHi\xE2\x80\x9D", "\"Hi\""},               // curly double quotes
+      {"type it\xE2\x80\x99s", "it's"},                              // curly apostrophe
+      {"type \xE2\x82\xAC" "5", "EUR5"},                               // euro sign
+      {"type x\xF0\x9F\x98\x80y", "x!y"},                           // an emoji: refused
+      {"type \xC3\xA9", "\x82"},                                      // e acute is CP437's own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<Event> ev;
+    std::string error;
+    ASSERT_TRUE(plat::script::parse(c.text, ev, error)) << error;
+    std::string got;
+    for (const Event& e : ev) got += e.kind == EventKind::Untypable ? '!' : static_cast<char>(e.key & 0xFF);
+    EXPECT_EQ(got, c.keys);
+  }
+}
+
+TEST(ScriptParse, PasteAndDropTakeTheRestOfTheLine) {
+  std::vector<Event> ev;
+  std::string error;
+  ASSERT_TRUE(plat::script::parse("paste  Jo Smith\\n1 Elm St # 4\\tB\\\\\ndrop /tmp/my list.csv\n", ev, error))
+      << error;
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].kind, EventKind::Paste);
+  EXPECT_EQ(ev[0].text, " Jo Smith\n1 Elm St # 4\tB\\");
+  EXPECT_EQ(ev[1].kind, EventKind::Drop);
+  EXPECT_EQ(ev[1].file, "/tmp/my list.csv");
+}
+
 TEST(ScriptParse, TypeGivesOneKeyPerCharacterInOrder) {
   std::vector<Event> ev;
   std::string error;
@@ -119,7 +156,10 @@ TEST(ScriptParse, BadLinesAreRefusedWithTheirNumber) {
       {"wait 99999999999", "line 1: wait: \"99999999999\" is not a number of milliseconds"},
       {"shot", "line 1: shot: too few arguments"},
       {"type", "line 1: type needs the text to type"},
-      {"type \xE2\x82\xAC", "line 1: character U+20AC cannot be typed (not in code page 437)"},
+      {"type a\x01", "line 1: character U+0001 cannot be typed (a control code)"},
+      {"paste", "line 1: paste needs the text to paste"},
+      {"paste a\\qb", "line 1: paste: \"\\q\" is not \\n, \\t or \\\\"},
+      {"drop", "line 1: drop needs the file to drop"},
       {"type \xC3", "line 1: the text is not valid UTF-8"},
       {"key Esc\n# fine\nkey Eskape", "line 3: unknown key \"Eskape\""},
   };
@@ -154,6 +194,25 @@ TEST_F(Replay, KeysArriveInOrderOneAtATime) {
   EXPECT_EQ(plat::read_key(), 0x2D78);
   EXPECT_EQ(plat::read_key(), 0x1579);
   EXPECT_THROW(plat::read_key(), plat::ScriptEnded);
+}
+
+TEST_F(Replay, PasteSetsTheClipboardAndPressesThePasteKey) {
+  script("paste one\\ntwo\ndrop /tmp/a.pcx\nkey Shift+Insert\n");
+  EXPECT_EQ(plat::read_key(), plat::kKeyPaste);
+  EXPECT_EQ(plat::clipboard_text(), "one\ntwo");
+  std::string dropped;
+  ASSERT_TRUE(plat::take_dropped_file(dropped));
+  EXPECT_EQ(dropped, "/tmp/a.pcx");
+  EXPECT_FALSE(plat::take_dropped_file(dropped)) << "taken once";
+  EXPECT_EQ(plat::read_key(), plat::kKeyPaste) << "Shift+Insert pastes as Ctrl+V does";
+}
+
+TEST_F(Replay, AnUntypableCharacterSoundsTheRefusalTone) {
+  script("type a\xF0\x9F\x98\x80" "b\n");
+  const unsigned before = plat::refusal_count();
+  EXPECT_EQ(plat::read_key() & 0xFF, 'a');
+  EXPECT_EQ(plat::read_key() & 0xFF, 'b');
+  EXPECT_EQ(plat::refusal_count(), before + 1);
 }
 
 TEST_F(Replay, KeyWaitsUntilTheBufferIsEmpty) {

@@ -252,6 +252,34 @@ TEST_F(Text, EveryCodePageCharacterDrawsSomethingInEveryFont) {
     }
 }
 
+// Zero and capital O, and capital I and small l or the bar, differ in the
+// interface fonts by more than a stray pixel: "pOrt" must not read "p0rt".
+// The triplex face is a book face whose I and l both carry serifs, told
+// apart by the l's height as in print; its I and | are compared.
+TEST_F(Text, LookAlikeCharactersDifferInEveryInterfaceFont) {
+  const std::pair<char, char> pairs[] = {{'0', 'O'}, {'I', 'l'}, {'I', '|'}};
+  for (const FontCase& f : kInterfaceFonts)
+    for (const auto& [a, b] : pairs) {
+      if (f.font == TRIPLEX_FONT && b == 'l') continue;
+      auto drawn = [&](char c) {
+        clear_device();
+        set_text_style(f.font, HORIZ_DIR, f.size);
+        const char s[2] = {c, 0};
+        out_text_xy(100, 100, s);
+        const Box box = ink();
+        // Aligned on the ink's own corner, so that a shift is no difference.
+        std::vector<uint8_t> cells;
+        for (int y = box.y1; y <= box.y1 + 24; ++y)
+          for (int x = box.x1; x <= box.x1 + 24; ++x) cells.push_back(at(x, y) != 0);
+        return cells;
+      };
+      const std::vector<uint8_t> first = drawn(a), second = drawn(b);
+      int differ = 0;
+      for (size_t i = 0; i < first.size(); ++i) differ += first[i] != second[i];
+      EXPECT_GE(differ, 4) << "font " << f.font << ": " << a << " and " << b;
+    }
+}
+
 TEST_F(Text, AccentedLettersAreTheirBaseLetterWithAnAccent) {
   struct Case {
     unsigned char accented;

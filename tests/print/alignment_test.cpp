@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 #include "print/pcl_reader.h"
 #include "support/printer_capture.h"
+#include "support/shot_reader.h"
+#include "support/temp_dir.h"
 #include "ui/uicore_fixture.h"
 
 namespace {
@@ -186,10 +188,11 @@ TEST_F(AlignmentMenu, AdjustmentEntries) {
   const Case cases[] = {
       {"-120 is the lowest value", "type -120\nkey Enter\n", -120},
       {"120 is the highest value", "type 120\nkey Enter\n", 120},
-      {"121 is refused", "type 121\nkey Enter\n", 7},
-      {"-121 is refused", "type -121\nkey Enter\n", 7},
+      // A refused value is said; a key takes the notice away.
+      {"121 is refused", "type 121\nkey Enter\nkey Space\n", 7},
+      {"-121 is refused", "type -121\nkey Enter\nkey Space\n", 7},
       {"an empty text keeps the value", "key Enter\n", 7},
-      {"no number keeps the value", "type x5\nkey Enter\n", 7},
+      {"no number keeps the value", "type x5\nkey Enter\nkey Space\n", 7},
       {"digits then letters read as the number", "type 15x\nkey Enter\n", 15},
       {"ESC still reads the text", "type -35\nkey Esc\n", -35},
   };
@@ -205,6 +208,30 @@ TEST_F(AlignmentMenu, AdjustmentEntries) {
   }
 }
 
+TEST_F(AlignmentMenu, TheFirstDigitTypedReplacesTheValueShown) {
+  setup.adjustHorizontal = 7;
+  ASSERT_TRUE(run("key 3\ntype 25\nkey Enter\nkey Esc\n"));
+  EXPECT_EQ(setup.adjustHorizontal, 25) << "007 typed over, not 00725 refused";
+  // An editing key first keeps the value to edit.
+  ASSERT_TRUE(run("key 3\nkey End\nkey Backspace\ntype 9\nkey Enter\nkey Esc\n"));
+  EXPECT_EQ(setup.adjustHorizontal, 29);
+}
+
+TEST_F(AlignmentMenu, ARefusedValueIsSaid) {
+  TempDir dir;
+  const std::string shot = dir.file("refused.png");
+  setup.adjustHorizontal = 7;
+  ASSERT_TRUE(run("key 3\ntype 121\nkey Enter\nshot " + shot + "\nkey Space\nkey Esc\n"));
+  EXPECT_EQ(setup.adjustHorizontal, 7);
+  // White on red across row 10 (14-pixel lines) while the notice is up.
+  const std::vector<uint8_t> pixels = shots::read(shot);
+  ASSERT_FALSE(pixels.empty());
+  const int top = 10 * screen_style.line_height, bottom = top + screen_style.line_height - 1;
+  EXPECT_GT(shots::count(pixels, 0, top, 639, bottom, 4), 1000) << "a red notice in row 10";
+  EXPECT_GT(shots::count(pixels, 0, top, 639, bottom, 15), 100) << "its white text";
+  EXPECT_EQ(msg_count, 0) << "taken down again";
+}
+
 TEST_F(AlignmentMenu, NextItemAfterAnEntry) {
   // A value taken for the horizontal moves on to the vertical entry, which
   // then moves on to the adjusted sheet's item; ENTER takes the highlight.
@@ -217,7 +244,7 @@ TEST_F(AlignmentMenu, NextItemAfterAnEntry) {
 
   // A refused value keeps its own item highlighted: ENTER reopens it.
   ASSERT_TRUE(
-      run("key 4\nkey Backspace x3\ntype 200\nkey Enter\n"
+      run("key 4\nkey Backspace x3\ntype 200\nkey Enter\nkey Space\n"  // the notice, then its key
           "key Enter\nkey Backspace x3\ntype 33\nkey Enter\nkey Esc\n"));
   EXPECT_EQ(setup.adjustHorizontal, 20);
   EXPECT_EQ(setup.adjustVertical, 33);

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "print/compose.h"
+#include "print/preview.h"
 #include "print/list_jobs.h"
 #include "print/print_jobs.h"
 #include "print/pcl_reader.h"
@@ -169,6 +170,27 @@ class ImbEnvelope : public testing::Test {
   PrinterCapture printer;
 };
 
+// The preview shows the serial the next print takes and takes none itself,
+// however often it is looked at; the print then takes that very serial.
+TEST_F(ImbEnvelope, ThePreviewTakesNoSerialAndShowsTheNextOne) {
+  storeSlot(imbSlot(1001));
+  for (int look = 0; look < 2; ++look) {
+    SCOPED_TRACE(look);
+    std::string stream;
+    {
+      const ImbPreview preview;
+      stream = envelope();
+    }
+    EXPECT_EQ(readImbBars(stream).letters, expectedBars(1001, "123456789"));
+    EXPECT_EQ(storedNext(), 1001u);
+    render::Page page;
+    ASSERT_TRUE(renderEnvelopePage(page));
+    EXPECT_EQ(storedNext(), 1001u) << "the screen preview took a serial";
+  }
+  EXPECT_EQ(readImbBars(envelope()).letters, expectedBars(1001, "123456789"));
+  EXPECT_EQ(storedNext(), 1002u);
+}
+
 TEST_F(ImbEnvelope, BarsReadBackInEveryPlacement) {
   for (int placement : {1, 2, 3}) {
     SCOPED_TRACE(placement);
@@ -201,6 +223,22 @@ TEST_F(ImbEnvelope, BarsReadBackInEveryPlacement) {
         EXPECT_GE(bars.top - destEnd, 9) << "clear of the address below it";
         break;
     }
+  }
+}
+
+TEST_F(ImbEnvelope, TheFimMarkIsPrintedBesideTheBarsWhenSwitchedOn) {
+  for (const int fim : {1, 0}) {
+    SCOPED_TRACE(fim);
+    setup.fimEnabled = static_cast<int16_t>(fim);
+    storeSlot(imbSlot(60));
+    const std::string stream = envelope();
+    EXPECT_EQ(readImbBars(stream).letters, expectedBars(60, "123456789"));
+    // FIM-A: five bars 9 dots wide and 188 high along the envelope's top.
+    int fimBars = 0;
+    for (const PclMark& m : readPcl(stream).marks)
+      fimBars += m.kind == PclMark::Rule && m.w == 9 && m.h == 188 && m.y == geometry.fimPos.y &&
+                 m.x >= geometry.fimPos.x;
+    EXPECT_EQ(fimBars, fim ? 5 : 0);
   }
 }
 

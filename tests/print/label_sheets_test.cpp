@@ -125,7 +125,7 @@ TEST_F(Labels, FiveTaggedOfAHundredTakeTheFirstFivePlaces) {
   testing::internal::CaptureStderr();
   ASSERT_TRUE(printLabelsJob());
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("PRINTING 5 LABELS - ESC to STOP"), std::string::npos) << said;
+  EXPECT_NE(said.find("PRINTING 5 TAGGED RECORDS OF 100 - ESC to STOP"), std::string::npos) << said;
   const std::string out = printer.bytes();
   EXPECT_EQ(countOf(out, "NAME "), 5);
   const int order[] = {3, 7, 50, 90, 100};

@@ -183,6 +183,9 @@ TEST_F(ListJob, SummaryLines) {
   setup.paperSource = 4;
   EXPECT_NE(listJobSummary(7).find("ENVELOPE SIZE: CUSTOM\n4.125 x 9.875\nTRAY: ENVELOPE\n"), std::string::npos)
       << listJobSummary(7);
+  // A job of tagged records names them and the list they are taken from.
+  EXPECT_NE(listJobSummary(2, 312).find("\nPRINTING 2 TAGGED RECORDS OF 312\n"), std::string::npos)
+      << listJobSummary(2, 312);
 }
 
 TEST_F(ListJob, ListProblemsOpenTheirHelpTopicAndSendNothing) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "support/command_output.h"
 #include "support/run_brevix.h"
 #include "support/tcp_sink.h"
@@ -170,6 +171,16 @@ TEST_F(PrintQueue, AListIsOnePrintJobWithAPagePerEnvelope) {
   EXPECT_NE(info.find("Pages:           300\n"), std::string::npos) << info;
 }
 
+TEST_F(PrintQueue, TheWindowsJobIsOneJobAndTheQuittingResetNone) {
+  const int before = countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-");
+  // Past the welcome screen, P and P print the envelope; Q quits.
+  std::ofstream(dir.file("input.txt")) << kPastWelcome << "key P\nkey P\nwait 5000\nkey Q\n";
+  const RunResult r = brevix({"--headless", "--script", dir.file("input.txt"), "--lpt1=cups:PdfQ"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-"), before + 1);
+  EXPECT_EQ(printSystem->lpstat("-o PdfQ"), "");  // nothing left waiting either
+}
+
 // [SECTION] what fails ----------------------------------------------------------------
 
 TEST_F(PrintQueue, AJobThatCannotPrintIsReportedAndNotCountedAsPrinted) {
@@ -201,6 +212,30 @@ TEST_F(PrintQueue, AJobThatCannotPrintIsReportedAndNotCountedAsPrinted) {
   EXPECT_NE(queued.find("Held-"), std::string::npos) << queued;
   EXPECT_NE(queued.find("Broken-"), std::string::npos) << queued;
   commandOutput("CUPS_SERVER=" + printSystem->server() + " cancel -a Broken 2>&1");
+}
+
+TEST_F(PrintQueue, AJobThatWaitsTooLongIsReportedAndLeftInTheQueue) {
+  // The raw queue's printer takes nothing: a first job stays printing, and
+  // ours waits behind it.
+  TcpSink stalled(TcpSink::NeverRead, 1, 0, 20000, printSystem->socketPort);
+  std::ofstream(dir.file("big.pcl"), std::ios::binary) << std::string(4 << 20, 'x');
+  commandOutput("CUPS_SERVER=" + printSystem->server() + " lp -d Raw -o raw " + dir.file("big.pcl") + " 2>&1");
+  setenv("CUPS_SERVER", printSystem->server().c_str(), 1);
+  plat::printer_set_queue_pending_limit(1500);
+  plat::printer_set_destination(0, "cups:Raw");
+  ASSERT_EQ(plat::printer_status(0) & 0x80, 0x80) << plat::printer_error(0);
+  const std::string job = "\x1b" "E\x1b*p300x300YWAITING\f";
+  ASSERT_TRUE(plat::printer_send_run(0, reinterpret_cast<const uint8_t*>(job.data()), job.size()));
+  const auto start = Clock::now();
+  EXPECT_FALSE(plat::printer_end_job(0));
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+  const std::string why = plat::printer_error(0);
+  EXPECT_NE(why.find("Raw: still waiting in the queue after 1 seconds"), std::string::npos) << why;
+  EXPECT_NE(why.find("left in the queue"), std::string::npos) << why;
+  EXPECT_EQ(plat::printer_job_outcome(0), "");
+  EXPECT_EQ(countOf(printSystem->lpstat("-o Raw"), "Raw-"), 2);
+  plat::printer_set_destination(0, "");
+  commandOutput("CUPS_SERVER=" + printSystem->server() + " cancel -a Raw 2>&1");
 }
 
 TEST_F(PrintQueue, APrintSystemThatDoesNotRunIsNamed) {

@@ -50,7 +50,8 @@ else
   job_user=$(id -un) job_group=$(id -gn) system_group=$(id -gn)
 fi
 mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/out"
-# cupsd runs jobs as lp, never as root: the spool's temp and out must be theirs too.
+# cupsd runs jobs as lp, never as root: the spool's temp and out must be theirs
+# too, and DIR and its parents open to them.
 chmod 1777 "$dir/spool/tmp" "$dir/out"
 chmod 755 "$dir" "$dir/spool"
 

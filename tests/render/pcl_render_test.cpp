@@ -454,6 +454,29 @@ TEST(RenderSyntax, UnknownCommandsArePassedOverWithTheirData) {
   EXPECT_EQ(page.items.size(), 1u) << "no text was printed";
 }
 
+TEST(RenderMacro, OverlayRunsAreBoundedByTheInput) {
+  // A 46 KB overlay (a corner mark and skipped data) and 2,000 form feeds:
+  // replayed on every page it would cost 46 KB a byte of input.
+  std::string overlay = "\\e&f7y0X\\e*p0x0Y\\e*c3a3b0P";
+  for (int i = 0; i < 46; ++i) overlay += "\\e*v1000W" + std::string(1000, 'A');
+  const std::string define = pcl(overlay + "\\e&f1X\\e&f7y4X");
+  const std::string feeds(2000, '\f');
+  render::RenderState state;
+  int pages = 0, marked = 0;
+  render::renderInit(state, [&](const render::Page& page) {
+    ++pages;
+    marked += totalInk(page) == 9;  // nothing else is drawn
+  });
+  render::renderBytes(state, reinterpret_cast<const uint8_t*>(define.data()), define.size());
+  render::renderBytes(state, reinterpret_cast<const uint8_t*>(feeds.data()), feeds.size());
+  render::renderFinish(state);
+  EXPECT_EQ(pages, 2000);
+  EXPECT_GT(marked, 0) << "the first pages carry it";
+  const uint64_t size = pcl(overlay).size() - pcl("\\e&f7y0X").size();  // what the macro holds
+  EXPECT_LE(static_cast<uint64_t>(marked) * size,
+            render::kMaxMacroAllowance + feeds.size() * render::kMacroAllowancePerByte);
+}
+
 TEST(RenderSyntax, BytesOutsideTheSyntaxEndASequence) {
   // A control byte inside a sequence drops it; an ESC inside starts anew.
   const render::Page page = onePage(pcl("\\e*p100\n\\e*p300x300\\e*p400x400Y\\e*c2a2b0P"));
@@ -469,6 +492,17 @@ TEST(RenderSyntax, HostileInputEndsEveryPageWithinItsBounds) {
   const std::string rule = pcl("\\e*p10x10Y\\e*c5a5b0P");
   std::string manyFonts;
   for (int id = 0; id < 300; ++id) manyFonts += rt::fontHeader(id, 0, 1);
+  // Ten row skips of 32767 in a macro run 100 times by nested macros, that
+  // one called 70 times: more rows than an int holds, then a row drawn.
+  std::string skips = "\\e&f1y0X";
+  for (int i = 0; i < 10; ++i) skips += "\\e*b32767Y";
+  skips += "\\e&f1X\\e&f2y0X";
+  for (int i = 0; i < 10; ++i) skips += "\\e&f1y2X";
+  skips += "\\e&f1X\\e&f3y0X";
+  for (int i = 0; i < 10; ++i) skips += "\\e&f2y2X";
+  skips += "\\e&f1X\\e*p100x100Y\\e*r1A";
+  for (int i = 0; i < 70; ++i) skips += "\\e&f3y2X";
+  skips += "\\e*b1W\xFF\\e*rB";
   const Case cases[] = {
       {"absurd download size", rule + pcl("\\e*c1D\\e)s999999999W") + std::string(100, 'x')},
       {"unterminated command", rule + pcl("\\e*p12345")},
@@ -485,6 +519,8 @@ TEST(RenderSyntax, HostileInputEndsEveryPageWithinItsBounds) {
       {"huge rule", rule + pcl("\\e*c32767a32767b0P\\e*c1P")},
       {"many fonts", rule + manyFonts},
       {"cursor far away", rule + pcl("\\e*p99999999999x-99999999999YAB\\e&a99999999h99999999V")},
+      {"raster rows skipped past any count", rule + pcl(skips)},
+      {"text far to the right", rule + pcl("\\e&k9999H\\e&a999999999CAB\\e&a+999999999C\\e*c10a10b0PA")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -24,6 +24,7 @@
 #include "render_fixture.h"
 #include "support/printer_capture.h"
 #include "support/run_brevix.h"
+#include "support/small_disk.h"
 #include "support/command_output.h"
 #include "support/temp_dir.h"
 
@@ -254,6 +255,85 @@ TEST_F(RenderPort, PostnetBarsFromThePdfMatchThePclBarForBar) {
 // The date cairo stamps is the only difference two writes may have.
 std::string withoutDate(std::string pdf) {
   return std::regex_replace(pdf, std::regex(R"(/CreationDate \([^)]*\))"), "");
+}
+
+// What poppler says of the file on its standard error while it reads the
+// document and draws its last page.
+std::string popplerComplaints(const std::string& pdf, int lastPage, const std::string& prefix) {
+  return commandOutput("sh -c \"pdfinfo '" + pdf + "' 2>&1 >/dev/null; pdftoppm -r 30 -mono -f " +
+                       std::to_string(lastPage) + " -l " + std::to_string(lastPage) + " '" + pdf + "' '" + prefix +
+                       "' 2>&1\"");
+}
+
+TEST_F(RenderPort, PdfFileGrowsByEachJobsPagesAndIsValidAfterEveryJob) {
+  const std::string pdf = dir.file("session.pdf");
+  plat::printer_set_destination(0, "pdf:" + pdf);
+  std::string before;
+  for (int job = 1; job <= 5; ++job) {
+    SCOPED_TRACE(job);
+    const std::string name = "CUSTOMER NUMBER " + std::to_string(job);
+    std::strcpy(setup.destAddress.line[0], name.c_str());
+    ASSERT_TRUE(printEnvelopeJob(false)) << plat::printer_error(0);
+    const std::string bytes = readFile(pdf);
+    // Earlier jobs are never written again: the file only grows.
+    EXPECT_EQ(bytes.compare(0, before.size(), before), 0);
+    EXPECT_EQ(pdfInfo(pdf).pages, job);
+    EXPECT_EQ(popplerComplaints(pdf, job, dir.file("page")), "");
+    EXPECT_NE(pdfText(pdf, job).find(name), std::string::npos);
+    if (job > 1) {
+      EXPECT_EQ(pdfText(pdf, job - 1).find(name), std::string::npos);
+    }
+    before = bytes;
+  }
+}
+
+// A page of a rule and a line of text, written to a rendering port.
+bool writeTextPage(plat::PrinterRender* port, const std::string& text, std::string& why) {
+  const std::string bytes = pcl("\\eE\\e*p300x300Y\\e*c100a100b0P\\e*p300x600Y" + text + "\f");
+  return plat::render_port_write(port, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why);
+}
+
+TEST_F(RenderPort, AStoppedJobIsCutFromThePdfFile) {
+  const std::string pdf = dir.file("cut.pdf");
+  std::string why;
+  plat::PrinterRender* port = plat::render_port_open("pdf:" + pdf, why);
+  ASSERT_NE(port, nullptr) << why;
+  auto job = [&](const std::string& text) { return writeTextPage(port, text, why); };
+  int program = -1;
+  ASSERT_TRUE(job("FIRST"));
+  ASSERT_TRUE(plat::render_port_end_job(port, program, why)) << why;
+  const std::string first = readFile(pdf);
+  ASSERT_TRUE(job("SECOND"));
+  plat::render_port_abort_job(port);
+  EXPECT_EQ(readFile(pdf), first) << "the stopped job's page is cut off again";
+  ASSERT_TRUE(job("THIRD"));
+  ASSERT_TRUE(plat::render_port_end_job(port, program, why)) << why;
+  plat::render_port_close(port);
+  EXPECT_EQ(pdfInfo(pdf).pages, 2);
+  EXPECT_EQ(popplerComplaints(pdf, 2, dir.file("cut")), "");
+  EXPECT_NE(pdfText(pdf, 2).find("THIRD"), std::string::npos);
+  EXPECT_EQ(pdfText(pdf).find("SECOND"), std::string::npos);
+}
+
+TEST_F(RenderPort, AJobThatCannotBeAppendedOnAFullDiskLeavesThePdfFileAsItWas) {
+  SmallDisk disk;
+  if (!disk.available()) GTEST_SKIP() << SmallDisk::skipReason();
+  const std::string pdf = disk.file("full.pdf");
+  std::string why;
+  plat::PrinterRender* port = plat::render_port_open("pdf:" + pdf, why);
+  ASSERT_NE(port, nullptr) << why;
+  auto job = [&](const std::string& text) {
+    int program = -1;
+    return writeTextPage(port, text, why) && plat::render_port_end_job(port, program, why);
+  };
+  ASSERT_TRUE(job("FIRST")) << why;
+  const std::string first = readFile(pdf);
+  disk.fill();
+  EXPECT_FALSE(job("SECOND"));
+  EXPECT_NE(why.find("the disk is full"), std::string::npos) << why;
+  EXPECT_EQ(readFile(pdf), first);
+  plat::render_port_close(port);
+  EXPECT_EQ(disk.leftovers({"full.pdf"}), "");
 }
 
 TEST_F(RenderPort, PdfToAProgramIsTheDocumentPdfFileWrites) {

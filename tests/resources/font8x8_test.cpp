@@ -81,4 +81,26 @@ TEST(Font8x8, SmallAccentedLettersKeepTheirBaseLetterBelowTheAccent) {
   EXPECT_EQ(res::cp437_decompose(0x82).accent, res::Accent::Acute);
 }
 
+// Characters a reader mixes up must differ by more than a stray dot: zero
+// and O (and Q, D), one, I, l and the bar.
+TEST(Font8x8, LookAlikesDifferClearly) {
+  auto differing = [](unsigned char a, unsigned char b) {
+    int n = 0;
+    for (int r = 0; r < 8; ++r)
+      n += __builtin_popcount(static_cast<unsigned>(res::font8x8(a)[r] ^ res::font8x8(b)[r]));
+    return n;
+  };
+  static constexpr const char* kGroups[] = {"0OQD", "1Il|!", "5S", "2Z", "8B"};
+  for (const char* group : kGroups)
+    for (const char* a = group; *a; ++a)
+      for (const char* b = a + 1; *b; ++b)
+        EXPECT_GE(differing(static_cast<unsigned char>(*a), static_cast<unsigned char>(*b)), 4)
+            << *a << " and " << *b;
+  // The zero is marked inside: its middle column is lit where O is open.
+  for (int r = 2; r <= 4; ++r) {
+    EXPECT_TRUE(res::font8x8('0')[r] & 0x10) << "row " << r;
+    EXPECT_FALSE(res::font8x8('O')[r] & 0x10) << "row " << r;
+  }
+}
+
 }  // namespace

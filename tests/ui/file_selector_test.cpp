@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/shot_reader.h"
 #include "../support/temp_dir.h"
 #include "platform/platform.h"
 #include "ui/file_selector_list.h"
@@ -272,22 +273,7 @@ TEST_F(FileSelectorTest, PagingAndTheEndsOfTheGrid) {
 }
 
 // A PNG screenshot as palette indices.
-std::vector<uint8_t> read_shot(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return {};
-  std::vector<uint8_t> out(bytes.size() / 3);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const uint32_t rgb =
-        (uint32_t{bytes[3 * i]} << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
-    for (int c = 0; c < 16; ++c)
-      if (plat::palette_rgb(c) == rgb) out[i] = static_cast<uint8_t>(c);
-  }
-  return out;
-}
+std::vector<uint8_t> read_shot(const std::string& path) { return shots::read(path); }
 
 // Whether window row `row` of the shot shows text in fg on bg, as the
 // toolkit draws it on the screen now.
@@ -327,7 +313,7 @@ TEST_F(FileSelectorTest, ParentEntryAndStatusLines) {
   EXPECT_TRUE(row_shows(parent_shot, 13, " SHOW FILES IN THE PARENT DIRECTORY", 15, 2));
   const std::string where =
       sub_dir.size() <= 49 ? sub_dir : "..." + sub_dir.substr(sub_dir.size() - 46);
-  EXPECT_TRUE(row_shows(parent_shot, 14, where.c_str(), 4, 2));
+  EXPECT_TRUE(row_shows(parent_shot, 14, where.c_str(), 0, 2));
   EXPECT_FALSE(row_shows(parent_shot, 13, " SELECT THIS FILE: ---> X.PCX ", 15, 2));
   EXPECT_EQ(fsel::status_text(file_list.slots[1]), " SHOW FILES IN SUB-DIRECTORY SUB/");
 }
@@ -381,7 +367,7 @@ TEST_F(FileSelectorTest, RemovedDirectoryGivesTheNoticeAndAWayBack) {
   EXPECT_EQ(floppy_error, 0);
   const std::vector<uint8_t> s = read_shot(shot);
   ASSERT_EQ(s.size(), 640u * 480u);
-  EXPECT_TRUE(row_shows(s, 14, " == CAN'T READ THE FLOPPY == ", 4, 2));
+  EXPECT_TRUE(row_shows(s, 14, " == CAN'T READ THE FLOPPY == ", 0, 2));
   EXPECT_TRUE(row_shows(s, 13, " SHOW FILES IN THE PARENT DIRECTORY", 15, 2));
 
   // Left there, the flag stays set after the selector returns.

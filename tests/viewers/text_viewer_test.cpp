@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr int kRows = 45;
+constexpr int kRows = 36;  // rows of 12 pixels: descenders clear of the next row
 
 // [SECTION] pieces ------------------------------------------------------------------
 
@@ -72,13 +72,13 @@ TEST(ViewerScroll, KeysMoveTheTopLineWithinTheFile) {
       // An empty file (N = 1): nothing moves.
       {1, 1, plat::kKeyDown, 1, false}, {1, 1, plat::kKeyPgDn, 1, false},
       {1, 1, plat::kKeyEnd, 1, false},  {1, 1, plat::kKeyPgUp, 1, false},
-      // Exactly 45 lines (N = 46): Down once, End shows lines 2 to 46.
-      {1, 46, plat::kKeyDown, 2, false}, {2, 46, plat::kKeyDown, 2, false},
-      {1, 46, plat::kKeyEnd, 2, false},  {1, 46, plat::kKeyPgDn, 2, false},
-      // 200 lines (N = 201): pages of 44.
-      {1, 201, plat::kKeyPgDn, 45, false},  {45, 201, plat::kKeyPgDn, 89, false},
-      {133, 201, plat::kKeyPgDn, 157, false}, {157, 201, plat::kKeyPgDn, 157, false},
-      {89, 201, plat::kKeyPgUp, 45, false}, {20, 201, plat::kKeyPgUp, 1, false},
+      // Exactly 36 lines (N = 37): Down once, End shows lines 2 to 37.
+      {1, 37, plat::kKeyDown, 2, false}, {2, 37, plat::kKeyDown, 2, false},
+      {1, 37, plat::kKeyEnd, 2, false},  {1, 37, plat::kKeyPgDn, 2, false},
+      // 200 lines (N = 201): pages of 35.
+      {1, 201, plat::kKeyPgDn, 36, false},  {36, 201, plat::kKeyPgDn, 71, false},
+      {141, 201, plat::kKeyPgDn, 166, false}, {166, 201, plat::kKeyPgDn, 166, false},
+      {71, 201, plat::kKeyPgUp, 36, false}, {20, 201, plat::kKeyPgUp, 1, false},
       {57, 201, plat::kKeyHome, 1, false},  {57, 201, plat::kKeyUp, 56, false},
       {1, 201, plat::kKeyUp, 1, false},
       // Keys that leave.
@@ -199,11 +199,11 @@ TEST_F(ViewerScreen, PagesOverlapByOneLineAndFinishAtTheEnd) {
   script(kAfterReading + "key PgDn\nshot " + shot(0) + "\nkey PgDn\nshot " + shot(1) + "\nkey Up\nkey q\n");
   viewTextFile(path.c_str());
   const viewtest::Screen final_screen = viewtest::current_screen();
-  EXPECT_EQ(first_wrong_row(viewtest::read_shot(shot(0)), numbered_rows(45, kRows)), -1);
-  std::vector<Row> last = numbered_rows(57, kRows - 1);  // N = 101: top 101 - 44
+  EXPECT_EQ(first_wrong_row(viewtest::read_shot(shot(0)), numbered_rows(36, kRows)), -1);
+  std::vector<Row> last = numbered_rows(66, kRows - 1);  // N = 101: top 101 - 35
   last.push_back(end_mark());
   EXPECT_EQ(first_wrong_row(viewtest::read_shot(shot(1)), last), -1);
-  EXPECT_EQ(first_wrong_row(final_screen, numbered_rows(56, kRows)), -1);
+  EXPECT_EQ(first_wrong_row(final_screen, numbered_rows(65, kRows)), -1);
 }
 
 TEST_F(ViewerScreen, TenThousandLinesStopAtLine9999) {
@@ -211,7 +211,7 @@ TEST_F(ViewerScreen, TenThousandLinesStopAtLine9999) {
   // Typed while the 9999-line notice is up: dropped with the reading pass.
   script("key Down\nwait 4000\nkey End\nkey Esc\n");
   viewTextFile(path.c_str());
-  EXPECT_EQ(first_wrong_row(viewtest::current_screen(), numbered_rows(9955, kRows)), -1);
+  EXPECT_EQ(first_wrong_row(viewtest::current_screen(), numbered_rows(9964, kRows)), -1);
 }
 
 TEST_F(ViewerScreen, MissingFileTellsAndReturnsWithoutInput) {

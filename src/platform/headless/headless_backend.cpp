@@ -73,6 +73,20 @@ bool advance() {
         detail::key_push(e.key);
         ++g.next;
         return true;  // the next event waits until this key is taken
+      case script::EventKind::Untypable:
+        detail::note_untypable();
+        ++g.next;
+        return true;
+      case script::EventKind::Paste:
+        // The paste key reads the clipboard when the program takes it.
+        detail::set_clipboard(e.text);
+        detail::key_push(kKeyPaste);
+        ++g.next;
+        return true;
+      case script::EventKind::Drop:
+        detail::drop_file(e.file);
+        ++g.next;
+        return true;
       case script::EventKind::Break:
         detail::raise_break();
         ++g.next;

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "resources/cp437.h"
+#include "resources/cp437_fold.h"
 
 namespace plat::script {
 namespace {
@@ -39,38 +40,6 @@ bool parse_number(std::string_view s, uint32_t max, uint32_t& value) {
   }
   if (v > max) return false;
   value = static_cast<uint32_t>(v);
-  return true;
-}
-
-// Decodes one UTF-8 character at s[i]; false on a malformed sequence.
-bool next_utf8(std::string_view s, size_t& i, uint32_t& cp) {
-  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  int extra;
-  if (c < 0x80) {
-    cp = c;
-    extra = 0;
-  } else if ((c & 0xE0) == 0xC0) {
-    cp = c & 0x1Fu;
-    extra = 1;
-  } else if ((c & 0xF0) == 0xE0) {
-    cp = c & 0x0Fu;
-    extra = 2;
-  } else if ((c & 0xF8) == 0xF0) {
-    cp = c & 0x07u;
-    extra = 3;
-  } else {
-    return false;
-  }
-  if (i + static_cast<size_t>(extra) >= s.size() && extra > 0) return false;
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char t = b(i + static_cast<size_t>(k));
-    if ((t & 0xC0) != 0x80) return false;
-    cp = cp << 6 | (t & 0x3Fu);
-  }
-  static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  i += static_cast<size_t>(extra) + 1;
   return true;
 }
 
@@ -104,16 +73,60 @@ struct LineParser {
 
   bool type(std::string_view text) {
     if (text.empty()) return fail("type needs the text to type");
-    for (size_t i = 0; i < text.size();) {
+    size_t used = 0;
+    for (size_t i = 0; i < text.size(); i += used) {
       uint32_t cp;
-      if (!next_utf8(text, i, cp)) return fail("the text is not valid UTF-8");
-      int byte = unicodeToCp437(cp);
-      if (byte < 0x20 || byte == 0x7F)
-        return fail("character U+" + hex(cp) + " cannot be typed (not in code page 437)");
-      Event e = event(EventKind::Key);
-      e.key = detail::key_code_for_char(static_cast<uint8_t>(byte));
-      out.push_back(e);
+      if (!res::decodeUtf8(text, i, cp, used)) return fail("the text is not valid UTF-8");
+      if (cp < 0x20 || cp == 0x7F)
+        return fail("character U+" + hex(cp) + " cannot be typed (a control code)");
+      // As the window takes typed text: code page 437's own byte, else the
+      // plain stand-in, else nothing but the refusal tone.
+      std::string cp437;
+      if (!res::appendCp437(cp, cp437)) {
+        out.push_back(event(EventKind::Untypable));
+        continue;
+      }
+      for (const char c : cp437) {
+        Event e = event(EventKind::Key);
+        e.key = detail::key_code_for_char(static_cast<uint8_t>(c));
+        out.push_back(e);
+      }
     }
+    return true;
+  }
+
+  // The clipboard's new text, then the paste key.
+  bool paste(std::string_view text) {
+    if (text.empty()) return fail("paste needs the text to paste");
+    Event e = event(EventKind::Paste);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\\' || i + 1 == text.size()) {
+        e.text += text[i];
+        continue;
+      }
+      const char next = text[++i];
+      if (next == 'n')
+        e.text += '\n';
+      else if (next == 't')
+        e.text += '\t';
+      else if (next == '\\')
+        e.text += '\\';
+      else
+        return fail(std::string("paste: \"\\") + next + "\" is not \\n, \\t or \\\\");
+    }
+    uint32_t cp;
+    size_t used = 0;
+    for (size_t i = 0; i < e.text.size(); i += used)
+      if (!res::decodeUtf8(e.text, i, cp, used)) return fail("the text is not valid UTF-8");
+    out.push_back(e);
+    return true;
+  }
+
+  bool drop(std::string_view file) {
+    if (file.empty()) return fail("drop needs the file to drop");
+    Event e = event(EventKind::Drop);
+    e.file = file;
+    out.push_back(e);
     return true;
   }
 
@@ -216,11 +229,23 @@ bool parse(std::string_view text, std::vector<Event>& out, std::string& error) {
     size_t verb_end = 0;
     while (verb_end < row.size() && !is_blank(row[verb_end])) ++verb_end;
     std::string_view verb = row.substr(0, verb_end);
-    if (verb.size() == 4 && strncasecmp(verb.data(), "type", 4) == 0) {
-      // The text is everything after the one blank that ends the word, so
-      // that leading, inner and trailing spaces and '#' are typed too.
-      if (!p.type(verb_end < row.size() ? row.substr(verb_end + 1) : std::string_view{}))
-        return false;
+    // For type, paste and drop the text is everything after the one blank
+    // that ends the word, so that leading, inner and trailing spaces and
+    // '#' belong to it.
+    const std::string_view rest = verb_end < row.size() ? row.substr(verb_end + 1) : std::string_view{};
+    auto verb_is = [&](const char* name) {
+      return verb.size() == std::strlen(name) && strncasecmp(verb.data(), name, verb.size()) == 0;
+    };
+    if (verb_is("type")) {
+      if (!p.type(rest)) return false;
+      continue;
+    }
+    if (verb_is("paste")) {
+      if (!p.paste(rest)) return false;
+      continue;
+    }
+    if (verb_is("drop")) {
+      if (!p.drop(rest)) return false;
       continue;
     }
     std::vector<std::string_view> args = split_words(row.substr(verb_end));

@@ -1,7 +1,12 @@
 // script.h - the headless back end's input script: one event a line.
 //
 //   key NAME [xN]     a key (see key_from_name), xN repeats it
-//   type TEXT         the text, one key per character
+//   type TEXT         the text, one key per character; a character code page
+//                     437 lacks types its stand-in (an em dash '-') or, with
+//                     none (an emoji), nothing but the refusal tone
+//   paste TEXT        TEXT becomes the clipboard and the paste key is pressed;
+//                     \n is a line break, \t a tab, \\ a backslash
+//   drop FILE         the file FILE is dropped on the window
 //   move X Y          the pointer to (X, Y)
 //   click X Y [right] press and release a button at (X, Y)
 //   press X Y         press the left button at (X, Y) and hold it
@@ -18,7 +23,7 @@
 
 namespace plat::script {
 
-enum class EventKind { Key, Break, Move, Click, Press, Release, Wait, Shot };
+enum class EventKind { Key, Untypable, Paste, Drop, Break, Move, Click, Press, Release, Wait, Shot };
 
 struct Event {
   EventKind kind = EventKind::Key;
@@ -27,7 +32,8 @@ struct Event {
   int x = 0, y = 0;       // Move, Click, Press
   bool right = false;     // Click
   uint32_t ms = 0;        // Wait
-  std::string file;       // Shot
+  std::string file;       // Shot, Drop
+  std::string text;       // Paste: UTF-8, escapes resolved
 };
 
 // Most repeats one key line may ask for; more is surely a typing mistake.

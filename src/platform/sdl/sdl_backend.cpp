@@ -19,7 +19,6 @@
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
-#include "resources/cp437.h"
 
 namespace plat::sdl {
 namespace {
@@ -276,26 +275,9 @@ void key_down(const SDL_KeyboardEvent& e) {
 
 void text_input(const char* utf8) {
   if (w.drop_text) return;
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s) {
-    uint32_t cp;
-    int extra;
-    if (*s < 0x80) { cp = *s; extra = 0; }
-    else if ((*s & 0xE0) == 0xC0) { cp = *s & 0x1Fu; extra = 1; }
-    else if ((*s & 0xF0) == 0xE0) { cp = *s & 0x0Fu; extra = 2; }
-    else if ((*s & 0xF8) == 0xF0) { cp = *s & 0x07u; extra = 3; }
-    else { ++s; continue; }
-    ++s;
-    bool ok = true;
-    for (int k = 0; k < extra; ++k, ++s) {
-      if ((*s & 0xC0) != 0x80) { ok = false; break; }
-      cp = cp << 6 | (*s & 0x3Fu);
-    }
-    if (!ok) continue;
-    // A character code page 437 lacks cannot be typed into the program.
-    int byte = unicodeToCp437(cp);
-    if (byte >= 0x20 && byte != 0x7F) detail::key_push(detail::key_code_for_char(static_cast<uint8_t>(byte)));
-  }
+  // Folded to code page 437 as the import folds; what has no stand-in
+  // types nothing and is answered by the refusal tone.
+  detail::type_text(utf8);
 }
 
 // Returns true for an event the program counts as input.
@@ -313,6 +295,12 @@ bool handle(const SDL_Event& e) {
       return false;
     case SDL_TEXTINPUT:
       text_input(e.text.text);
+      return true;
+    case SDL_DROPFILE:
+      if (e.drop.file != nullptr) {
+        detail::drop_file(e.drop.file);
+        SDL_free(e.drop.file);
+      }
       return true;
     case SDL_MOUSEMOTION:
       if (!m.present) return false;
@@ -478,6 +466,7 @@ bool start(const StartOptions&, std::string& error) {
   SDL_SetWindowMinimumSize(w.window, kScreenWidth / 2, kScreenHeight / 2);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   for (int i = 0; i < 16; ++i) w.lut[i] = 0xFF000000u | palette_rgb(i);
   w.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
   w.shown.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
@@ -571,6 +560,15 @@ void warp_mouse(int x, int y) {
 }
 
 void cursor_changed() { w.cursor_dirty = true; }
+
+std::string clipboard_text() {
+  if (w.window == nullptr || !SDL_HasClipboardText()) return "";
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return "";
+  std::string out = text;
+  SDL_free(text);
+  return out;
+}
 
 void mouse_seen() {
   for (auto& c : w.click) {
