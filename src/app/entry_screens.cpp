@@ -416,26 +416,14 @@ void choose_custom_size() {
   setup.envelopeWidth = static_cast<int16_t>(width);
 }
 
-// The letter page an envelope is fed on, landscape, in dots.
-constexpr int kPageLengthDots = 3300, kPageHeightDots = 2550;
-
 // A custom size larger than the page is kept (the user may know better),
 // but what will not print is said.
 void warn_if_larger_than_page() {
   if (effectiveEnvelopeSize() != kCustomSize) return;
-  const int over_length = setup.envelopeWidth - kPageLengthDots, over_height = setup.envelopeHeight - kPageHeightDots;
-  if (over_length <= 0 && over_height <= 0) return;
-  auto inches = [](int dots) { return dots / 300.0; };
-  char lost[96];
-  if (over_length > 0 && over_height > 0)
-    std::snprintf(lost, sizeof lost, " THE LAST %.2f IN. OF ITS LENGTH AND %.2f IN. OF ITS HEIGHT WILL NOT PRINT ",
-                  inches(over_length), inches(over_height));
-  else if (over_length > 0)
-    std::snprintf(lost, sizeof lost, " THE LAST %.2f IN. OF ITS LENGTH WILL NOT PRINT ", inches(over_length));
-  else
-    std::snprintf(lost, sizeof lost, " THE LAST %.2f IN. OF ITS HEIGHT WILL NOT PRINT ", inches(over_height));
+  const std::string lost = " " + oversizeLossText(setup.envelopeWidth, setup.envelopeHeight) + " ";
+  if (lost.size() == 2) return;
   ShownBox first(10, " WARNING: THIS SIZE IS LARGER THAN THE 8 1/2 x 11 INCH PAGE ", 15, 4);
-  ShownBox second(12, lost, 15, 4);
+  ShownBox second(12, lost.c_str(), 15, 4);
   if (!plat::has_display()) return;
   plat::present();
   wait_key_or_click();
@@ -689,6 +677,26 @@ void apply_barcode_item(int choice) {
 }
 
 }  // namespace
+
+// The letter page an envelope is fed on, landscape, in dots.
+constexpr int kPageLengthDots = 3300, kPageHeightDots = 2550;
+
+std::string oversizeLossText(int width_dots, int height_dots) {
+  const int over_length = width_dots - kPageLengthDots, over_height = height_dots - kPageHeightDots;
+  if (over_length <= 0 && over_height <= 0) return "";
+  // Custom sizes go by eighths of an inch and their dots are rounded, so
+  // the excess is said in eighths, three decimals as the status panel shows.
+  auto inches = [](int dots) { return ((dots * 8 + 150) / 300) / 8.0; };
+  char lost[96];
+  if (over_length > 0 && over_height > 0)
+    std::snprintf(lost, sizeof lost, "THE LAST %.3f IN. OF ITS LENGTH AND %.3f IN. OF ITS HEIGHT WILL NOT PRINT",
+                  inches(over_length), inches(over_height));
+  else if (over_length > 0)
+    std::snprintf(lost, sizeof lost, "THE LAST %.3f IN. OF ITS LENGTH WILL NOT PRINT", inches(over_length));
+  else
+    std::snprintf(lost, sizeof lost, "THE LAST %.3f IN. OF ITS HEIGHT WILL NOT PRINT", inches(over_height));
+  return lost;
+}
 
 void chooseBarcode() {
   EntryTitleColour title_colour;

@@ -3,6 +3,8 @@
 // entries, and the size, tray, port, LAN and barcode menus.
 #pragma once
 
+#include <string>
+
 void chooseReturnAddress();
 void enterDestination();
 void enterAttentionLine();
@@ -12,3 +14,7 @@ void chooseTray();
 void choosePort();
 void chooseLan();
 void chooseBarcode();
+
+// What of a custom envelope (in dots) falls off the 8 1/2 x 11 inch page it
+// is fed on, as the size menu says it; empty when it fits.
+std::string oversizeLossText(int width_dots, int height_dots);

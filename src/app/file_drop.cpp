@@ -57,8 +57,14 @@ void importDropped(const std::string& path) {
 }
 
 void offerPicture(const std::string& path) {
-  const std::string question = " USE " + shownName(path) + " AS A PICTURE? ITS SLOT 1-4, ESC: NO ";
-  const int c = ask_key(kRow, question.c_str());
+  const std::string question = " USE " + shownName(path) + " AS A PICTURE? PRESS ITS SLOT 1-4 (ESC: NO) ";
+  int c = ask_key(kRow, question.c_str());
+  // Yes says no slot: refused with the tone and asked again, rather than
+  // taken for no without a word.
+  while (c == 'Y' || c == 'y' || c == '\r') {
+    plat::refusal_tone();
+    c = ask_key(kRow, question.c_str());
+  }
   if (c < '1' || c > '4') return;
   const int slot = c - '1';
   if (!usePictureFile(slot, path.c_str())) return;

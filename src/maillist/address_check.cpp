@@ -31,6 +31,7 @@ static constexpr FaultRow kFaultRows[kFaultCount] = {
     {Fault::TooManyLines, "MORE LINES THAN FIT", false},       // runs off the bottom
     {Fault::Duplicate, "SAME ADDRESS TWICE", false},           // after standardizing
     {Fault::PostalCode, "FOREIGN POSTAL CODE MISSHAPEN", false},  // not the country's form
+    {Fault::LineCut, "LINE LONGER THAN 39 CHARACTERS", false},   // its end is cut off
 };
 
 void add(std::vector<Finding>& out, uint32_t n, int line, Fault f, std::string text) {

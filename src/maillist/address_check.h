@@ -35,8 +35,9 @@ enum class Fault {
   TooManyLines,  // more lines than fit below the block's top
   Duplicate,     // the same name and address as an earlier record
   PostalCode,    // a foreign postal code that does not have its country's shape
+  LineCut,       // longer in the file than a list line keeps: its end never prints
 };
-constexpr int kFaultCount = static_cast<int>(Fault::PostalCode) + 1;
+constexpr int kFaultCount = static_cast<int>(Fault::LineCut) + 1;
 
 // A short name of each kind, for summaries ("NO ZIP CODE").
 const char* faultLabel(Fault f);

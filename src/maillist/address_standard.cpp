@@ -404,9 +404,13 @@ const addr::Country* countryNamed(const std::string& line) {
   return c;
 }
 
+int listPasses = 0;                         // SenderForList objects alive
+const addr::Country* senderOfPass = nullptr;  // the country they hold
+
 // The sender's country, looked up again when its setting or the table
 // changes.
 const addr::Country* sender() {
+  if (listPasses > 0) return senderOfPass;
   static std::string setting;
   static const addr::Country* country = nullptr;
   static const addr::Country* rows = nullptr;
@@ -425,6 +429,12 @@ const addr::Country* sender() {
 }
 
 }  // namespace
+
+SenderForList::SenderForList() {
+  if (listPasses == 0) senderOfPass = sender();
+  ++listPasses;
+}
+SenderForList::~SenderForList() { --listPasses; }
 
 RecordShape shapeOf(const Tables& t, const std::vector<std::string>& lines) {
   RecordShape shape;

@@ -50,7 +50,7 @@ constexpr int kButtonTop = 180;
 constexpr int kLettersPerRow = 13;
 constexpr int kHelpTopic = 32;
 constexpr int kPollMs = 10;
-constexpr int kSignColumn = 33;  // right of the record status box
+constexpr int kRecordColumn = 3;  // the record status box
 
 enum class Command {
   None,
@@ -276,8 +276,19 @@ void drawRecordStatus(uint16_t n) {
     }
   }
   colours(15, tagged ? 4 : 2);
-  msg_box(3, 18, 1, text, 0);
+  msg_box(kRecordColumn, 18, 1, text, 0);
   setupColours();
+}
+
+// The first cell clear of the record status box at its widest (a tagged
+// record of a list as long as it gets), so that the sign beside it never
+// covers the end of its text.
+int signColumn() {
+  char widest[48];
+  std::snprintf(widest, sizeof widest, " RECORD %5d OF %5d TAGGED ", kMaxRecords, kMaxRecords);
+  const int cw = screen_style.cell_width, frame = screen_style.frame_width + screen_style.margin;
+  const int right = kRecordColumn * cw + plat::text_width(widest) + cw + frame;
+  return (right + frame + 2 + cw - 1) / cw;  // its frame two pixels clear
 }
 
 // The check sign right of the record status: a red !! when the checks
@@ -286,7 +297,7 @@ void drawCheckSign(Browser& b) {
   b.faults = recordFaults(b.checks, setup.destAddress);
   const bool faulty = !b.faults.empty();
   colours(faulty ? 14 : 15, faulty ? 4 : 2);
-  msg_box(kSignColumn, 18, 1, faulty ? " !! " : " OK ", 0);
+  msg_box(signColumn(), 18, 1, faulty ? " !! " : " OK ", 0);
   b.sign = last_box;
   setupColours();
 }

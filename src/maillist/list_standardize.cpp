@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "maillist/address_standard.h"
-#include "maillist/country_table.h"
 #include "maillist/list_lock.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
@@ -125,6 +125,33 @@ bool rewrite(const std::string& path, const ListFile& list, const std::string& b
   return true;
 }
 
+// The lines of record n that the file holds longer than a list line keeps
+// (the program reads only their first 39 characters, so the rest never
+// prints). Only a record with a line of exactly 39 characters can hold one,
+// so only those are read again. A file line of more than 81 characters is
+// read as several record lines; it is named at the first of them.
+void checkCutLines(int fd, const RecordPlace& place, uint32_t n, const std::vector<std::string>& kept,
+                   std::vector<Finding>& out) {
+  const auto cut = [](const std::string& l) { return l.size() == static_cast<std::size_t>(kLineChars); };
+  if (std::none_of(kept.begin(), kept.end(), cut)) return;
+  std::string bytes(place.end - place.start, '\0');
+  if (pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(place.start)) != static_cast<ssize_t>(bytes.size()))
+    return;
+  std::size_t line = 0;  // the record line the file line begins
+  for (std::size_t at = 0; at < bytes.size() && line < kept.size();) {
+    std::size_t lf = bytes.find('\n', at);
+    if (lf == std::string::npos) lf = bytes.size();
+    std::string_view text = std::string_view(bytes).substr(at, lf - at);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (text.size() > static_cast<std::size_t>(kLineChars) && cut(kept[line]))
+      out.push_back({n, static_cast<int>(line) + 1, Fault::LineCut,
+                     "the line has " + std::to_string(text.size()) + " characters; a list line keeps 39, so only \"" +
+                         kept[line] + "\" prints"});
+    line += text.empty() ? 1 : (text.size() + kReadPiece - 1) / kReadPiece;
+    at = lf + 1;
+  }
+}
+
 }  // namespace
 
 bool checkListFile(const std::string& path, const Tables& t, const DestinationRoom* room, ListCheck& out,
@@ -140,12 +167,15 @@ bool checkListFile(const std::string& path, const Tables& t, const DestinationRo
   CheckState check;
   check.tables = &t;
   check.room = room;
-  const addr::SenderCountryHeld sender;
+  const SenderForList sender;
   while (readGroup(reader, state, list.separator, block, place)) {
     const uint32_t n = ++out.records;
     const std::vector<std::string> lines = recordLines(block, place);
     const std::size_t before = out.findings.size();
     if (checkRecord(check, n, lines, out.findings)) ++out.wouldChange;
+    checkCutLines(list.fd.fd, place, n, lines, out.findings);
+    std::stable_sort(out.findings.begin() + static_cast<long>(before), out.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
     if (out.findings.size() > before) ++out.recordsWithFindings;
   }
   if (reader.error) {
@@ -183,8 +213,8 @@ bool standardizeListFile(const std::string& path, const Tables& t, const Standar
   RecordPlace place{};
   std::string rewritten;
   uint64_t copied = 0;
+  const SenderForList sender;
   std::vector<RawLine> raw;
-  const addr::SenderCountryHeld sender;
   while (readGroup(reader, state, list.separator, block, place)) {
     const uint32_t n = ++out.records;
     if (options.onlyRecord != 0 && n != options.onlyRecord) continue;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "model/app_settings.h"
 #include "model/job_values.h"
@@ -32,23 +33,22 @@ constexpr int kSearchMax = 30;
 constexpr uint16_t kKeyUp = 0x4800, kKeyDown = 0x5000, kKeyPgUp = 0x4900, kKeyPgDn = 0x5100;
 constexpr uint16_t kKeyHome = 0x4700, kKeyEnd = 0x4F00, kKeyF1 = 0x3B00, kKeyF2 = 0x3C00;
 
-// The whole screen as it was, put back however the chooser ends.
+// The whole screen as it was, put back however the chooser ends. The frame
+// buffer itself is kept: a saved image of the BGI layout stops short of
+// 64 KiB, less than half the screen.
 struct SavedScreen {
-  std::unique_ptr<uint8_t[]> top, bottom;
+  std::vector<uint8_t> pixels;
   SavedScreen() {
     mouse_hide();
-    top.reset(new uint8_t[plat::image_size(0, 0, plat::kMaxX, 239)]);
-    bottom.reset(new uint8_t[plat::image_size(0, 240, plat::kMaxX, plat::kMaxY)]);
-    plat::get_image(0, 0, plat::kMaxX, 239, top.get());
-    plat::get_image(0, 240, plat::kMaxX, plat::kMaxY, bottom.get());
+    pixels.assign(plat::framebuffer(), plat::framebuffer() + plat::kScreenWidth * plat::kScreenHeight);
   }
   SavedScreen(const SavedScreen&) = delete;
   SavedScreen& operator=(const SavedScreen&) = delete;
   ~SavedScreen() {
     mouse_hide();
     plat::set_viewport(0, 0, plat::kMaxX, plat::kMaxY, true);
-    plat::put_image(0, 0, top.get(), 0);
-    plat::put_image(0, 240, bottom.get(), 0);
+    std::copy(pixels.begin(), pixels.end(), plat::framebuffer());
+    plat::present();
     mouse_show();
   }
 };

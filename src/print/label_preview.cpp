@@ -41,7 +41,11 @@ bool renderLabelSheetPage(const LabelProduct& product, render::Page& out) {
 
 void drawLabelSheetPreview(const render::Page& page, const LabelProduct& product) {
   // The sheet's own edge in red, as the envelope preview draws the envelope's.
+  // drawPreview places its shape on the logical page; the sheet's corner is
+  // the paper's, the logical page's offset before it.
   EnvelopeGeometry sheet{};
+  sheet.originX = static_cast<int16_t>(-page.logicalLeft);
+  sheet.originY = static_cast<int16_t>(-page.logicalTop);
   sheet.width = page.width;
   sheet.height = page.height;
   drawPreview(page, sheet);

@@ -241,6 +241,17 @@ std::string labelRunSummary(const LabelCounts& counts) {
   return s;
 }
 
+std::string labelsMenuItem(const LabelProduct& product, std::size_t width) {
+  const std::string head = " M - print MAIL LIST TO LABELS (";
+  const std::string tail = ", " + std::to_string(product.count()) + " per page) ";
+  std::string name = product.name();
+  const std::size_t room = width > head.size() + tail.size() ? width - head.size() - tail.size() : 0;
+  if (name.size() > room) name = name.substr(0, room >= 3 ? room - 3 : 0) + "...";
+  std::string item = (head + name + tail).substr(0, width);
+  item.resize(width, ' ');
+  return item;
+}
+
 // [SECTION] the print menu's jobs ---------------------------------------------------
 
 namespace {

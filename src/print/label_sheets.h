@@ -77,6 +77,11 @@ void endLabelRun(LabelRun& run);
 // applied, within the printable part of the sheet.
 LabelArea labelTextArea(const LabelProduct& product, int index);
 
+// The print menu's item for label jobs on a product other than the built-in
+// sheet, `width` characters: " M - print MAIL LIST TO LABELS (Avery 5163,
+// 10 per page)", the name cut short when it does not fit.
+std::string labelsMenuItem(const LabelProduct& product, std::size_t width);
+
 // The summary line of a finished run: "31 LABELS ON 3 SHEETS, 2 LINES SHORTENED".
 std::string labelRunSummary(const LabelCounts& counts);
 

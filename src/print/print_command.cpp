@@ -411,7 +411,9 @@ int runListCommand(const CommandLine& cmd) {
         if (labels) {
           std::string summary = labelRunSummary(counts);
           for (char& c : summary) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-          std::fprintf(stderr, "brevix: %s of %s\n", summary.c_str(), sheet->name().c_str());
+          // The sheet's name right after the sheets, before what was shortened.
+          summary.insert(std::min(summary.find(','), summary.size()), " of " + sheet->name());
+          std::fprintf(stderr, "brevix: %s\n", summary.c_str());
         }
       } else {
         const std::string& why = plat::printer_error(port);

@@ -3,6 +3,9 @@
 // the preview of the envelope.
 #include "print/print_menu.h"
 
+#include <cstring>
+#include <string>
+
 #include "print/channel.h"
 #include "print/font_samples.h"
 #include "maillist/mail_list_menu.h"
@@ -14,6 +17,7 @@
 #include "print/print_notice.h"
 #include "print/preview.h"
 #include "ui/menu.h"
+#include "ui/tables.h"
 #include "ui/windows.h"
 
 void (*printMenuAddressRedraw)() = nullptr;
@@ -80,7 +84,15 @@ static constexpr PrintMenuEntry kPrintMenuActions[] = {
 
 }  // namespace
 
+void refreshPrintMenuLabelsItem() {
+  const LabelProduct& sheet = slotLabelSheet();
+  const std::string item =
+      sheet.builtIn ? std::string(kStandardLabelsItem) : labelsMenuItem(sheet, kPrintLabelsItemSize - 1);
+  std::memcpy(print_labels_item, item.c_str(), kPrintLabelsItemSize);
+}
+
 void printMenu() {
+  refreshPrintMenuLabelsItem();
   save_under(kPrintMenu, 1);
   const int choice = menu_choose(kPrintMenu, 1);
   restore_under(kPrintMenu, 1);

@@ -8,3 +8,7 @@ void printMenu();
 // that P prints what the screen shows. The main loop points it at its own
 // redraw; null draws nothing.
 extern void (*printMenuAddressRedraw)();
+
+// Writes the label item of the print menu for the current slot's sheet: the
+// built-in sheet's own text, or the chosen product's name and count.
+void refreshPrintMenuLabelsItem();

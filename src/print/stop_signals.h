@@ -3,7 +3,9 @@
 // the envelope, label or font sample under way, ends the job with the reset
 // and says what was printed, then exits with the signal's conventional
 // status, 128 + its number (130, 143, 129). A second signal of the same kind
-// ends the program at once, as it would without us.
+// ends the program at once, as it would without us, unless it follows the
+// first within a second: that is the same request delivered twice (timeout(1)
+// signals the program and its process group).
 #pragma once
 
 struct StopSignals {

@@ -101,6 +101,9 @@ int edit_line(int id, char* buffer, int max_len) {
   int caret_x = 0;
   bool caret_drawn = false, redraw = false, done = false, cancelled = false;
   bool first_key = screen_style.first_key_replaces != 0;
+  // An address pasted over several lines before anything was typed in this
+  // line replaces the line's old text, as it replaces the lines below.
+  bool untouched = true;
   // A line of an address paste that began in an earlier line: it stands in
   // for this line's text, and the editing ends at once while more follow.
   bool taken_from_paste = false;
@@ -152,6 +155,8 @@ int edit_line(int id, char* buffer, int max_len) {
     }
     int len = static_cast<int>(std::strlen(buffer));
     int c = k & 0xFF;
+    const bool line_untouched = untouched;
+    untouched = false;
     // A number field's first character typed starts the value afresh.
     if (first_key) {
       first_key = false;
@@ -207,6 +212,10 @@ int edit_line(int id, char* buffer, int max_len) {
       if (spread) {
         first = lines.front();
         lines.pop_front();
+        if (line_untouched) {
+          std::memset(buffer, 0, static_cast<size_t>(max_len));
+          len = pos = 0;
+        }
       } else {
         for (const std::string& line : lines) first += (first.empty() ? "" : " ") + line;
         lines.clear();

@@ -37,6 +37,11 @@ char setup_list_items[kSetupListItems][kSetupListTextSize] = {
     " T -                         ",  // slot 20
 };
 
+const char kStandardLabelsItem[kPrintLabelsItemSize] =
+    " M - print MAIL LIST TO STANDARD MAILING LABELS (30 per page)    ";
+char print_labels_item[kPrintLabelsItemSize] =
+    " M - print MAIL LIST TO STANDARD MAILING LABELS (30 per page)    ";
+
 namespace {
 
 // [SECTION] strings per menu: [0] title, [1] hot keys, [2..] items ------------
@@ -83,7 +88,7 @@ const char* menu2_strings[] = {
     " D - add this Address to the MAIL LIST, but DONT PRINT it        ",
     " E - print the ENTIRE current MAIL LIST File                     ",
     " T - print all TAGGED MAIL LIST file entries                     ",
-    " M - print MAIL LIST TO STANDARD MAILING LABELS (30 per page)    ",
+    print_labels_item,
     " F - print a FULL SIZE TEST SHEET with your ENVELOPE drawn to it ",
     " S - print a SAMPLE of ALL FONTS available in this directory     ",
     " V - VIEW the envelope before printing                           ",

@@ -44,6 +44,13 @@ constexpr int kSetupListTextSize = 30;
 extern char setup_list_title[kSetupListTextSize];
 extern char setup_list_items[kSetupListItems][kSetupListTextSize];
 
+// The print menu's label item names the setup slot's sheet; it is rewritten
+// before each display at its length. The built-in sheet's text stays in
+// kStandardLabelsItem.
+constexpr int kPrintLabelsItemSize = 66;
+extern const char kStandardLabelsItem[kPrintLabelsItemSize];
+extern char print_labels_item[kPrintLabelsItemSize];
+
 // Mouse zones: x1, x2, y1, y2 in pixels, in that order.
 struct MouseZone {
   int16_t x1, x2, y1, y2;

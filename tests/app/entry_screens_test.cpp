@@ -361,6 +361,12 @@ TEST_F(EntryScreens, PastedLinesFillTheFollowingAddressLines) {
        {"Ann Lee", "12 Oak Rd", "Springfield IL 62704", "", "", ""}, 0},
       {"CR LF, blank lines and blanks round lines", "key Ctrl+Y\npaste   Ann Lee  \r\\n\\n 12 Oak Rd\nkey Enter\nkey Enter\n",
        {"Ann Lee", "12 Oak Rd", "", "", "", ""}, 0},
+      // Pasted at once into the shown address: its first line is replaced
+      // too, not run on from the old one's end.
+      {"three lines into the shown address", "paste Ann Lee\\n12 Oak Rd\\nSpringfield IL 62704\nkey Enter\nkey Enter\n",
+       {"Ann Lee", "12 Oak Rd", "Springfield IL 62704", "", "", ""}, 0},
+      {"after a key that moves the caret, at the caret", "key Home\npaste Ann Lee\\n12 Oak Rd\nkey Enter\nkey Enter\n",
+       {"Ann LeeOLD LINE 1", "12 Oak Rd", "", "", "", ""}, 0},
       {"more lines than the address has: the rest left out",
        "key Ctrl+Y\npaste 1\\n2\\n3\\n4\\n5\\n6\\n7\nkey Enter\n", {"1", "2", "3", "4", "5", "6"}, 0},
       // One line: only the line pasted into changes (ESC ends the entry).
@@ -460,6 +466,27 @@ TEST_F(EntryScreens, StockAndCustomSizes) {
   chooseEnvelopeSize();
   EXPECT_EQ(std::memcmp(&setup, &old, sizeof setup), 0);
   expect_left_clean();
+}
+
+// What falls off the page is said in the eighths the size was chosen in,
+// not in the rounded dots they are kept as (7/8 is 262 dots, 0.873 in.).
+TEST(OversizeLoss, SaysTheEighthsThatDoNotPrint) {
+  struct Case {
+    int height_inches, height_eighths, width_inches, width_eighths;
+    const char* said;
+  } cases[] = {
+      {8, 7, 11, 7, "THE LAST 0.875 IN. OF ITS LENGTH AND 0.375 IN. OF ITS HEIGHT WILL NOT PRINT"},
+      {8, 5, 9, 4, "THE LAST 0.125 IN. OF ITS HEIGHT WILL NOT PRINT"},
+      {6, 0, 11, 1, "THE LAST 0.125 IN. OF ITS LENGTH WILL NOT PRINT"},
+      {8, 4, 11, 0, ""},  // the page itself
+      {3, 0, 3, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const int height = c.height_inches * 300 + eighthsToDots[c.height_eighths];
+    const int width = c.width_inches * 300 + eighthsToDots[c.width_eighths];
+    EXPECT_EQ(oversizeLossText(width, height), c.said);
+  }
 }
 
 TEST_F(EntryScreens, EnvelopeTrayRefusesASizeChange) {

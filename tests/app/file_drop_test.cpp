@@ -28,6 +28,7 @@ class FileDrop : public uitest::ScreenTest {
     std::ofstream(dir.file("BRX.ML"), std::ios::binary) << "*\r\n*\r\nOLD ONE\r\n1 OLD ST\r\n";
     std::ofstream(dir.file("friends.csv")) << "Name,Street,City\nAnn Lee,12 Oak Rd,Springfield IL 62704\n";
     std::ofstream(dir.file("notes.txt")) << "hello\n";
+    std::ofstream(dir.file("logo.pcx")) << "not looked at unless a slot is chosen\n";
   }
   void TearDown() override {
     setProgramDir("");
@@ -69,6 +70,34 @@ TEST_F(FileDrop, OtherFilesAreRefusedWithANotice) {
   EXPECT_EQ(msg_count, 0);
   script("key Space\n");
   EXPECT_FALSE(takeDroppedFile()) << "nothing dropped: nothing done";
+}
+
+// A dropped picture asks for its slot: ESC, N or a click keep the setup as
+// it was; Y and Enter, the usual yes, name no slot and are refused with the
+// tone, the question staying.
+TEST_F(FileDrop, APictureAsksForItsSlotAndRefusesAPlainYes) {
+  struct Case {
+    const char* name;
+    std::string keys;  // after the drop
+    unsigned tones;
+  } cases[] = {
+      {"ESC keeps the setup", "key Esc\n", 0},
+      {"N keeps the setup", "key n\n", 0},
+      {"a click keeps the setup", "click 5 5\n", 0},
+      {"Y is refused, then ESC", "key y\nkey Esc\n", 1},
+      {"Enter and Y are refused, then N", "key Enter\nkey Y\nkey n\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetSetup();
+    const unsigned before = plat::refusal_count();
+    script("drop " + dir.file("logo.pcx") + "\n" + c.keys + "key F10\n");
+    EXPECT_TRUE(takeDroppedFile());
+    EXPECT_EQ(plat::refusal_count() - before, c.tones);
+    for (const auto& file : setup.pictureFile) EXPECT_EQ(file[0], '\0');
+    EXPECT_EQ(msg_count, 0);
+    EXPECT_EQ(plat::read_key(), 0x4400) << "every answer was taken, no more";
+  }
 }
 
 }  // namespace

@@ -112,6 +112,14 @@ TEST_F(LabelCommand, SheetByNameOrAliasAndStartLabel) {
   EXPECT_NE(tooFew.err.find("12 labels"), std::string::npos) << tooFew.err;
 }
 
+TEST_F(LabelCommand, SummaryNamesTheSheetBeforeWhatWasShortened) {
+  std::ofstream(dir.file("people.ml"), std::ios::binary)
+      << "*\r\nJOHN SMITH\r\n12345 EXTRAORDINARILY LONG BOULEVARD\r\nSPRINGFIELD, IL 62704\r\n*\r\n";
+  const RunResult r = labels({"--label-sheet", "Avery 5160"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("brevix: 1 label on 1 sheet of Avery 5160, 1 line shortened\n"), std::string::npos) << r.err;
+}
+
 TEST_F(LabelCommand, RefusedSheetsAndLabelsSendNothing) {
   struct Case {
     std::vector<std::string> options;
@@ -164,6 +172,31 @@ TEST_F(LabelCommand, DamagedOrMissingDataLeavesTheBuiltInSheetWorking) {
   ASSERT_EQ(chosen.exit_code, 0) << chosen.err;
   EXPECT_NE(out().find("\x1b&l2A"), std::string::npos);
   EXPECT_NE(chosen.err.find("of Avery 5163"), std::string::npos) << chosen.err;
+}
+
+TEST_F(LabelCommand, TheChooserPutsBackTheScreenItCovered) {
+  // Left with ESC and with a choice: the main screen as before, but for the
+  // main menu's highlight, which the main loop draws again.
+  const RunResult r = run_script(dir,
+                                 "wait 300\nshot before.png\n"
+                                 "key P\nkey L\ntype avery 5163\nkey Esc\nwait 300\nshot left.png\n"
+                                 "key P\nkey L\ntype avery 5163\nkey Enter\nwait 300\nshot chosen.png\nkey Q\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  Shot before;
+  ASSERT_TRUE(read_png(dir.file("before.png"), before));
+  for (const char* name : {"left.png", "chosen.png"}) {
+    SCOPED_TRACE(name);
+    Shot after;
+    ASSERT_TRUE(read_png(dir.file(name), after));
+    ASSERT_EQ(after.rgb.size(), before.rgb.size());
+    int differing = 0;
+    for (int y = 0; y < before.height; ++y)
+      for (int x = 0; x < before.width; ++x) {
+        const bool mainMenuItems = x < 220 && y >= 70 && y < 280;
+        if (!mainMenuItems && after.at(x, y) != before.at(x, y)) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << "pixels the chooser left behind";
+  }
 }
 
 TEST_F(LabelCommand, ChosenInTheWindowAndStartedAtTheLabelAsked) {

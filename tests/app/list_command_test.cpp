@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_brevix.h"
@@ -167,16 +168,24 @@ TEST_F(ListCommand, AnInterruptEndsTheJobBetweenTwoEnvelopes) {
 // SIGTERM, SIGHUP and SIGINT in the middle of a list job to a file (a FIFO,
 // so that the signal surely comes mid-job): the job finishes the envelope
 // under way, ends with the reset, counts on stderr what it printed and exits
-// with 128 + the signal.
+// with 128 + the signal. timeout(1) delivers its SIGTERM twice, to the
+// program and then to its process group, while the job is still sending:
+// that is one request, not the second that ends the program at once.
 TEST_F(ListCommand, AStopSignalEndsTheJobAfterAWholeEnvelope) {
   std::ofstream(dir.file("many.ml"), std::ios::binary) << generatedList(3000, '~');
   struct Case {
     int signal;
     const char* name;
+    int times;  // sent this many times, 20 ms apart
   };
-  const Case cases[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "an interrupt"}};
+  const Case cases[] = {
+      {SIGTERM, "SIGTERM", 1},
+      {SIGHUP, "SIGHUP", 1},
+      {SIGINT, "an interrupt", 1},
+      {SIGTERM, "SIGTERM", 2},  // as timeout(1) sends it
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(testing::Message() << c.name << " x" << c.times);
     const std::string fifo = dir.file("printer.fifo");
     unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -195,7 +204,12 @@ TEST_F(ListCommand, AStopSignalEndsTheJobAfterAWholeEnvelope) {
       if (n > 0) job.append(buffer, static_cast<size_t>(n));
       if (n == 0 && signalled) ended = true;  // the writer closed at the job's end
       if (!signalled && job.size() > 200000) {
-        kill(pid, c.signal);
+        // The job is held by the full pipe meanwhile: each signal comes
+        // while it still sends.
+        for (int i = 0; i < c.times; ++i) {
+          if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          kill(pid, c.signal);
+        }
         signalled = true;
       }
     }

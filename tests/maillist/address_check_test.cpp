@@ -70,6 +70,7 @@ const std::vector<std::vector<std::string>> kFaultyList = {
     {"ann lee", "12 Elm Street", "Salem OR 97301"},                 // 12 the same as record 1
     {"Jo Lin", "Rue 5", "Paris 75001"},                             // 13 French code misshapen
     {"Jean Roy", "12 North Street", "Montreal QC  H2X 1Y4", "Canada"},  // 14 foreign, clean
+    {"Kay Moe", "12345 Southwest Extraordinarily Long Road", "Miami, FL 33101"},  // 15 cut at 39
 };
 
 TEST(AddressCheckCommand, OneFaultOfEachKindGivesExactlyThoseFindings) {
@@ -93,6 +94,7 @@ TEST(AddressCheckCommand, OneFaultOfEachKindGivesExactlyThoseFindings) {
       {"11:5", "the record has 5 lines; the envelope holds 4 below the destination block's top"},
       {"12:1", "the same name and address as record 1"},
       {"13:2", "no postal code of the form 99999 (9 a digit, A a letter) for FRANCE"},
+      {"15:2", "the line has 41 characters; a list line keeps 39, so only \"12345 Southwest Extraordinarily Long Ro\" prints"},
   };
   const auto got = findings(r.out);
   ASSERT_EQ(got.size(), expected.size()) << r.out;
@@ -104,13 +106,30 @@ TEST(AddressCheckCommand, OneFaultOfEachKindGivesExactlyThoseFindings) {
   }
   EXPECT_EQ(got[8].second.find("the line prints "), 0u) << got[8].second;
   EXPECT_NE(got[8].second.find(" in wide; the destination block has "), std::string::npos);
-  EXPECT_EQ(r.err, "brevix: a.ml: 14 records checked, 12 findings in 12 records\n");
+  EXPECT_EQ(r.err, "brevix: a.ml: 15 records checked, 13 findings in 13 records\n");
 
   // Without the faults the list is clean.
   writeBytes(dir.file("b.ml"), records({kFaultyList[0], kFaultyList[13]}));
   const RunResult clean = run_brevix(dir, {"USER", "--check", "b.ml"});
   EXPECT_EQ(clean.exit_code, 0) << clean.out;
   EXPECT_EQ(clean.out, "");
+}
+
+TEST(AddressCheckCommand, LinesLongerThanAListLineKeepsAreNamed) {
+  TempDir dir;
+  const std::string exact(39, 'E'), piece(81, 'P');
+  // A line of exactly 39 characters is whole; one of 90 is read as two
+  // record lines (81 and 9 characters), so the city line is the fourth.
+  writeBytes(dir.file("a.ml"), records({{"Ann Lee", exact, "Salem, OR 97301"},
+                                        {"Bob Roe", piece + "123456789", "Salem, OR 97301"},
+                                        {"Cy Doe", "12 Elm St", "Salem, OR 97301"}}));
+  const RunResult r = run_brevix(dir, {"USER", "--check", "a.ml"});
+  std::vector<std::string> cut;
+  for (const auto& [where, text] : findings(r.out))
+    if (text.find("a list line keeps 39") != std::string::npos) cut.push_back(where + " " + text);
+  ASSERT_EQ(cut.size(), 1u) << r.out;
+  EXPECT_EQ(cut[0], "2:2 the line has 90 characters; a list line keeps 39, so only \"" + std::string(39, 'P') +
+                        "\" prints");
 }
 
 TEST(AddressCheckCommand, StandardizeThenCheckLeavesNoStandardizedKind) {
@@ -147,12 +166,13 @@ TEST(AddressCheckCommand, StandardizeThenCheckLeavesNoStandardizedKind) {
   // The other kinds are still there: standardizing does not invent data.
   EXPECT_NE(r.out.find("9:3: the ZIP Code 46201 is not IL's"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("12:1: the same name and address as record 1"), std::string::npos);
+  EXPECT_EQ(r.out.find("15:2: "), std::string::npos) << "the standard form fits in 39 characters";
 
   // Standardizing again changes nothing and leaves the file alone.
   const std::string once = readFile(dir.file("a.ml"));
   r = run_brevix(dir, {"USER", "--standardize", "a.ml"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.err.find("changed 0 lines in 0 records of 14"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("changed 0 lines in 0 records of 15"), std::string::npos) << r.err;
   EXPECT_EQ(readFile(dir.file("a.ml")), once);
 }
 
@@ -298,8 +318,9 @@ std::string portableCopy(const TempDir& dir) {
   return dir.file("brevix");
 }
 
-// Inside the check sign right of the record status (cell column 33, row 18).
-constexpr int kSignX = 33 * 7 + 4, kSignY = 18 * 18 + 4;
+// Inside the check sign right of the record status (cell column 39, clear of
+// the widest record box, row 18).
+constexpr int kSignX = 39 * 7 + 4, kSignY = 18 * 18 + 4;
 constexpr uint32_t kRed = 0xAA0000, kGreen = 0x00AA00;
 
 TEST(AddressCheckBrowser, MarksShowsWhyAndStandardizesTheRecordShown) {

@@ -412,3 +412,20 @@ TEST_F(BrowserTest, TheRecordBoxLeavesNoStalePixelsAndTheOptionsAreLegible) {
 }
 
 }  // namespace
+
+// The check sign stands clear of the record status box, so that a tagged
+// record's box shows its whole text: the box's own red reaches its end.
+TEST_F(BrowserTest, TheCheckSignLeavesTheTaggedRecordBoxWhole) {
+  writeList(listOf(numbered(3)));
+  TempDir shots_dir;
+  const std::string tagged = shots_dir.file("tagged.png");
+  browse("key Tab\nwait 2100\nshot " + tagged + "\nkey Esc\n");
+  const std::vector<uint8_t> b = shots::read(tagged);
+  ASSERT_FALSE(b.empty());
+  const int cw = screen_style.cell_width, lh = screen_style.line_height;
+  const int box_end = 3 * cw + plat::text_width(" RECORD     1 OF     3 TAGGED ") + cw - 1;
+  const int y = 18 * lh + lh / 2;
+  EXPECT_EQ(b[static_cast<size_t>(y) * 640 + box_end], 4) << "the end of the tagged box";
+  EXPECT_EQ(shots::count(b, box_end - 3 * cw, y - 1, box_end + 1, y + 1, 2), 0)
+      << "the green check sign over the box's last cells";
+}

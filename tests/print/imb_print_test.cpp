@@ -144,6 +144,7 @@ class ImbEnvelope : public testing::Test {
     useInternalFonts(false);
     currentSetup = 3;
     fontsLoaded = 1;  // no downloads: the envelope alone
+    computeSlotMetrics();  // what the skipped load would measure, not what an earlier job left
     clearImbCommandLine();
     setLines(setup.destAddress, {"JOHN DOE", "12 MAIN ST", "ANYTOWN ST 12345-6789"});
   }
@@ -207,7 +208,8 @@ TEST_F(ImbEnvelope, BarsReadBackInEveryPlacement) {
     // The envelope's edges and the address text's cells, in dots.
     const int right = geometry.originX + geometry.width - 60, bottom = geometry.originY + geometry.height;
     const int destTop = geometry.destPos.y;
-    const int destEnd = destTop + 3 * slotMetrics[kDestTop].lineHeight;  // three lines, 100 percent
+    const int destEnd = destTop + slotMetrics[kDestTop].lineHeight + 2 * slotMetrics[kDestNext].lineHeight;
+    ASSERT_GT(destEnd - destTop, 0) << "the lines measured";
     EXPECT_GE(right - bars.right, 38) << "the right quiet zone, 1/8 inch";
     switch (placement) {
       case 1:

@@ -18,6 +18,8 @@
 #include "print/label_fit.h"
 #include "print/label_products.h"
 #include "print/label_sheets.h"
+#include "print/print_menu.h"
+#include "ui/tables.h"
 #include "print/pcl_reader.h"
 #include "print/imb.h"
 #include "print/imb_print.h"
@@ -478,6 +480,36 @@ TEST_F(LabelJobs, TheChoiceIsKeptPerSetupSlot) {
   currentSetup = 4;
   setSlotLabelSheet(builtInLabelSheet());
   EXPECT_FALSE(hasAppSetting("slot.5.label_sheet"));
+}
+
+TEST_F(LabelJobs, PrintMenuItemNamesTheSlotsSheet) {
+  SKIP_WITHOUT_TEMPLATES();
+  const std::string standard = " M - print MAIL LIST TO STANDARD MAILING LABELS (30 per page)    ";
+  struct Case {
+    const char* chosen;    // the slot's sheet, nullptr for none
+    const char* expected;  // the item, nullptr for the built-in sheet's own
+  };
+  const Case cases[] = {
+      {nullptr, nullptr},
+      {"Avery 5163", " M - print MAIL LIST TO LABELS (Avery 5163, 10 per page)         "},
+      {"Avery L7160", " M - print MAIL LIST TO LABELS (Avery L7160, 21 per page)        "},
+      {"Nobody 999", nullptr},  // not in the data: the job takes the built-in sheet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen ? c.chosen : "none");
+    if (c.chosen)
+      setAppSetting(slotLabelSheetKey(), c.chosen);
+    else
+      clearAppSetting(slotLabelSheetKey());
+    refreshPrintMenuLabelsItem();
+    EXPECT_EQ(std::string(print_labels_item), c.expected ? c.expected : standard);
+  }
+  // A name too long for the item is cut, the count kept, the length kept.
+  LabelProduct longName = *findLabelProduct(labelCatalogue(), "Avery 5163");
+  longName.maker = "A Maker With A Remarkably Long Name Indeed";
+  const std::string item = labelsMenuItem(longName, standard.size());
+  EXPECT_EQ(item.size(), standard.size());
+  EXPECT_NE(item.find("..., 10 per page) "), std::string::npos) << item;
 }
 
 }  // namespace

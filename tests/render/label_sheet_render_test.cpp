@@ -15,6 +15,8 @@
 #include "print/label_products.h"
 #include "print/label_preview.h"
 #include "print/label_sheets.h"
+#include "print/preview.h"
+#include "platform/platform.h"
 #include "render/render.h"
 #include "support/printer_capture.h"
 
@@ -123,6 +125,38 @@ TEST(LabelSheetRender, PreviewShowsTheListsFirstAddressesAndLeavesTheDestination
       EXPECT_EQ(ink, 0) << "label " << i + 1;
   }
   EXPECT_EQ(printer.bytes(), "");  // nothing reached the printer
+}
+
+// The red sheet edge of the preview is the paper's edge, and every label's
+// outline lies on the paper inside it.
+TEST(LabelSheetRender, PreviewSheetEdgeIsThePapersEdge) {
+  if (labelTemplateDirectory().empty()) GTEST_SKIP() << "the label template data (glabels-data) is not installed";
+  PrinterCapture printer;
+  setProgramDir(printer.dir().path() + "/");
+  resetSetup();
+  closeMailList();
+  for (const char* name : {"Avery L7163", "Avery 5163"}) {
+    SCOPED_TRACE(name);
+    const LabelProduct* product = findLabelProduct(labelCatalogue(), name);
+    ASSERT_NE(product, nullptr);
+    render::Page page;
+    ASSERT_TRUE(renderLabelSheetPage(*product, page));
+    ASSERT_GT(page.logicalLeft, 0);
+    drawLabelSheetPreview(page, *product);
+    const PreviewFrame f = previewFrame(page);
+    const uint8_t* fb = plat::framebuffer();
+    auto red = [&](int x, int y) { return fb[static_cast<size_t>(y) * plat::kScreenWidth + x] == 4; };
+    // The first paper column and row are the edge's; the desk beside them holds none.
+    int redLeft = 0, redTop = 0, outside = 0;
+    for (int y = f.top; y < f.top + f.height; ++y) redLeft += red(f.left, y);
+    for (int x = f.left; x < f.left + f.width; ++x) redTop += red(x, f.top);
+    for (int y = 0; y < plat::kScreenHeight; ++y)
+      for (int x = 0; x < plat::kScreenWidth; ++x)
+        if (red(x, y) && (x < f.left || x >= f.left + f.width || y < f.top || y >= f.top + f.height)) ++outside;
+    EXPECT_EQ(redLeft, f.height) << "the left edge drawn where the paper begins";
+    EXPECT_GE(redTop, f.width - 1) << "the top edge drawn where the paper begins (the last column may round off)";
+    EXPECT_EQ(outside, 0);
+  }
 }
 
 }  // namespace
