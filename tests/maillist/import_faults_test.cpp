@@ -153,30 +153,32 @@ TEST(ImportCommandFaults, SpecialFilesAndLinksAreRefusedWithAMessage) {
   ASSERT_EQ(symlink("nowhere.ml", dir.file("dangling.ml").c_str()), 0);
   ASSERT_EQ(symlink("loop2.ml", dir.file("loop1.ml").c_str()), 0);
   ASSERT_EQ(symlink("loop1.ml", dir.file("loop2.ml").c_str()), 0);
-  r = run_brevix(dir, {"--import", "people.csv", "--into", "dangling.ml"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: cannot open dangling.ml: the link points at nothing; nothing was imported\n");
-  EXPECT_FALSE(fileExists(dir.file("nowhere.ml")));
-  r = run_brevix(dir, {"--import", "people.csv", "--into", "loop1.ml"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: cannot open loop1.ml: the link loops; nothing was imported\n");
-  r = run_brevix(dir, {"--export", "dangling.ml", "--to", "out.csv"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: cannot open dangling.ml: the link points at nothing\n");
-  r = run_brevix(dir, {"--export", "loop1.ml", "--to", "out.csv"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: cannot open loop1.ml: the link loops\n");
   ASSERT_EQ(mkfifo(dir.file("pipe.ml").c_str(), 0644), 0);
-  r = run_brevix(dir, {"--export", "pipe.ml", "--to", "out.csv"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: pipe.ml is not a regular file\n");
   ASSERT_EQ(mkdir(dir.file("folder.ml").c_str(), 0755), 0);
-  r = run_brevix(dir, {"--import", "people.csv", "--into", "folder.ml"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: folder.ml is not a regular file; nothing was imported\n");
-  r = run_brevix(dir, {"--export", "folder.ml", "--to", "out.csv"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "brevix: folder.ml is not a regular file\n");
+  // Each list named once, in front of why or inside it.
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  const Case kCases[] = {
+      {{"--import", "people.csv", "--into", "dangling.ml"},
+       "brevix: cannot open dangling.ml: the link points at nothing; nothing was imported\n"},
+      {{"--import", "people.csv", "--into", "loop1.ml"},
+       "brevix: cannot open loop1.ml: the link loops; nothing was imported\n"},
+      {{"--import", "people.csv", "--into", "folder.ml"},
+       "brevix: folder.ml is not a regular file; nothing was imported\n"},
+      {{"--export", "dangling.ml", "--to", "out.csv"}, "brevix: cannot open dangling.ml: the link points at nothing\n"},
+      {{"--export", "loop1.ml", "--to", "out.csv"}, "brevix: cannot open loop1.ml: the link loops\n"},
+      {{"--export", "pipe.ml", "--to", "out.csv"}, "brevix: pipe.ml is not a regular file\n"},
+      {{"--export", "folder.ml", "--to", "out.csv"}, "brevix: folder.ml is not a regular file\n"},
+  };
+  for (const Case& c : kCases) {
+    r = run_brevix(dir, c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_FALSE(fileExists(dir.file("nowhere.ml")));
+  EXPECT_FALSE(fileExists(dir.file("out.csv")));
 }
 
 TEST(ImportCommandFaults, AFullDiskIsSaidOnceWithTheFileItStopped) {
