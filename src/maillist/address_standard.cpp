@@ -404,37 +404,11 @@ const addr::Country* countryNamed(const std::string& line) {
   return c;
 }
 
-int listPasses = 0;                         // SenderForList objects alive
-const addr::Country* senderOfPass = nullptr;  // the country they hold
-
-// The sender's country, looked up again when its setting or the table
-// changes.
-const addr::Country* sender() {
-  if (listPasses > 0) return senderOfPass;
-  static std::string setting;
-  static const addr::Country* country = nullptr;
-  static const addr::Country* rows = nullptr;
-  static std::size_t size = 0;
-  static bool looked = false;
-  const std::vector<addr::Country>& table = addr::countryTable();
-  const std::string now = addr::senderCountrySetting();
-  if (!looked || now != setting || rows != table.data() || size != table.size()) {
-    setting = now;
-    rows = table.data();
-    size = table.size();
-    country = addr::senderCountry();
-    looked = true;
-  }
-  return country;
-}
+// The sender's country: held for a whole pass over a list by the pass's
+// addr::SenderCountryHeld, otherwise read from the setting.
+const addr::Country* sender() { return addr::senderCountry(); }
 
 }  // namespace
-
-SenderForList::SenderForList() {
-  if (listPasses == 0) senderOfPass = sender();
-  ++listPasses;
-}
-SenderForList::~SenderForList() { --listPasses; }
 
 RecordShape shapeOf(const Tables& t, const std::vector<std::string>& lines) {
   RecordShape shape;

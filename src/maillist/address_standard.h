@@ -72,16 +72,6 @@ struct RecordShape {
 };
 RecordShape shapeOf(const Tables& t, const std::vector<std::string>& lines);
 
-// While one is alive, shapeOf takes the sender's country as it was when it
-// was made: a pass over a whole list reads the setting once, not once a
-// record (each reading looks for the settings file).
-struct SenderForList {
-  SenderForList();
-  ~SenderForList();
-  SenderForList(const SenderForList&) = delete;
-  SenderForList& operator=(const SenderForList&) = delete;
-};
-
 // The record's lines in standard form (as many as it has). An unparsed or
 // empty record comes back as it is.
 std::vector<std::string> standardRecord(const Tables& t, const std::vector<std::string>& lines,

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "maillist/address_standard.h"
+#include "maillist/country_table.h"
 #include "maillist/list_lock.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
@@ -167,7 +168,7 @@ bool checkListFile(const std::string& path, const Tables& t, const DestinationRo
   CheckState check;
   check.tables = &t;
   check.room = room;
-  const SenderForList sender;
+  const addr::SenderCountryHeld sender;  // one reading of the setting a pass
   while (readGroup(reader, state, list.separator, block, place)) {
     const uint32_t n = ++out.records;
     const std::vector<std::string> lines = recordLines(block, place);
@@ -213,7 +214,7 @@ bool standardizeListFile(const std::string& path, const Tables& t, const Standar
   RecordPlace place{};
   std::string rewritten;
   uint64_t copied = 0;
-  const SenderForList sender;
+  const addr::SenderCountryHeld sender;  // one reading of the setting a pass
   std::vector<RawLine> raw;
   while (readGroup(reader, state, list.separator, block, place)) {
     const uint32_t n = ++out.records;
