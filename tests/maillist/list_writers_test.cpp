@@ -242,7 +242,6 @@ TEST_F(ListTest, ASecondWriterWaitsBrieflyThenRefusesAndWritesNothing) {
 }
 
 TEST_F(ListTest, TheBusyMessageSaysAnotherProgramIsChangingTheList) {
-  addr::ImportCounts counts;
   std::string error;
   writeList("*\r\n*\r\nAnn");
   maillist_detail::ListLock held;
