@@ -1,4 +1,4 @@
-// special_files_test.cpp - a FIFO under the name of a data file (the setup
+// fifo_data_files_test.cpp - a FIFO under the name of a data file (the setup
 // file, BRX.IMB, a soft font, a picture, a mail list) never hangs a
 // command-line job: it is refused at once with exit code 1, naming the file,
 // and nothing is printed.
