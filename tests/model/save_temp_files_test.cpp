@@ -29,6 +29,13 @@ void plantLinks(const TempDir& dir, const std::string& name, const std::string& 
     std::filesystem::create_symlink(victim, dir.file(name + ".brx~" + pid + "~" + suffix));
 }
 
+// BRX.IMB's settings with slot 1 on IMb and its next serial.
+ImbSettings imbInSlotOne(uint64_t nextSerial) {
+  ImbSettings settings;
+  settings.slot[0] = {true, "00", "270", "123456", nextSerial};
+  return settings;
+}
+
 TEST(SaveTempFiles, SavesNeverWriteThroughALinkUnderATemporaryName) {
   TempDir dir, elsewhere;
   const std::string victim = elsewhere.file("victim.txt");
@@ -41,12 +48,7 @@ TEST(SaveTempFiles, SavesNeverWriteThroughALinkUnderATemporaryName) {
   ASSERT_TRUE(writeSetupSlot(dir.file("BRX.OVL"), descriptions, 2, marked("SECOND")));
   EXPECT_STREQ(recordAt(readFile(dir.file("BRX.OVL")), 2).attentionLine, "SECOND");
 
-  ImbSettings settings;
-  settings.slot[0].useImb = true;
-  settings.slot[0].barcodeId = "00";
-  settings.slot[0].serviceType = "270";
-  settings.slot[0].mailerId = "123456";
-  settings.slot[0].nextSerial = 42;
+  const ImbSettings settings = imbInSlotOne(42);
   ASSERT_TRUE(writeImbSettings(dir.file("BRX.IMB"), settings));
   ImbSettings back;
   ASSERT_EQ(readImbSettings(dir.file("BRX.IMB"), back), ImbFileStatus::Loaded);
@@ -64,12 +66,7 @@ TEST(SaveTempFiles, SavesNeverWriteThroughALinkUnderATemporaryName) {
 TEST(SaveTempFiles, SavesOnAFullDiskLeaveTheOldFilesAndNoTemporaryFile) {
   SmallDisk disk;
   if (!disk.available()) GTEST_SKIP() << SmallDisk::skipReason();
-  ImbSettings settings;
-  settings.slot[0].useImb = true;
-  settings.slot[0].barcodeId = "00";
-  settings.slot[0].serviceType = "270";
-  settings.slot[0].mailerId = "123456";
-  settings.slot[0].nextSerial = 7;
+  ImbSettings settings = imbInSlotOne(7);
   ASSERT_TRUE(writeImbSettings(disk.file("BRX.IMB"), settings));
   SetupDescriptions descriptions;
   ASSERT_TRUE(createSetupFile(disk.file("BRX.OVL"), marked("FIRST"), descriptions));
