@@ -50,7 +50,8 @@ struct DirNames {
 constexpr size_t kMaxCachedDirs = 32;
 
 std::mutex dirCacheLock;
-std::map<std::string, DirNames> dirCache;
+// By device and inode: "/data/", "." and "./" may all name one directory.
+std::map<std::pair<dev_t, ino_t>, DirNames> dirCache;
 
 long long nanos(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
@@ -78,12 +79,16 @@ bool readNames(const std::string& dir, DirNames& names) {
 // The name in dir equal to name ignoring case; the smallest such name when
 // several differ only in case, so that the answer never depends on the order
 // the directory happens to list them in.
-bool find_nocase(const std::string& directory, const std::string& name, std::string& found) {
+// The cached listing of dir, read again when the directory changed; calls
+// use(names) under the cache's lock. False when dir cannot be read.
+template <typename Use>
+bool withNames(const std::string& directory, Use use) {
   const std::string dir = directory.empty() ? "." : directory;
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   std::lock_guard<std::mutex> hold(dirCacheLock);
-  auto it = dirCache.find(dir);
+  const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
+  auto it = dirCache.find(key);
   if (it == dirCache.end() || !stillCurrent(it->second, st)) {
     if (it == dirCache.end() && dirCache.size() >= kMaxCachedDirs) dirCache.clear();
     DirNames fresh;
@@ -91,15 +96,26 @@ bool find_nocase(const std::string& directory, const std::string& name, std::str
     fresh.inode = st.st_ino;
     fresh.modified = st.st_mtim;
     if (!readNames(dir, fresh)) return false;
-    it = dirCache.insert_or_assign(dir, std::move(fresh)).first;
+    it = dirCache.insert_or_assign(key, std::move(fresh)).first;
   }
-  const auto& names = it->second.byLower;
-  const std::string key = lower(name);
-  // The first entry with this lower case holds the smallest of its names.
-  auto hit = std::lower_bound(names.begin(), names.end(), std::make_pair(key, std::string()));
-  if (hit == names.end() || hit->first != key) return false;
-  found = hit->second;
+  use(it->second.byLower);
   return true;
+}
+
+// The name in dir equal to name ignoring case; the smallest such name when
+// several differ only in case, so that the answer never depends on the order
+// the directory happens to list them in.
+bool find_nocase(const std::string& directory, const std::string& name, std::string& found) {
+  bool hit = false;
+  withNames(directory, [&](const std::vector<std::pair<std::string, std::string>>& names) {
+    const std::string key = lower(name);
+    // The first entry with this lower case holds the smallest of its names.
+    auto at = std::lower_bound(names.begin(), names.end(), std::make_pair(key, std::string()));
+    if (at == names.end() || at->first != key) return;
+    found = at->second;
+    hit = true;
+  });
+  return hit;
 }
 
 }  // namespace
@@ -129,6 +145,14 @@ std::string resolve_path(const std::string& path) {
     pos = slash + 1;
   }
   return out;
+}
+
+bool directory_names(const std::string& directory, std::vector<std::string>& out) {
+  out.clear();
+  return withNames(directory, [&](const std::vector<std::pair<std::string, std::string>>& names) {
+    out.reserve(names.size());
+    for (const auto& entry : names) out.push_back(entry.second);
+  });
 }
 
 bool list_directory(const std::string& directory, std::vector<DirEntry>& out) {

@@ -225,6 +225,10 @@ struct DirEntry {
 };
 // False when the directory cannot be read; what was read is kept.
 bool list_directory(const std::string& directory, std::vector<DirEntry>& out);
+// The names in a directory, from the listing the case-insensitive lookups
+// keep (read again once the directory has changed), so that a run reads a
+// large directory once. False when it cannot be read.
+bool directory_names(const std::string& directory, std::vector<std::string>& out);
 std::string executable_directory();  // ends in '/'
 
 // [SECTION] printer ports --------------------------------------------------------

@@ -3,7 +3,6 @@
 
 #include "platform/safe_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/platform.h"
 #include "platform/unique_fd.h"
 
 namespace plat {
@@ -306,17 +306,18 @@ bool oldPdfLeftover(const char* name, const std::string& path, const struct stat
 
 int sweep_stale_temps(const std::string& dir) {
   const std::string base = dir.empty() ? "./" : (dir.back() == '/' ? dir : dir + "/");
-  DIR* d = ::opendir(base.c_str());
-  if (d == nullptr) return 0;
+  std::vector<std::string> names;
+  if (!directory_names(base, names)) return 0;
   int removed = 0;
   const time_t now = ::time(nullptr);
-  while (struct dirent* e = ::readdir(d)) {
-    long pid = tempOwner(e->d_name);
+  for (const std::string& entry : names) {
+    const char* name = entry.c_str();
+    long pid = tempOwner(name);
     const bool ours = pid >= 0;
-    if (!ours) pid = oldSaveOwner(e->d_name);
-    const bool oldPdf = pid < 0 && oldPdfName(e->d_name);
+    if (!ours) pid = oldSaveOwner(name);
+    const bool oldPdf = pid < 0 && oldPdfName(name);
     if (pid < 0 && !oldPdf) continue;
-    const std::string path = base + e->d_name;
+    const std::string path = base + entry;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     bool stale = false;
@@ -324,11 +325,10 @@ int sweep_stale_temps(const std::string& dir) {
       const bool old = now - st.st_mtime > kStaleAge && pid != static_cast<long>(::getpid());
       stale = processGone(pid) || old;
     } else {
-      stale = oldPdfLeftover(e->d_name, path, st, now);
+      stale = oldPdfLeftover(name, path, st, now);
     }
     if (stale && ::unlink(path.c_str()) == 0) ++removed;
   }
-  ::closedir(d);
   return removed;
 }
 
