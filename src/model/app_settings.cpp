@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/job_values.h"
 #include "model/program_dir.h"
 #include "platform/platform.h"
 #include "platform/safe_file.h"
@@ -57,6 +58,7 @@ std::string trimmed(const std::string& s) {
 struct Store {
   bool loaded = false;
   bool changed = false;
+  std::string directory;  // of the setup file, when the file was read
   std::string path;
   std::map<std::string, std::string> values;  // written in key order
   std::string problems;
@@ -70,13 +72,16 @@ Store& store() {
 Store& loaded() {
   Store& s = store();
   // A change of program directory (USER mode, tests) means another file.
-  const std::string path = appSettingsPath();
-  if (s.loaded && s.path == path) return s;
+  // Compared without touching the file system: settings are asked for per
+  // address and per envelope.
+  const std::string directory = userMode ? std::string() : programDir();
+  if (s.loaded && s.directory == directory) return s;
   s.loaded = true;
   s.changed = false;
   s.values.clear();
   s.problems.clear();
-  s.path = path;
+  s.directory = directory;
+  s.path = appSettingsPath();
   std::string why;
   const int fd = plat::open_data_file(s.path, why);
   if (fd < 0) return s;  // no file yet: every setting at its default
