@@ -13,9 +13,9 @@
 #include <string>
 
 #include "bench_dir.h"
-#include "maillist/browser.h"
-#include "maillist/browser_internal.h"
 #include "maillist/mail_list.h"
+#include "menus/browser.h"
+#include "menus/browser_internal.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench_dir.h"
-#include "maillist/address_export.h"
-#include "maillist/address_import.h"
+#include "interchange/address_export.h"
+#include "interchange/address_import.h"
 #include "maillist/mail_list.h"
 
 namespace {

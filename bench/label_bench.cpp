@@ -9,13 +9,14 @@
 
 #include "batch_platform.h"
 #include "bench_dir.h"
+#include "labels/label_products.h"
+#include "labels/label_sheets.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include "pcl/channel.h"
 #include "platform/platform.h"
-#include "print/channel.h"
-#include "print/label_products.h"
-#include "print/label_sheets.h"
+#include "ports/printer_port.h"
 
 namespace {
 

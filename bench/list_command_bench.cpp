@@ -17,8 +17,9 @@
 #include "bench_dir.h"
 #include "run_program.h"
 #include "model/setup.h"
+#include "pcl/channel.h"
 #include "platform/platform.h"
-#include "print/channel.h"
+#include "ports/printer_port.h"
 
 namespace {
 

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "batch_platform.h"
+#include "envelope/compose.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include "pcl/channel.h"
 #include "platform/platform.h"
-#include "print/channel.h"
-#include "print/compose.h"
+#include "ports/printer_port.h"
 
 namespace {
 

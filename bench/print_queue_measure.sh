@@ -10,7 +10,7 @@ set -u
 exe=$(realpath "${1:?path to brevix}")
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-cupsd_sh="$here/../tests/print_system/private_cupsd.sh"
+cupsd_sh="$here/../tests/ports/print_system/private_cupsd.sh"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/brevix-measure-XXXXXX")
 chmod 755 "$dir"  # the print system runs its filters as lp
 trap '"$cupsd_sh" stop "$dir/cups"; rm -rf "$dir"' EXIT

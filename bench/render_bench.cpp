@@ -11,11 +11,12 @@
 #include <string>
 
 #include "batch_platform.h"
+#include "envelope/print_jobs.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/print_jobs.h"
+#include "ports/printer_port.h"
 #include "render/page_png.h"
 #include "render/render.h"
 

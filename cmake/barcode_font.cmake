@@ -1,6 +1,6 @@
 # barcode_font.cmake - the generator of the stored barcode font block, and
 # the checks that the committed block in src/resources is what it makes.
-#   ninja barcode_font_gen      the tool (codec compiled in from src/print/lzw.cpp)
+#   ninja barcode_font_gen      the tool (codec compiled in from src/barcode/lzw.cpp)
 #   ninja barcode_font_block    rewrites src/resources/barcode_font_block.{h,cpp}
 #   ninja barcode_font_check    fails when the committed block is stale
 # The check also runs as the test barcode_font_block_current.
@@ -28,7 +28,7 @@ target_include_directories(brevix_barcode_font_builder PUBLIC ${CMAKE_SOURCE_DIR
 
 add_executable(barcode_font_gen
   ${CMAKE_SOURCE_DIR}/tools/barcode_font_gen.cpp
-  ${CMAKE_SOURCE_DIR}/src/print/lzw.cpp)
+  ${CMAKE_SOURCE_DIR}/src/barcode/lzw.cpp)
 target_include_directories(barcode_font_gen PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(barcode_font_gen PRIVATE brevix_barcode_font_builder)
 
@@ -46,11 +46,11 @@ add_custom_target(barcode_font_block
   DEPENDS barcode_font_gen
   COMMENT "Writing src/resources/barcode_font_block.{h,cpp}")
 
-# The print tests rebuild the font to compare it with the expanded block;
+# The barcode tests rebuild the font to compare it with the expanded block;
 # their target and enable_testing() come later in CMakeLists.txt.
 function(_brevix_barcode_font_tests)
-  if(TARGET print_tests)
-    target_link_libraries(print_tests PRIVATE brevix_barcode_font_builder)
+  if(TARGET barcode_tests)
+    target_link_libraries(barcode_tests PRIVATE brevix_barcode_font_builder)
   endif()
   add_test(NAME barcode_font_block_current COMMAND ${CMAKE_COMMAND} ${_barcode_font_check_args})
 endfunction()

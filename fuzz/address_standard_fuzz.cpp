@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "maillist/address_check.h"
-#include "maillist/address_standard.h"
 #include "model/program_dir.h"
 #include "platform/platform.h"
+#include "postal/address_check.h"
+#include "postal/address_standard.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "maillist/address_export.h"
-#include "maillist/address_import.h"
-#include "maillist/csv_reader.h"
-#include "maillist/text_cp437.h"
+#include "charsets/text_cp437.h"
+#include "interchange/address_export.h"
+#include "interchange/address_import.h"
+#include "interchange/csv_reader.h"
 
 namespace {
 

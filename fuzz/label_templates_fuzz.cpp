@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "print/label_products.h"
+#include "labels/label_products.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string dir = [] {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "print/lzw.h"
+#include "barcode/lzw.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/font_chooser.h"
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/soft_font_files.h"
+#include "softfonts/soft_font_files.h"
 #include "ui/screen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "print/pcx.h"
+#include "pictures/pcx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   uint32_t imageBytes = 0;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/setup.h"
-#include "print/pcx.h"
+#include "pictures/pcx.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "print/soft_font.h"
+#include "softfonts/soft_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SoftFontHeader header;

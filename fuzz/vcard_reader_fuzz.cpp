@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "maillist/address_export.h"
-#include "maillist/address_import.h"
-#include "maillist/text_cp437.h"
-#include "maillist/vcard_reader.h"
+#include "charsets/text_cp437.h"
+#include "interchange/address_export.h"
+#include "interchange/address_import.h"
+#include "interchange/vcard_reader.h"
 
 namespace {
 

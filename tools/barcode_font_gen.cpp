@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "barcode_font_builder.h"
-#include "print/lzw.h"
+#include "barcode/lzw.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "app/main_loop.h"
 #include "layout/layout_editor.h"
-#include "maillist/import_dialogue.h"
+#include "menus/import_dialogue.h"
+#include "menus/picture_menu.h"
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/picture_menu.h"
 #include "resources/cp437_fold.h"
 #include "ui/message_box.h"
 

@@ -9,9 +9,9 @@
 
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include "pcl/print_notice.h"
 #include "platform/platform.h"
-#include "print/print_notice.h"
-#include "print/soft_font_files.h"
+#include "softfonts/soft_font_files.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"

@@ -9,18 +9,19 @@
 #include <strings.h>
 
 #include "brevix_version.h"
-#include "model/job_values.h"
 #include "app/main_loop.h"
-#include "maillist/address_check_command.h"
-#include "maillist/address_command.h"
+#include "barcode/imb.h"
+#include "commands/address_check_command.h"
+#include "commands/address_command.h"
+#include "commands/print_command.h"
 #include "model/app_settings.h"
+#include "model/job_values.h"
 #include "model/program_dir.h"
-#include "print/imb.h"
-#include "print/font_samples.h"
-#include "print/port_destination.h"
-#include "print/print_command.h"
 #include "platform/platform.h"
 #include "platform/safe_file.h"
+#include "ports/port_destination.h"
+#include "ports/printer_port.h"
+#include "softfonts/font_samples.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/port_destination.h"
+#include "ports/port_destination.h"
+#include "ports/printer_port.h"
 #include "ui/file_selector.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "brevix_version.h"
+#include "barcode/imb_print.h"
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/imb_print.h"
-#include "print/port_destination.h"
+#include "ports/port_destination.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"

@@ -10,7 +10,7 @@
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/port_destination.h"
+#include "ports/port_destination.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <new>
 
+#include "envelope/compose.h"
 #include "model/setup.h"
+#include "pictures/pcx.h"
 #include "platform/platform.h"
-#include "print/compose.h"
-#include "print/pcx.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"

@@ -12,6 +12,7 @@ namespace plat {
 namespace {
 uint32_t g_virtual_ms = 0;
 std::minstd_rand g_random(1);
+void (*g_before_delay)() = nullptr;
 }  // namespace
 
 namespace detail {
@@ -36,8 +37,10 @@ uint32_t ticks_ms() {
   return g_virtual_ms;
 }
 
+void set_before_delay(void (*hook)()) { g_before_delay = hook; }
+
 void delay_ms(unsigned ms) {
-  printer_flush_all();
+  if (g_before_delay) g_before_delay();
   detail::check_break();
   switch (backend()) {
     case Backend::Window:

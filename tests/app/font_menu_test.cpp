@@ -19,7 +19,8 @@
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/soft_font_fixtures.h"  // parseFont
+#include "ports/printer_port.h"
+#include "support/soft_font_fixtures.h"  // parseFont
 #include "support/temp_dir.h"
 #include "ui/tables.h"
 #include "ui/uicore_fixture.h"

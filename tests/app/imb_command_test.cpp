@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "barcode/imb.h"
+#include "barcode/imb_print.h"
 #include "model/imb_settings.h"
-#include "print/imb.h"
-#include "print/imb_print.h"
-#include "print/pcl_reader.h"
+#include "support/pcl_reader.h"
 #include "support/run_brevix.h"
 #include "support/temp_dir.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "print/label_products.h"
+#include "labels/label_products.h"
 #include "support/run_brevix.h"
 #include "support/temp_dir.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "barcode/postnet.h"
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/postnet.h"
 #include "support/run_brevix.h"
 #include "support/temp_dir.h"
 

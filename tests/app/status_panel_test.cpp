@@ -2,7 +2,7 @@
 // show for which settings, their texts, the click map, mouse zone 15, the
 // title bar, and records damaged in ways the program never writes.
 #include "app/status_panel.h"
-#include "print/port_destination.h"
+#include "ports/port_destination.h"
 
 #include <gtest/gtest.h>
 

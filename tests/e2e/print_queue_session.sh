@@ -14,7 +14,7 @@ e2e_require_tools
 command -v cupsd >/dev/null 2>&1 || [ -x /usr/sbin/cupsd ] || { echo "skipped: cupsd not installed"; exit $E2E_SKIP; }
 cups_dir=""
 stop_all() {
-  [ -n "$cups_dir" ] && "$here/../print_system/private_cupsd.sh" stop "$cups_dir"
+  [ -n "$cups_dir" ] && "$here/../ports/print_system/private_cupsd.sh" stop "$cups_dir"
   [ -n "$cups_dir" ] && rm -rf "$cups_dir"
   e2e_cleanup
 }
@@ -26,7 +26,7 @@ keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.2; done; }
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null || echo $((20000 + RANDOM % 20000)); }
 
 cups_dir=$(mktemp -d "${TMPDIR:-/tmp}/brevix-cups-XXXXXX")
-out=$("$here/../print_system/private_cupsd.sh" start "$cups_dir" "$(free_port)" "$(free_port)" 2>&1) || {
+out=$("$here/../ports/print_system/private_cupsd.sh" start "$cups_dir" "$(free_port)" "$(free_port)" 2>&1) || {
   echo "skipped: the private cupsd could not start: $out"
   exit $E2E_SKIP
 }

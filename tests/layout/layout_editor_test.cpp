@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "envelope/compose.h"
 #include "model/job_values.h"
 #include "model/setup.h"
+#include "pictures/pcx.h"
 #include "platform/platform.h"
-#include "print/compose.h"
-#include "print/pcx.h"
 #include "support/run_brevix.h"
 #include "support/temp_dir.h"
 #include "ui/message_box.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "list_fixture.h"
-#include "maillist/address_export.h"
-#include "maillist/address_import.h"
+#include "interchange/address_export.h"
+#include "interchange/address_import.h"
 #include "maillist/list_lock.h"
 #include "maillist/mail_list_internal.h"
+#include "support/list_fixture.h"
 #include "support/small_disk.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "list_fixture.h"
+#include "support/list_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // file one record after another.
 #include <random>
 
-#include "list_fixture.h"
+#include "support/list_fixture.h"
 
 namespace {
 

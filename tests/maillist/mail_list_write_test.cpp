@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "list_fixture.h"
 #include "platform/platform.h"
+#include "support/list_fixture.h"
 
 namespace {
 

@@ -12,18 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "envelope/print_jobs.h"
+#include "labels/label_sheets.h"
 #include "maillist/mail_list.h"
+#include "menus/alignment.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
-#include "print/alignment.h"
-#include "print/font_samples.h"
-#include "print/label_sheets.h"
-#include "print/print_jobs.h"
-#include "print/soft_font_files.h"
+#include "ports/printer_port.h"
 #include "render/render.h"
-#include "render_fixture.h"
+#include "softfonts/font_samples.h"
+#include "softfonts/soft_font_files.h"
 #include "support/printer_capture.h"
+#include "support/render_fixture.h"
 
 namespace {
 

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "barcode/postnet.h"
+#include "envelope/print_jobs.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
-#include "print/postnet.h"
-#include "print/print_jobs.h"
+#include "ports/printer_port.h"
 #include "render/page_png.h"
 #include "render/render.h"
-#include "render_fixture.h"
 #include "support/printer_capture.h"
+#include "support/render_fixture.h"
 
 namespace {
 

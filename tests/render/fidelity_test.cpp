@@ -14,21 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "barcode/postnet.h"
+#include "envelope/print_jobs.h"
+#include "labels/label_sheets.h"
 #include "maillist/mail_list.h"
 #include "model/envelope_media.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/label_sheets.h"
-#include "print/postnet.h"
-#include "print/print_jobs.h"
+#include "ports/printer_port.h"
 #include "render/envelope_page.h"
 #include "render/pdf_writer.h"
 #include "render/render.h"
-#include "render_fixture.h"
 #include "support/command_output.h"
 #include "support/printer_capture.h"
+#include "support/render_fixture.h"
 #include "support/run_brevix.h"
 #include "support/temp_dir.h"
 

@@ -8,15 +8,16 @@
 
 #include <fstream>
 
+#include "labels/label_products.h"
+#include "labels/label_sheets.h"
 #include "maillist/mail_list.h"
+#include "menus/label_preview.h"
+#include "menus/preview.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
-#include "print/label_products.h"
-#include "print/label_preview.h"
-#include "print/label_sheets.h"
-#include "print/preview.h"
 #include "platform/platform.h"
+#include "ports/printer_port.h"
 #include "render/render.h"
 #include "support/printer_capture.h"
 

@@ -15,8 +15,8 @@
 
 #include "render/pdf_writer.h"
 #include "render/render.h"
-#include "render_fixture.h"
 #include "support/command_output.h"
+#include "support/render_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "envelope/print_jobs.h"
+#include "menus/preview.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "platform/platform.h"
-#include "print/preview.h"
-#include "print/print_jobs.h"
+#include "ports/printer_port.h"
 #include "support/printer_capture.h"
 #include "support/run_brevix.h"
 #include "support/tcp_sink.h"

@@ -8,6 +8,7 @@
 
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "ports/printer_port.h"
 #include "support/temp_dir.h"
 
 inline bool startBatchPlatform() {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "print/soft_font.h"
-#include "print/soft_font_fixtures.h"
 #include "resources/cp437.h"
+#include "softfonts/soft_font.h"
+#include "support/soft_font_fixtures.h"
 
 namespace {
 

@@ -1,0 +1,234 @@
+// list_jobs.cpp - mail list envelope jobs: the summary, the progress window
+// and the loop over the records of the current list.
+#include "envelope/list_jobs.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "barcode/imb_print.h"
+#include "envelope/compose.h"
+#include "maillist/mail_list.h"
+#include "model/job_values.h"
+#include "model/setup.h"
+#include "pcl/channel.h"
+#include "platform/platform.h"
+#include "ports/port_destination.h"
+#include "ui/message_box.h"
+#include "ui/mouse.h"
+#include "ui/windows.h"
+#include "viewers/help_viewer.h"
+
+namespace {
+
+constexpr int kSummaryWindow = 10;
+constexpr int kProgressWindow = 11;
+constexpr unsigned kPauseMs = 6000;  // lets a manual-feed printer take the next envelope
+constexpr int kManualFeed = 2;       // paperSource of the manual feed
+
+// What the summary calls each paper source (1-6).
+static constexpr const char* kTrayText[] = {
+    "AUTO FEED",    // 1
+    "MANUAL FEED",  // 2
+    "ENVELOPE",     // 3 envelope feeder positions
+    "ENVELOPE",     // 4
+    "ENVELOPE",     // 5
+    "ENVELOPE",     // 6
+};
+
+// The help topic that explains a list a job cannot use.
+struct ListProblem {
+  ListResult status;
+  int helpTopic;
+};
+static constexpr ListProblem kListProblems[] = {
+    {ListResult::Missing, 30},    // the file cannot be opened
+    {ListResult::NotAList, 31},   // no separator character first
+    {ListResult::NoRecords, 32},  // separator lines only
+};
+
+void showTopic(int topic) {
+  if (mailListHooks.help)
+    mailListHooks.help(topic);
+  else
+    showHelp(topic);
+}
+
+const char* eighths(int n) {
+  return n >= 0 && n < 8 ? eighthsText[n] : eighthsText[0];
+}
+
+// Puts a window's background back however the screen ends.
+struct SavedWindow {
+  int id;
+  explicit SavedWindow(int window) : id(window) {
+    save_under(id, 0);
+    window_open(id);
+  }
+  SavedWindow(const SavedWindow&) = delete;
+  SavedWindow& operator=(const SavedWindow&) = delete;
+  ~SavedWindow() { restore_under(id, 0); }
+};
+
+void showProgress(uint16_t n) {
+  char text[32];
+  window_clear(kProgressWindow);
+  window_goto(kProgressWindow, 0, 0);
+  std::snprintf(text, sizeof text, "PRINTING RECORD # %d\n", n);
+  window_puts(kProgressWindow, text);
+  for (const auto& line : setup.destAddress.line) {
+    char shown[sizeof line + 2];
+    std::snprintf(shown, sizeof shown, "%.*s\n", static_cast<int>(strnlen(line, sizeof line)), line);
+    window_puts(kProgressWindow, shown);
+  }
+  window_puts(kProgressWindow, "\nPress ESC to QUIT printing");
+}
+
+}  // namespace
+
+// [SECTION] shared pieces -----------------------------------------------------------
+
+uint16_t openListForJob() {
+  const uint16_t count = openMailListQuietly();
+  if (count > 0) return count;
+  closeMailList();
+  for (const ListProblem& p : kListProblems) {
+    if (p.status == mailList.status) {
+      showTopic(p.helpTopic);
+      return 0;
+    }
+  }
+  presentListResult(mailList.status);
+  return 0;
+}
+
+bool escapePressed() {
+  if (!plat::key_waiting()) return false;
+  return (plat::read_key() & 0xFF) == 27;
+}
+
+void startEnvelopeRun() {
+  fontsLoaded = 0;
+  sendCommand("E");
+  computeGeometry();
+  sendPageSetup();
+  loadJobResources();
+}
+
+void printEnvelopeRecord() {
+  // Each copy of a numbered envelope is its own page with its own serial.
+  const int pages = imbPagesPerEnvelope();
+  for (int page = 0; page < pages; ++page) {
+    composeEnvelope(false);
+    formFeed();
+  }
+}
+
+ListJobGuard::~ListJobGuard() {
+  imbEndJob();  // the numbers a stopped job did not use are skipped
+  if (boxOpen) msg_box_close();
+  if (windowSaved) restore_under(kProgressWindow, 0);
+  closeMailList();
+  if (!finished) finishPrinterJob();
+}
+
+bool ListJobGuard::finish() {
+  if (boxOpen) msg_box_close();
+  if (windowSaved) restore_under(kProgressWindow, 0);
+  boxOpen = windowSaved = false;
+  closeMailList();
+  imbEndJob();
+  finished = true;
+  const bool ok = finishPrinterJob();
+  // Whatever the printer holds after a failed job is unknown.
+  if (!ok) fontsLoaded = 0;
+  return ok;
+}
+
+// [SECTION] summary -------------------------------------------------------------------
+
+std::string listJobSummary(uint16_t count, uint16_t listTotal) {
+  std::string s;
+  char line[96];
+  std::snprintf(line, sizeof line, "MAIL FILE: %.*s\n", static_cast<int>(strnlen(setup.mailListName, sizeof setup.mailListName)),
+                setup.mailListName);
+  s += line;
+  // A job of the tagged records says so: printing a few of many unasked
+  // would surprise anyone who expected the whole list.
+  if (listTotal > 0)
+    std::snprintf(line, sizeof line, "PRINTING %d TAGGED RECORDS OF %d\n", count, listTotal);
+  else
+    std::snprintf(line, sizeof line, "PRINTING %d RECORDS FROM THE MAIL LIST\n", count);
+  s += line;
+  std::snprintf(line, sizeof line, "%d COP%s OF EACH ENVELOPE\n", copies, copies == 1 ? "Y" : "IES");
+  s += line;
+  const int size = effectiveEnvelopeSize();
+  std::snprintf(line, sizeof line, "ENVELOPE SIZE: %s\n", envelopeSizeTable[size].label);
+  s += line;
+  if (size == kCustomSize)
+    std::snprintf(line, sizeof line, "%d%s x %d%s\n", setup.customHeightInches, eighths(setup.customHeightEighths),
+                  setup.customWidthInches, eighths(setup.customWidthEighths));
+  else
+    std::snprintf(line, sizeof line, "%s\n", envelopeSizeTable[size].description);
+  s += line;
+  std::snprintf(line, sizeof line, "TRAY: %s\n", kTrayText[effectivePaperSource() - 1]);
+  s += line;
+  const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
+  // The port and where it goes: "PRINTER  PORT: LPT1 -> Office (cups)".
+  std::snprintf(line, sizeof line, "PRINTER  PORT: %.33s\n", portLine(port).c_str());
+  s += line;
+  if (setup.barcodePlacement == 0)
+    s += "BARCODES DISABLED - ";
+  else
+    s += imbChosen() ? "IMB BARCODES ENABLED - " : "BARCODES ENABLED - ";
+  s += setup.fimEnabled != 0 ? "FIMCODES ENABLED\n" : "FIMCODES DISABLED\n";
+  s += "\n ARE YOU READY TO GO? [Y]es [N]o ";
+  return s;
+}
+
+bool confirmListJob(uint16_t count, uint16_t listTotal) {
+  uint16_t key = 0;
+  bool right = false;
+  {
+    SavedWindow window(kSummaryWindow);
+    window_puts(kSummaryWindow, listJobSummary(count, listTotal).c_str());
+    key = wait_key_or_click();
+    right = right_button() != 0;
+  }
+  const int c = key & 0xFF;
+  if ((c != 'Y' && c != 'y') || right) return false;
+  wait_buttons_up();
+  return true;
+}
+
+// [SECTION] the job -------------------------------------------------------------------
+
+bool printMailListJob(bool taggedOnly) {
+  if (!printerReady()) return false;
+  const uint16_t count = openListForJob();
+  if (count == 0) {
+    finishPrinterJob();
+    return false;
+  }
+  ListJobGuard guard;
+  if (!confirmListJob(taggedOnly ? tagList.count : count, taggedOnly ? count : 0)) {
+    guard.finish();
+    return false;
+  }
+  save_under(kProgressWindow, 0);
+  guard.windowSaved = true;
+  window_open(kProgressWindow);
+  // Every envelope's serial is stored before the first one goes out.
+  if (setup.barcodePlacement != 0) imbReserveSerials(static_cast<uint64_t>(taggedOnly ? tagList.count : count) * copies);
+  startEnvelopeRun();
+  for (uint16_t n = 1; n <= count && readNextRecord() == 1; ++n) {
+    if (taggedOnly && !isTagged(n)) continue;
+    showProgress(n);
+    if (escapePressed()) break;
+    printEnvelopeRecord();
+    if (printerFault()) break;  // the channel has said so; waiting helps nobody
+    // Only someone feeding envelopes by hand needs the pause; a tray, a
+    // file, a rendering or a print queue takes the next one at once.
+    if (effectivePaperSource() == kManualFeed && portIsPrinter(setup.printerPort)) plat::delay_ms(kPauseMs);
+  }
+  return guard.finish();
+}

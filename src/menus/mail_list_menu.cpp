@@ -1,0 +1,164 @@
+// mail_list_menu.cpp - the mail list menu (menu 11) and its two dialogues,
+// change list and create list.
+//
+// Every list lives in the program directory, whether or not the program was
+// started with USER: the record layer opens lists and BRX.TMP there, so the
+// selector and the raw view look there too, and all of them always agree.
+#include "menus/mail_list_menu.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "menus/address_check_screen.h"
+#include "menus/browser.h"
+#include "model/job_values.h"
+#include "model/program_dir.h"
+#include "ui/file_selector.h"
+#include "ui/menu.h"
+#include "ui/message_box.h"
+#include "ui/screen_style.h"
+#include "ui/windows.h"
+#include "viewers/text_viewer.h"
+
+MailListMenuScreens mailListMenuScreens = {nullptr, nullptr};
+
+namespace {
+
+constexpr int kMailListMenu = 11;
+constexpr int kNameWindow = 13;
+constexpr int kTypedNameChars = 8;
+// mailListName holds 13 bytes; a chosen name keeps its NUL.
+constexpr std::size_t kListNameChars = sizeof setup.mailListName - 1;
+
+void redrawMainScreen() {
+  if (mailListMenuScreens.redrawMainScreen) mailListMenuScreens.redrawMainScreen();
+}
+void redrawStatusPanel() {
+  if (mailListMenuScreens.redrawStatusPanel) mailListMenuScreens.redrawStatusPanel();
+}
+
+std::string currentName() {
+  return std::string(setup.mailListName, strnlen(setup.mailListName, sizeof setup.mailListName));
+}
+
+void notice(const char* text, unsigned ms) {
+  if (mailListHooks.notice) mailListHooks.notice(text, ms);
+}
+
+void restoreColours() {
+  screen_style.text_color = setup.textColor;
+  screen_style.back_color = setup.backColor;
+}
+
+// [SECTION] actions -------------------------------------------------------------
+
+void addAddress() { addAddressToList(); }
+
+void rawView() {
+  const std::string name = currentName();
+  if (!listNameUsable(name.c_str())) {
+    presentListResult(ListResult::BadListName);
+    return;
+  }
+  viewTextFile(programPath(name.c_str()));
+  redrawMainScreen();
+}
+
+void changeList() { chooseMailList(); }
+
+void byDate() {
+  setup.insertOrder = 0;
+  redrawStatusPanel();
+}
+
+void alphabetically() {
+  setup.insertOrder = 1;
+  redrawStatusPanel();
+}
+
+void untagAll() { clearAllTagsAsked(); }
+
+using MenuAction = void (*)();
+// Choice 1-7 in item order.
+static constexpr MenuAction kMenuActions[] = {
+    addAddress,       // 1 add the address on screen by the insert order
+    mailListBrowser,  // 2 view, get, tag, delete
+    rawView,          // 3 the list file in the text viewer
+    changeList,       // 4 another list
+    createMailList,   // 5 a new list
+    byDate,           // 6 new addresses at the end
+    alphabetically,   // 7 new addresses in alphabetical order
+    importAddresses,  // 8 addresses from a CSV or vCard file
+    checkMailListAddresses,  // 9 (C) check the addresses, offer to standardize them
+    untagAll,                // 10 (U) every tag cleared, after a question
+};
+constexpr int kMenuItems = sizeof kMenuActions / sizeof kMenuActions[0];
+
+// Puts files_only back however the selection ends.
+struct FilesOnly {
+  int16_t saved = files_only;
+  FilesOnly() { files_only = 1; }
+  ~FilesOnly() { files_only = saved; }
+};
+
+}  // namespace
+
+void mailListMenu(int item) {
+  save_under(kMailListMenu, 1);
+  const int choice = menu_choose(kMailListMenu, item);
+  restore_under(kMailListMenu, 1);
+  if (choice < 1 || choice > kMenuItems) return;
+  const std::string before = currentName();
+  kMenuActions[choice - 1]();
+  // Adding, checking and untagging never change which list is current.
+  if (choice == 1 || choice >= 8) return;
+  if (strcasecmp(before.c_str(), currentName().c_str()) != 0) clearTags();
+}
+
+bool chooseMailList() {
+  const std::string mask = programDir() + "*.ML";
+  const char* chosen = nullptr;
+  {
+    FilesOnly only;
+    chosen = select_file(" SELECT NEW MAIL LIST ", mask.c_str(), 0);
+  }
+  if (chosen == nullptr) return false;
+  // A Linux file name may be longer than the setup's field, or be no name
+  // the record layer would open: refuse it rather than cut it.
+  if (std::strlen(chosen) > kListNameChars || !listNameUsable(chosen)) {
+    notice(" THAT FILE NAME IS TOO LONG FOR A MAIL LIST (12 CHARACTERS AT MOST) ", 3000);
+    return false;
+  }
+  std::memset(setup.mailListName, 0, sizeof setup.mailListName);
+  std::memcpy(setup.mailListName, chosen, std::strlen(chosen));
+  redrawStatusPanel();
+  return true;
+}
+
+void createMailList() {
+  screen_style.text_color = 15;
+  screen_style.back_color = 4;
+  msg_box(0, 13, 0, " ENTER VALID FILENAMES ONLY: EG: SOUTHERN ", 1);
+  msg_box(0, 15, 0, " I WILL ADD THE '.ML' FILE EXTENSION ", 1);
+  screen_style.back_color = 1;
+  char typed[kTypedNameChars + 1] = {};
+  int length = -1;
+  try {
+    length = prompt_line(kNameWindow, " ENTER FIRST 8 CHARS OF NEW MAIL LIST FILE NAME ", typed,
+                         kTypedNameChars, 1);
+  } catch (...) {
+    msg_box_close();
+    msg_box_close();
+    restoreColours();
+    throw;
+  }
+  msg_box_close();
+  msg_box_close();
+  restoreColours();
+  if (length <= 0) return;
+  const ListResult result = createListFile(typed);
+  presentListResult(result);
+  if (result == ListResult::Created) redrawStatusPanel();
+}

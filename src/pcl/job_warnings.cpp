@@ -1,0 +1,30 @@
+// job_warnings.cpp - the replacements and omissions of the job under way.
+#include "pcl/job_warnings.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<std::string>& warnings() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+}  // namespace
+
+void noteJobWarning(const std::string& what) {
+  std::vector<std::string>& list = warnings();
+  if (std::find(list.begin(), list.end(), what) == list.end()) list.push_back(what);
+}
+
+void clearJobWarnings() { warnings().clear(); }
+
+const std::vector<std::string>& jobWarnings() { return warnings(); }
+
+std::string jobWarningsText() {
+  std::string text;
+  for (const std::string& w : warnings()) text += (text.empty() ? " with warnings: " : ", ") + w;
+  return text;
+}
+
+int printedExitCode() { return warnings().empty() ? 0 : kExitPrintedWithWarnings; }

@@ -1,0 +1,167 @@
+// port_destination.cpp - the printer ports' destinations in words, and the
+// destination chosen in the program (BRX.CFG, lptN.destination).
+#include "ports/port_destination.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "model/app_settings.h"
+#include "platform/platform.h"
+#include "ports/printer_port.h"
+#include "ports/render_port.h"
+
+namespace {
+
+constexpr int kPorts = 3;
+
+// What a run has told about each port's file.
+struct PortNotes {
+  bool named = false;     // its full name was shown once
+  bool started = false;   // a job of this run went to it
+  bool replaces = false;  // the job about to go replaces a file of an earlier run
+};
+PortNotes notes[kPorts];
+
+bool validPort(int port) { return port >= 0 && port < kPorts; }
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string portName(int port) { return "LPT" + std::to_string(port + 1); }
+
+// A destination's kind by its prefix, and how the kind is shown.
+struct DestinationKind {
+  const char* prefix;
+  const char* label;  // after the name, in brackets; "" for none
+};
+static constexpr DestinationKind kKinds[] = {
+    {"cups:", "cups"},           // a print queue of the print system
+    {"ipp://", "IPP"},           // an IPP printer
+    {"ipps://", "IPP"},          // an IPP printer, encrypted
+    {"tcp:", "network"},         // a network printer's raw port
+    {"pdf-envelope:", "PDF"},    // envelope pages as PDF
+    {"png-envelope:", "PNG"},    // envelope pages as PNG
+    {"pdf:", "PDF"},             // pages as PDF
+    {"png:", "PNG"},             // pages as PNG
+    {"|", "program"},            // a program's standard input
+};
+
+const DestinationKind* kindOf(const std::string& destination) {
+  for (const DestinationKind& k : kKinds)
+    if (startsWith(destination, k.prefix)) return &k;
+  return nullptr;
+}
+
+// The file a destination writes, or "" when it writes none of its own.
+std::string outputFile(int port, const std::string& destination) {
+  if (destination.empty()) return portName(port) + ".PCL";
+  const DestinationKind* kind = kindOf(destination);
+  if (kind == nullptr) return destination;
+  const std::string rest = destination.substr(std::string_view(kind->prefix).size());
+  if (rest.empty() || rest[0] == '|') return "";
+  if (std::string_view(kind->label) == "PDF") return rest;
+  if (std::string_view(kind->label) == "PNG") return render::pngPageName(rest, 1);
+  return "";
+}
+
+std::string fullName(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char* cwd = getcwd(nullptr, 0);
+  std::string full = cwd ? std::string(cwd) + "/" + path : path;
+  std::free(cwd);
+  return full;
+}
+
+// The name a program destination is known by: its first word.
+std::string programWord(const std::string& command) {
+  const size_t start = command.find_first_not_of(" \t|");
+  if (start == std::string::npos) return "program";
+  return command.substr(start, command.find_first_of(" \t", start) - start);
+}
+
+}  // namespace
+
+std::string portDestination(int port) { return validPort(port) ? plat::printer_destination(port) : ""; }
+
+std::string portDestinationText(int port) {
+  const std::string destination = portDestination(port);
+  if (destination.empty()) return portName(port) + ".PCL";
+  const DestinationKind* kind = kindOf(destination);
+  if (kind == nullptr) return destination;
+  std::string rest = destination.substr(std::string_view(kind->prefix).size());
+  const std::string_view label = kind->label;
+  const std::string& known = plat::printer_queue_name(port);
+  if (label == "cups") return (!known.empty() ? known : rest.empty() ? std::string("default queue") : rest) + " (cups)";
+  if (label == "IPP") return (!known.empty() ? known : rest.substr(0, rest.find('/'))) + " (IPP)";
+  if (label == "program") return programWord(destination) + " (program)";
+  if (!rest.empty() && rest[0] == '|') return programWord(rest) + " (" + std::string(label) + " to a program)";
+  if (label == "PNG") rest = render::pngPageName(rest, 1);
+  return rest + " (" + std::string(label) + ")";
+}
+
+std::string portLine(int port) { return portName(port) + " -> " + portDestinationText(port); }
+
+bool portIsQueue(int port) { return plat::is_queue_destination(portDestination(port)); }
+
+bool portIsPrinter(int port) {
+  const std::string destination = portDestination(port);
+  if (destination.empty()) return false;
+  const DestinationKind* kind = kindOf(destination);
+  if (kind != nullptr) return std::string_view(kind->label) == "network" || std::string_view(kind->label) == "program";
+  // A path: a device or a FIFO is a printer; a file, or none yet, is not.
+  struct stat st {};
+  return stat(destination.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+void notePortJobStart(int port) {
+  if (!validPort(port)) return;
+  PortNotes& n = notes[port];
+  n.replaces = false;
+  if (n.started) return;
+  const std::string file = outputFile(port, portDestination(port));
+  struct stat st {};
+  n.replaces = !file.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+std::string portSentText(int port) {
+  if (!validPort(port)) return "SENT";
+  PortNotes& n = notes[port];
+  n.started = true;
+  const std::string outcome = plat::printer_job_outcome(port);
+  const std::string file = outputFile(port, portDestination(port));
+  std::string text = "SENT TO ";
+  if (!file.empty() && !n.named) {
+    text += fullName(file);
+    n.named = true;
+  } else if (portIsQueue(port)) {
+    const std::string name = portDestinationText(port);
+    text += name.substr(0, name.rfind(" ("));
+  } else {
+    text += file.empty() ? portDestinationText(port) : file;
+  }
+  if (!outcome.empty()) text += ": " + outcome;
+  if (n.replaces) text += " (REPLACES AN EARLIER RUN'S FILE)";
+  n.replaces = false;
+  return text;
+}
+
+void applyStoredDestinations(const std::string (&commandLine)[3]) {
+  for (int port = 0; port < kPorts; ++port) {
+    const std::string stored = appSetting("lpt" + std::to_string(port + 1) + ".destination");
+    const std::string& chosen = commandLine[port].empty() ? stored : commandLine[port];
+    if (chosen != plat::printer_destination(port)) plat::printer_set_destination(port, chosen);
+  }
+}
+
+void choosePortDestination(int port, const std::string& destination) {
+  if (!validPort(port)) return;
+  const std::string key = "lpt" + std::to_string(port + 1) + ".destination";
+  if (destination.empty())
+    clearAppSetting(key);
+  else
+    setAppSetting(key, destination);
+  plat::printer_set_destination(port, destination);
+  notes[port] = PortNotes{};
+}

@@ -1,0 +1,251 @@
+// print_queue_test.cpp - print queues and IPP printers as destinations,
+// against the real print system: a cupsd of the test's own on 127.0.0.1
+// (private_cupsd.sh) with a raw queue, a queue that lists PCL, a queue that
+// takes PDF, a stopped queue, one whose device fails and one that holds its
+// jobs; the raw and PCL queues deliver to a listener of this test, which
+// shows exactly what the print system sent on. ipp:// goes to the
+// scheduler's own IPP endpoint.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "ports/printer_port.h"
+#include "support/command_output.h"
+#include "support/run_brevix.h"
+#include "support/tcp_sink.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One scheduler for all the tests of a run of this program.
+struct PrintSystem {
+  TempDir dir;
+  int port = 0;
+  int socketPort = 0;
+  bool up = false;
+  std::string why;
+
+  PrintSystem() {
+    port = closedLocalPort();
+    socketPort = closedLocalPort();
+    const std::string script = std::string(BREVIX_SOURCE_DIR) + "/tests/ports/print_system/private_cupsd.sh";
+    const std::string out = commandOutput(script + " start " + dir.path() + " " + std::to_string(port) + " " +
+                                          std::to_string(socketPort) + " 2>&1; echo rc=$?");
+    up = out.find("rc=0") != std::string::npos;
+    why = out;
+  }
+  ~PrintSystem() {
+    const std::string script = std::string(BREVIX_SOURCE_DIR) + "/tests/ports/print_system/private_cupsd.sh";
+    commandOutput(script + " stop " + dir.path());
+  }
+  std::string server() const { return "127.0.0.1:" + std::to_string(port); }
+  std::string ipp(const std::string& queue) const { return "ipp://" + server() + "/printers/" + queue; }
+  std::string out(const std::string& name) const { return dir.file("out/" + name); }
+  // lpstat's answer about this print system.
+  std::string lpstat(const std::string& args) const {
+    return commandOutput("CUPS_SERVER=" + server() + " lpstat " + args + " 2>&1");
+  }
+};
+
+PrintSystem* printSystem = nullptr;
+
+class PrintQueue : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (printSystem == nullptr) printSystem = new PrintSystem;
+  }
+  static void TearDownTestSuite() {
+    delete printSystem;
+    printSystem = nullptr;
+  }
+  void SetUp() override {
+    // Only a scheduler that cannot start at all excuses the tests.
+    if (!printSystem->up) GTEST_SKIP() << "the private cupsd could not start: " << printSystem->why;
+    // The stopped queue stays stopped, the held queue's jobs are let go.
+    commandOutput("CUPS_SERVER=" + printSystem->server() + " cancel -a Held 2>&1");
+  }
+  // brevix in the test's directory, with the print system as its server.
+  RunResult brevix(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"USER"};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto start = Clock::now();
+    RunResult r = run_brevix(dir, all, {"CUPS_SERVER=" + printSystem->server()});
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return r;
+  }
+  // The envelope of the default setup as a PCL printer gets it.
+  std::string envelopePcl() {
+    const RunResult r = brevix({"--print", "--lpt1=" + dir.file("direct.pcl")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return readFile(dir.file("direct.pcl"));
+  }
+  std::string pdfInfo(const std::string& path) { return commandOutput("pdfinfo " + path + " 2>&1"); }
+  TempDir dir;
+  double seconds = 0;
+};
+
+int countOf(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// [SECTION] what arrives -------------------------------------------------------------
+
+TEST_F(PrintQueue, PclQueuesGetThePclByteForByte) {
+  const std::string expected = envelopePcl();
+  ASSERT_GT(expected.size(), 1000u);
+  struct Case {
+    std::string destination;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"cups:Raw", "a raw queue"},
+      {"cups:PclQ", "a queue whose driver lists PCL"},
+      {printSystem->ipp("Raw"), "the raw queue as an IPP printer"},
+      {printSystem->ipp("PclQ"), "the PCL queue as an IPP printer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.why) + ": " + c.destination);
+    TcpSink printer(TcpSink::Read, 1, 0, 20000, printSystem->socketPort);
+    const RunResult r = brevix({"--print", "--lpt1=" + c.destination});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("COMPLETED"), std::string::npos) << r.err;
+    const std::vector<std::string> got = printer.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0] == expected) << "the printer got " << got[0].size() << " bytes, not the " << expected.size()
+                                    << " sent";
+  }
+}
+
+TEST_F(PrintQueue, APdfQueueGetsAPdfOfTheJob) {
+  struct Case {
+    std::string destination;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"cups:PdfQ", "the queue by name"},
+      {"cups:", "the default queue"},
+      {printSystem->ipp("PdfQ"), "the queue as an IPP printer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.why) + ": " + c.destination);
+    std::remove(printSystem->out("pdf.out").c_str());
+    const RunResult r = brevix({"--print", "--lpt1=" + c.destination});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("COMPLETED"), std::string::npos) << r.err;
+    // One page the size of the envelope (COM-10, 297 x 684 points, turned
+    // either way by the queue's driver), not the letter sheet.
+    const std::string info = pdfInfo(printSystem->out("pdf.out"));
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_TRUE(info.find("Page size:       684 x 297 pts") != std::string::npos ||
+                info.find("Page size:       297 x 684 pts") != std::string::npos)
+        << info;
+    EXPECT_NE(r.err.find("SENT TO PdfQ: COMPLETED"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(PrintQueue, AListIsOnePrintJobWithAPagePerEnvelope) {
+  constexpr int kRecords = 300;
+  std::string list;
+  char record[96];
+  for (int i = 1; i <= kRecords; ++i) {
+    std::snprintf(record, sizeof record, "*\r\n*\r\nCUSTOMER %04d\r\n%d ORCHARD LANE\r\nTESTVILLE, OH 4%04d\r\n", i, i, i);
+    list += record;
+  }
+  std::ofstream(dir.file("people.ml"), std::ios::binary) << list;
+  std::remove(printSystem->out("pdf.out").c_str());
+  const int before = countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-");
+  const RunResult r = brevix({"--print-list", dir.file("people.ml"), "--lpt1=cups:PdfQ"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("COMPLETED"), std::string::npos) << r.err;
+  EXPECT_EQ(countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-"), before + 1);
+  const std::string info = pdfInfo(printSystem->out("pdf.out"));
+  EXPECT_NE(info.find("Pages:           300\n"), std::string::npos) << info;
+}
+
+TEST_F(PrintQueue, TheWindowsJobIsOneJobAndTheQuittingResetNone) {
+  const int before = countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-");
+  // Past the welcome screen, P and P print the envelope; Q quits.
+  std::ofstream(dir.file("input.txt")) << kPastWelcome << "key P\nkey P\nwait 5000\nkey Q\n";
+  const RunResult r = brevix({"--headless", "--script", dir.file("input.txt"), "--lpt1=cups:PdfQ"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-"), before + 1);
+  EXPECT_EQ(printSystem->lpstat("-o PdfQ"), "");  // nothing left waiting either
+}
+
+// [SECTION] what fails ----------------------------------------------------------------
+
+TEST_F(PrintQueue, AJobThatCannotPrintIsReportedAndNotCountedAsPrinted) {
+  struct Case {
+    std::string destination;
+    std::string reason;  // in the message on standard error
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"cups:Nope", "the print system has no queue named Nope", "a queue that does not exist"},
+      {"cups:Stopped", "Stopped is stopped (switched off for the test)", "a stopped queue"},
+      {"cups:Broken", "Broken: STOPPED", "a queue whose device fails"},
+      {"cups:Held", "Held: HELD", "a queue that holds its jobs"},
+      {"ipp://127.0.0.1:" + std::to_string(closedLocalPort()) + "/ipp/print", "cannot reach 127.0.0.1:",
+       "an IPP printer nobody answers for"},
+      {printSystem->ipp("Nope"), "there is no printer at", "an IPP address without a printer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.why) + ": " + c.destination);
+    const RunResult r = brevix({"--print", "--lpt1=" + c.destination});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("the envelope was not printed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("COMPLETED"), std::string::npos) << r.err;
+    EXPECT_LT(seconds, 30.0);
+  }
+  // The held job and the one at the failed device are still in their queues.
+  const std::string queued = printSystem->lpstat("-o");
+  EXPECT_NE(queued.find("Held-"), std::string::npos) << queued;
+  EXPECT_NE(queued.find("Broken-"), std::string::npos) << queued;
+  commandOutput("CUPS_SERVER=" + printSystem->server() + " cancel -a Broken 2>&1");
+}
+
+TEST_F(PrintQueue, AJobThatWaitsTooLongIsReportedAndLeftInTheQueue) {
+  // The raw queue's printer takes nothing: a first job stays printing, and
+  // ours waits behind it.
+  TcpSink stalled(TcpSink::NeverRead, 1, 0, 20000, printSystem->socketPort);
+  std::ofstream(dir.file("big.pcl"), std::ios::binary) << std::string(4 << 20, 'x');
+  commandOutput("CUPS_SERVER=" + printSystem->server() + " lp -d Raw -o raw " + dir.file("big.pcl") + " 2>&1");
+  setenv("CUPS_SERVER", printSystem->server().c_str(), 1);
+  plat::printer_set_queue_pending_limit(1500);
+  plat::printer_set_destination(0, "cups:Raw");
+  ASSERT_EQ(plat::printer_status(0) & 0x80, 0x80) << plat::printer_error(0);
+  const std::string job = "\x1b" "E\x1b*p300x300YWAITING\f";
+  ASSERT_TRUE(plat::printer_send_run(0, reinterpret_cast<const uint8_t*>(job.data()), job.size()));
+  const auto start = Clock::now();
+  EXPECT_FALSE(plat::printer_end_job(0));
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+  const std::string why = plat::printer_error(0);
+  EXPECT_NE(why.find("Raw: still waiting in the queue after 1 seconds"), std::string::npos) << why;
+  EXPECT_NE(why.find("left in the queue"), std::string::npos) << why;
+  EXPECT_EQ(plat::printer_job_outcome(0), "");
+  EXPECT_EQ(countOf(printSystem->lpstat("-o Raw"), "Raw-"), 2);
+  plat::printer_set_destination(0, "");
+  commandOutput("CUPS_SERVER=" + printSystem->server() + " cancel -a Raw 2>&1");
+}
+
+TEST_F(PrintQueue, APrintSystemThatDoesNotRunIsNamed) {
+  const auto start = Clock::now();
+  const RunResult r = run_brevix(dir, {"USER", "--print", "--lpt1=cups:PdfQ"},
+                                 {"CUPS_SERVER=127.0.0.1:" + std::to_string(closedLocalPort())});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("cannot reach the print system at 127.0.0.1:"), std::string::npos) << r.err;
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30.0);
+}
+
+}  // namespace
