@@ -14,10 +14,8 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 
-e2e_require_tools
 command -v python3 >/dev/null 2>&1 || { echo "skipped: no python3"; exit $E2E_SKIP; }
-trap e2e_cleanup EXIT
-e2e_start_xvfb || exit 1
+e2e_begin
 exe=$(e2e_portable_copy "$1") || { echo "FAIL: cannot copy the program"; exit 1; }
 [ -f "$E2E_DIR/BRXHB10.SFL" ] || { echo "FAIL: no BRXHB10.SFL beside the program"; exit 1; }
 
@@ -29,17 +27,6 @@ else
 fi
 [ -s "$E2E_DIR/LOGO.PCX" ] || { echo "skipped: no tool made a PCX file"; exit $E2E_SKIP; }
 
-fail() {
-  echo "FAIL: $*"
-  cat "$E2E_DIR/app.err"
-  [ -n "${E2E_KEEP:-}" ] && convert "$E2E_DIR/screen.miff" "$E2E_KEEP" 2>/dev/null
-  exit 1
-}
-expect() {  # what, ms, predicates...
-  local what=$1 ms=$2
-  shift 2
-  e2e_wait_screen "$ms" "$@" || fail "$what"
-}
 # Waits until the printout holds $1 macro calls (every byte of a job is out
 # by its end).
 wait_calls() {
@@ -55,12 +42,6 @@ wait_calls() {
 # Screen facts, in framebuffer pixels (cells are 7 x 18). Counts were taken
 # from the headless screens of the same steps.
 YELLOW="#FFFF55" GREY="#AAAAAA" GREEN="#00AA00" BLUE="#0000AA" WHITE="#FFFFFF"
-item_y() { echo $(((4 + $1 - 1) * 18 + 2)); }
-main_on() {  # the main menu waits on item $1, nothing over the status panel
-  local other=$(($1 == 1 ? 2 : $1 - 1))
-  echo e2e_has_pixel 30 "$(item_y "$1")" "$YELLOW" -- e2e_has_pixel 30 "$(item_y $other)" "#000000" \
-    -- e2e_has_at_least 266 150 629 195 "$GREY" 11000
-}
 font_item() {  # the font menu's bar on item $1
   echo e2e_has_at_least 95 $((164 + 18 * ($1 - 1))) 470 $((176 + 18 * ($1 - 1))) "$YELLOW" 3000
 }
@@ -86,7 +67,7 @@ no_box_at_new="e2e_has_at_most $((new_left + 2)) $((new_top + 2)) $((new_left + 
 
 e2e_start_app "$exe" USER "--lpt1=$E2E_DIR/out.pcl" || exit 1
 e2e_pass_welcome || exit 1
-expect "main menu after the welcome screen" 10000 $(main_on 1)
+expect "main menu after the welcome screen" 10000 $(e2e_main_on 1)
 
 # Font menu item 3, DOWNLOADABLE, and the first name of the sorted list,
 # BRXHB10.SFL (the slot had BRXHB12.SFL).
@@ -99,7 +80,7 @@ expect "soft font list" 5000 $chooser
 e2e_keys Home Return
 expect "font menu again on item 3" 5000 $(font_item 3) -- $no_source_menu -- $no_chooser
 e2e_keys Escape
-expect "main menu after the font menu" 3000 $(main_on 7)
+expect "main menu after the font menu" 3000 $(e2e_main_on 7)
 
 # MENU TWO, X, item 1, LOGO.PCX; its notice; ESC opens the layout editor,
 # and ESC there leaves it without a move.
@@ -114,12 +95,12 @@ expect "picture menu after the choice" 6000 $picture_menu -- $no_selector
 e2e_keys Escape
 expect "layout editor after the picture choice" 3000 $editor -- $no_box_at_new
 e2e_keys Escape
-expect "main menu after the layout editor" 3000 $(main_on 9)
+expect "main menu after the layout editor" 3000 $(e2e_main_on 9)
 
 # The envelope as laid out: P, P.
 e2e_keys p p
 wait_calls 1
-expect "main menu after the first envelope" 5000 $(main_on 3)
+expect "main menu after the first envelope" 5000 $(e2e_main_on 3)
 
 # MENU TWO S: the layout editor again; the PCX box dragged with the mouse.
 e2e_keys 2
@@ -135,11 +116,11 @@ expect "dashed outline at the new place" 3000 $editor -- $outline_at_new
 xdotool mouseup 1
 expect "PCX box redrawn at the new place" 3000 $editor -- $box_at_new
 e2e_keys Escape
-expect "main menu after dragging" 3000 $(main_on 9)
+expect "main menu after dragging" 3000 $(e2e_main_on 9)
 
 e2e_keys p p
 wait_calls 2
-expect "main menu after the second envelope" 5000 $(main_on 3)
+expect "main menu after the second envelope" 5000 $(e2e_main_on 3)
 e2e_keys q
 e2e_wait_exit 10 || fail "program did not end after Q"
 [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC"

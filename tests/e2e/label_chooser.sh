@@ -9,14 +9,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 exe=$1
 
-e2e_require_tools
 "$exe" --label-sheets 2>/dev/null | grep -q '^Avery  *5163 ' || { echo "SKIP: no label template data"; exit 77; }
-trap e2e_cleanup EXIT
-e2e_start_xvfb || exit 1
+e2e_begin
 e2e_start_app "$exe" USER || exit 1
 e2e_pass_welcome || exit 1
-
-fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 
 blue="#0000AA"
 e2e_wait_main_menu || fail "no main menu"

@@ -12,6 +12,38 @@ e2e_require_tools() {
   done
 }
 
+# The start every test makes: the tools checked (skipped without them), a
+# private X server, and at exit the program, the server and the scratch
+# directory gone. A test with more of its own to stop sets E2E_AT_EXIT to a
+# command first; it runs before the rest is cleaned up.
+e2e_begin() {
+  e2e_require_tools
+  trap e2e_at_exit EXIT
+  e2e_start_xvfb || exit 1
+}
+
+e2e_at_exit() {
+  [ -n "${E2E_AT_EXIT:-}" ] && $E2E_AT_EXIT
+  e2e_cleanup
+}
+
+# A failed step: what failed and the program's standard error; with
+# E2E_KEEP=FILE.png the last screen waited for is kept there. Exits 1.
+fail() {
+  echo "FAIL: $*"
+  cat "$E2E_DIR/app.err" 2>/dev/null
+  [ -n "${E2E_KEEP:-}" ] && convert "$E2E_DIR/screen.miff" "$E2E_KEEP" 2>/dev/null
+  exit 1
+}
+
+# Waits up to $2 ms for a screen on which the predicates after them hold (as
+# for e2e_wait_screen); fails with $1 when none comes.
+expect() {
+  local what=$1 ms=$2
+  shift 2
+  e2e_wait_screen "$ms" "$@" || fail "$what"
+}
+
 # Starts Xvfb on a display it picks itself (no race with parallel tests) and
 # exports DISPLAY. The server is stopped by e2e_cleanup.
 e2e_start_xvfb() {
@@ -104,6 +136,16 @@ e2e_pass_welcome() {
 # pixel inside the blank that starts each item shows only the item's bar.
 MENU_ITEM_X=30
 menu_item_y() { echo $(((4 + $1 - 1) * 18 + 2)); }
+
+# Predicates (for expect) of the main menu waiting on item $1: its yellow bar
+# there, none on a neighbour, and the status panel's lower lines uncovered
+# (no menu, entry or message over them).
+e2e_main_on() {
+  local other=$(($1 == 1 ? 2 : $1 - 1))
+  echo e2e_has_pixel $MENU_ITEM_X "$(menu_item_y "$1")" "#FFFF55" \
+    -- e2e_has_pixel $MENU_ITEM_X "$(menu_item_y $other)" "#000000" \
+    -- e2e_has_at_least 266 150 629 195 "#AAAAAA" 11000
+}
 
 # Waits until the main menu is up with item 1 highlighted (items 1 and 2
 # differ, 2 and 3 agree); MENU_HIGHLIGHT and MENU_NORMAL get its colours.

@@ -14,36 +14,14 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 
-e2e_require_tools
 command -v python3 >/dev/null 2>&1 || { echo "skipped: no python3"; exit $E2E_SKIP; }
-trap e2e_cleanup EXIT
-e2e_start_xvfb || exit 1
+e2e_begin
 # The list, BRX.TMP and the setup file all stay in the scratch directory.
 exe=$(e2e_portable_copy "$1") || { echo "FAIL: cannot copy the program"; exit 1; }
-
-fail() {
-  echo "FAIL: $*"
-  cat "$E2E_DIR/app.err"
-  [ -n "${E2E_KEEP:-}" ] && convert "$E2E_DIR/screen.miff" "$E2E_KEEP" 2>/dev/null
-  exit 1
-}
-expect() {  # what, ms, predicates...
-  local what=$1 ms=$2
-  shift 2
-  e2e_wait_screen "$ms" "$@" || fail "$what"
-}
 
 # Screen facts, in framebuffer pixels (cells are 7 x 18). Counts were taken
 # from the headless screens of the same steps.
 YELLOW="#FFFF55" GREY="#AAAAAA" GREEN="#00AA00" RED="#AA0000" BLUE="#0000AA"
-item_y() { echo $(((4 + $1 - 1) * 18 + 2)); }
-# The main menu waits on item $1: its bar there, none on a neighbour, and
-# the status panel's lower lines uncovered (no menu, entry or message).
-main_on() {
-  local other=$(($1 == 1 ? 2 : $1 - 1))
-  echo e2e_has_pixel 30 "$(item_y "$1")" "$YELLOW" -- e2e_has_pixel 30 "$(item_y $other)" "#000000" \
-    -- e2e_has_at_least 266 150 629 195 "$GREY" 11000
-}
 # The destination window's interior, one text row each.
 dest_row() { echo 336 $((342 + 18 * ($1 - 1))) 615 $((359 + 18 * ($1 - 1))); }
 list_menu="e2e_has_at_least 62 145 490 160 $YELLOW 4000"       # mail list menu, item 1 lit
@@ -69,12 +47,12 @@ type_destination() {
   e2e_line "$2"
   expect "line 2 of $1 shown" 3000 e2e_has_at_least $(dest_row 2) "$YELLOW" 50
   e2e_keys Return
-  expect "main menu after entering $1" 3000 $(main_on 1)
+  expect "main menu after entering $1" 3000 $(e2e_main_on 1)
 }
 
 e2e_start_app "$exe" USER "--lpt1=$E2E_DIR/out.pcl" || exit 1
 e2e_pass_welcome || exit 1
-expect "main menu after the welcome screen" 10000 $(main_on 1)
+expect "main menu after the welcome screen" 10000 $(e2e_main_on 1)
 
 # A new list FRIENDS: item 5, the name, its notice, and back on item M.
 e2e_keys m
@@ -82,14 +60,14 @@ expect "mail list menu" 3000 $list_menu
 e2e_keys 5
 expect "new list name entry" 3000 $name_prompt
 e2e_line FRIENDS
-expect "main menu after creating the list" 6000 $(main_on 4)
+expect "main menu after creating the list" 6000 $(e2e_main_on 4)
 [ -f "$E2E_DIR/FRIENDS.ML" ] || fail "FRIENDS.ML not created"
 
 # New addresses go in alphabetically.
 e2e_keys m
 expect "mail list menu for the insert order" 3000 $list_menu
 e2e_keys 7
-expect "main menu after choosing the order" 3000 $(main_on 4)
+expect "main menu after choosing the order" 3000 $(e2e_main_on 4)
 
 # Three addresses out of order: two through the print menu's D item
 # (add, do not print), the third through the mail list menu's item 1.
@@ -97,17 +75,17 @@ type_destination "MARY MIDDLE" "2 SECOND ST"
 e2e_keys p
 expect "print menu for MARY" 3000 $print_menu
 e2e_keys d
-expect "main menu after adding MARY" 3000 $(main_on 3)
+expect "main menu after adding MARY" 3000 $(e2e_main_on 3)
 type_destination "ZOE LAST" "3 THIRD ST"
 e2e_keys p
 expect "print menu for ZOE" 3000 $print_menu
 e2e_keys d
-expect "main menu after adding ZOE" 3000 $(main_on 3)
+expect "main menu after adding ZOE" 3000 $(e2e_main_on 3)
 type_destination "ADAM FIRST" "1 FIRST ST"
 e2e_keys m
 expect "mail list menu for ADAM" 3000 $list_menu
 e2e_keys 1
-expect "main menu after adding ADAM" 3000 $(main_on 4)
+expect "main menu after adding ADAM" 3000 $(e2e_main_on 4)
 
 # The browser opens on record 1, untagged.
 e2e_keys m
@@ -130,7 +108,7 @@ expect "record 1 tagged" 3000 $browser -- is_first -- $tagged
 e2e_keys Down
 expect "record 2, untagged" 3000 $browser -- not_first -- $untagged
 e2e_keys Escape
-expect "main menu after the browser" 5000 $(main_on 4)
+expect "main menu after the browser" 5000 $(e2e_main_on 4)
 
 # Print the tagged records: the summary, Y, two envelopes one after the
 # other (a file takes them without the hand-feed pause), then the main menu
@@ -145,7 +123,7 @@ for ((i = 0; i < 400; i++)); do
   sleep 0.05
 done
 grep -q "ZOE LAST" "$E2E_DIR/out.pcl" 2>/dev/null || fail "second tagged record never printed"
-expect "main menu after the job" 15000 $no_job_window -- $(main_on 3)
+expect "main menu after the job" 15000 $no_job_window -- $(e2e_main_on 3)
 e2e_keys q
 e2e_wait_exit 10 || fail "program did not end after Q"
 [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC"

@@ -9,13 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 exe=$1
 
-e2e_require_tools
-trap e2e_cleanup EXIT
-e2e_start_xvfb || exit 1
+e2e_begin
 e2e_start_app "$exe" USER || exit 1
 e2e_pass_welcome || exit 1
-
-fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 
 e2e_wait_main_menu || fail "no main menu"
 item_x=$MENU_ITEM_X

@@ -11,17 +11,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 exe=$(realpath "$1")
 
-e2e_require_tools
 command -v xclip >/dev/null 2>&1 || { echo "skipped: xclip not installed"; exit $E2E_SKIP; }
 XCLIP_PID=""
-cleanup() {
-  [ -n "$XCLIP_PID" ] && kill "$XCLIP_PID" 2>/dev/null && wait "$XCLIP_PID" 2>/dev/null
-  e2e_cleanup
-}
-trap cleanup EXIT
-e2e_start_xvfb || exit 1
+stop_xclip() { [ -n "$XCLIP_PID" ] && kill "$XCLIP_PID" 2>/dev/null && wait "$XCLIP_PID" 2>/dev/null; }
+E2E_AT_EXIT=stop_xclip
+e2e_begin
 
-fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.2; done; }
 line() { xdotool type --delay 30 "$1"; sleep 0.15; keys Return; }
 # Waits up to $1 seconds until file $2 holds the fixed string $3.

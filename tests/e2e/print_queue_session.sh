@@ -10,18 +10,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 exe=$(realpath "$1")
 
-e2e_require_tools
 command -v cupsd >/dev/null 2>&1 || [ -x /usr/sbin/cupsd ] || { echo "skipped: cupsd not installed"; exit $E2E_SKIP; }
 cups_dir=""
-stop_all() {
+stop_cups() {
   [ -n "$cups_dir" ] && "$here/../ports/print_system/private_cupsd.sh" stop "$cups_dir"
   [ -n "$cups_dir" ] && rm -rf "$cups_dir"
-  e2e_cleanup
 }
-trap stop_all EXIT
-e2e_start_xvfb || exit 1
+E2E_AT_EXIT=stop_cups
+e2e_begin
 
-fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.2; done; }
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null || echo $((20000 + RANDOM % 20000)); }
 

@@ -9,12 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 exe=$(realpath "$1")
 
-e2e_require_tools
 command -v python3 >/dev/null 2>&1 || { echo "skipped: no python3"; exit $E2E_SKIP; }
-trap e2e_cleanup EXIT
-e2e_start_xvfb || exit 1
+e2e_begin
 
-fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 # A person waits a moment for each screen before typing on.
 keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.15; done; }
 line() { xdotool type --delay 20 "$1"; sleep 0.1; keys Return; }

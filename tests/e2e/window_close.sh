@@ -8,17 +8,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 exe=$1
 
-e2e_require_tools
 command -v cc >/dev/null 2>&1 || { echo "skipped: no C compiler"; exit $E2E_SKIP; }
-trap e2e_cleanup EXIT
-e2e_start_xvfb || exit 1
+e2e_begin
 closer="$E2E_DIR/close_window"
 cc -o "$closer" "$here/close_window.c" -lX11 2>"$E2E_DIR/cc.log" ||
   { echo "skipped: cannot build the X11 helper"; cat "$E2E_DIR/cc.log"; exit $E2E_SKIP; }
 e2e_start_app "$exe" USER || exit 1
 e2e_pass_welcome || exit 1
-
-fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
 
 # Once the menu waits, ask the window to close.
 e2e_wait_main_menu || fail "the main menu never appeared"

@@ -8,11 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 exe=$1
 
-e2e_require_tools
-trap e2e_cleanup EXIT
-e2e_start_xvfb || exit 1
-
-fail() { echo "FAIL: $*"; cat "$E2E_DIR/app.err"; exit 1; }
+e2e_begin
 
 for sig in TERM HUP; do
   e2e_start_app "$exe" USER || exit 1

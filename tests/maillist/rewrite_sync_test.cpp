@@ -103,12 +103,14 @@ TEST(RewriteSync, ImportAndExportSyncBeforeTheRename) {
 TEST(RewriteSync, EveryListRewriteOfTheListTestsSyncsBeforeTheRename) {
   if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   TempDir dir;
-  // This test binary's own rewrite tests: delete, insert, create, import,
-  // the interrupted and the concurrent ones.
+  // The rewrite tests of this test binary (delete, insert, create, the
+  // interrupted and the concurrent ones) and the import's.
   const std::string self = std::string(BREVIX_BINARY_DIR) + "/maillist_tests";
-  const std::vector<Rename> r =
+  const std::string imports = std::string(BREVIX_BINARY_DIR) + "/interchange_tests";
+  std::vector<Rename> r =
       renamesOf(traced(dir, {self, "--gtest_filter=ListTest.Delet*:ListTest.AppendAndInsert*:ListTest.Create*:"
-                                   "ImportTest.Alphabetical*:ListTest.ConcurrentWriters*:ListTest.ARewritten*"}));
+                                   "ListTest.ConcurrentWriters*:ListTest.ARewritten*"}));
+  for (Rename& x : renamesOf(traced(dir, {imports, "--gtest_filter=ImportTest.Alphabetical*"}))) r.push_back(x);
   ASSERT_GT(r.size(), 20u);
   int unsynced = 0;
   for (const Rename& x : r) unsynced += x.synced ? 0 : 1;
