@@ -58,5 +58,8 @@ function(brevix_add_rooms)
 
     add_executable(brevix_floor_${room} ${CMAKE_BINARY_DIR}/floor_check.cpp)
     target_link_libraries(brevix_floor_${room} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,brevix_${room}>")
+    # Every function exported, so that link-time optimisation keeps the
+    # code no one here calls, and with it each call it makes.
+    target_link_options(brevix_floor_${room} PRIVATE -rdynamic)
   endforeach()
 endfunction()
