@@ -416,6 +416,9 @@ int runListCommand(const CommandLine& cmd) {
           summary.insert(std::min(summary.find(','), summary.size()), " of " + sheet->name());
           std::fprintf(stderr, "brevix: %s\n", summary.c_str());
         }
+      } else if (!plat::printer_job_queued(port).empty()) {
+        code = reportUnprinted(labels ? "the label job was" : "the envelope job was", plat::printer_error(port),
+                               plat::printer_job_queued(port));
       } else {
         const std::string& why = plat::printer_error(port);
         std::fprintf(stderr, "brevix: the job was not printed completely%s%s\n", why.empty() ? "" : ": ",
@@ -443,17 +446,18 @@ int runPrintCommand(const CommandLine& cmd) {
   clearJobWarnings();
   StopSignals stops;  // the envelope under way is finished whatever comes
   const bool printed = printOneEnvelope();
+  const std::string queued = plat::printer_job_queued(port);
+  const std::string why = plat::printer_error(port);
   plat::printer_close_all();
+  int code = printed ? stoppedExitCode(printedExitCode()) : 1;
   if (!printed) {
-    const std::string& why = plat::printer_error(port);
-    std::fprintf(stderr, "brevix: the envelope was not printed: %s\n",
-                 why.empty() ? "the printer is busy or offline" : why.c_str());
+    code = reportUnprinted("the envelope was", why.empty() ? "the printer is busy or offline" : why, queued);
   } else if (stopSignal() != 0 || !jobWarnings().empty()) {
     std::fprintf(stderr, "brevix: the envelope was printed%s%s%s\n", jobWarningsText().c_str(),
                  stopSignal() != 0 ? "; stopped by " : "", stopSignal() != 0 ? stopSignalName(stopSignal()) : "");
   }
   plat::stop();
-  return printed ? stoppedExitCode(printedExitCode()) : 1;
+  return code;
 }
 
 void loadCommandSetup() { loadCurrentSetup(); }

@@ -16,6 +16,7 @@
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "pcl/print_notice.h"
+#include "pcl/stop_signals.h"
 #include "platform/platform.h"
 #include "ports/port_destination.h"
 #include "ports/printer_port.h"
@@ -45,13 +46,37 @@ std::string noticeText(const std::string& text) {
   return " " + shown + " ";
 }
 
+// The outcome of a print queue's job stays in the notice row until the
+// next key (there is no key to wait for in a job without a screen).
+void holdNotice() {
+  if (plat::backend() == plat::Backend::Batch) return;
+  plat::present();
+  while (!plat::key_waiting()) plat::delay_ms(20);
+  plat::read_key();
+}
+
+// A notice row box in the colours given, for the queue's outcome.
+void queueNotice(const std::string& text, int16_t back) {
+  const int16_t fore = screen_style.text_color, behind = screen_style.back_color;
+  screen_style.text_color = 15;
+  screen_style.back_color = back;
+  msg_box(0, kNoticeRow, 0, noticeText(text).c_str(), 1);
+  holdNotice();
+  msg_box_close();
+  screen_style.text_color = fore;
+  screen_style.back_color = behind;
+}
+
 // A print queue says why; other printers only stop taking data.
 void reportFault() {
   jobFault = true;
   plat::printer_shut_window();
   const std::string& why = plat::printer_error(currentPort());
-  if (portIsQueue(currentPort()) && !why.empty())
-    printNotice(kNoticeRow, noticeText("NOT PRINTED - " + why.substr(why.find(": ") + 2)).c_str(), 4000);
+  const std::string reason = why.substr(why.find(": ") + 2);
+  if (portIsQueue(currentPort()) && !plat::printer_job_queued(currentPort()).empty())
+    queueNotice("IN THE QUEUE, NOT CONFIRMED - " + reason, 6);
+  else if (portIsQueue(currentPort()) && !why.empty())
+    queueNotice("NOT PRINTED - " + reason, 4);
   else
     printNotice(kNoticeRow, " PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
 }
@@ -66,18 +91,22 @@ void closeStateBox() {
 }
 
 // Each new state of the job in the notice row (and on stderr without a
-// screen); ESC stops watching, and the job stays in the queue.
+// screen), once; "" only asks whether to go on. ESC or a stop signal stops
+// watching, and the job stays in the queue.
 bool showJobState(int port, const std::string& state) {
-  closeStateBox();
-  const int16_t text = screen_style.text_color, back = screen_style.back_color;
-  screen_style.text_color = 15;
-  screen_style.back_color = 1;
-  const std::string name = portDestinationText(port);
-  msg_box(0, kNoticeRow, 0, noticeText(name.substr(0, name.rfind(" (")) + ": " + state).c_str(), 1);
-  screen_style.text_color = text;
-  screen_style.back_color = back;
-  stateBoxOpen = true;
-  plat::present();
+  if (!state.empty()) {
+    closeStateBox();
+    const int16_t text = screen_style.text_color, back = screen_style.back_color;
+    screen_style.text_color = 15;
+    screen_style.back_color = 1;
+    const std::string name = portDestinationText(port);
+    msg_box(0, kNoticeRow, 0, noticeText(name.substr(0, name.rfind(" (")) + ": " + state).c_str(), 1);
+    screen_style.text_color = text;
+    screen_style.back_color = back;
+    stateBoxOpen = true;
+    plat::present();
+  }
+  if (stopSignal() != 0) return false;
   while (plat::key_waiting())
     if ((plat::read_key() & 0xFF) == 27) return false;
   return true;
@@ -85,6 +114,10 @@ bool showJobState(int port, const std::string& state) {
 
 // After a job that printed: where it went, and what the printer said.
 void reportSent() {
+  if (portIsQueue(currentPort())) {
+    queueNotice(portSentText(currentPort()), 2);
+    return;
+  }
   const int16_t text = screen_style.text_color, back = screen_style.back_color;
   screen_style.text_color = 15;
   screen_style.back_color = 2;
@@ -214,11 +247,13 @@ bool printerReady() {
     jobFault = false;
     return true;
   }
-  printNotice(10, " PRINTER BUSY OR OFFLINE - JOB CANCELLED ", 3000);
-  // A print queue knows why: no such queue, stopped, not reachable.
+  // A print queue knows why (no such queue, no print server, not
+  // reachable), and says it instead of the printer's generic heading.
   const std::string& why = plat::printer_error(currentPort());
   if (portIsQueue(currentPort()) && !why.empty())
-    printNotice(kNoticeRow, noticeText(why.substr(why.find(": ") + 2)).c_str(), 4000);
+    printNotice(kNoticeRow, noticeText("NOT PRINTED - " + why.substr(why.find(": ") + 2)).c_str(), 4000);
+  else
+    printNotice(10, " PRINTER BUSY OR OFFLINE - JOB CANCELLED ", 3000);
   return false;
 }
 

@@ -2,6 +2,9 @@
 #include "pcl/job_warnings.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "pcl/stop_signals.h"
 
 namespace {
 
@@ -28,3 +31,14 @@ std::string jobWarningsText() {
 }
 
 int printedExitCode() { return warnings().empty() ? 0 : kExitPrintedWithWarnings; }
+
+int reportUnprinted(const char* what, const std::string& why, const std::string& queued) {
+  if (queued.empty()) {
+    std::fprintf(stderr, "brevix: %s not printed: %s\n", what, why.c_str());
+    return 1;
+  }
+  const std::string stopped = stopSignal() != 0 ? std::string("; stopped by ") + stopSignalName(stopSignal()) : "";
+  std::fprintf(stderr, "brevix: %s handed to the print system and not confirmed printed: %s%s; %s\n", what,
+               why.c_str(), stopped.c_str(), queued.c_str());
+  return stoppedExitCode(kExitQueued);
+}

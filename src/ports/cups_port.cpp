@@ -3,33 +3,49 @@
 // "ipp://HOST[:PORT]/PATH", "ipps://..." (a printer that speaks IPP itself).
 //
 // Everything goes through libcups; no program and no shell is started.
-// Opening the destination asks the printer what it is: whether it exists,
-// is stopped or refuses jobs (the port then reads as busy, with the reason)
-// and which document formats it takes. A raw queue, or a printer that lists
-// PCL among its formats, gets the job's PCL exactly as it was sent; any
-// other gets the job rendered to PDF (the renderer of the pdf: destinations,
-// one page in memory at a time), with the media in the job's attributes.
+// Opening the destination asks the printer what it is: whether it exists or
+// refuses jobs (the port then reads as busy, with the reason), whether it is
+// stopped (the job is queued all the same, as lp queues it), which document
+// formats and media it takes. A raw queue, or a printer that lists PCL among
+// its formats, gets the job's PCL exactly as it was sent; any other gets the
+// job rendered to PDF (the renderer of the pdf: destinations, one page in
+// memory at a time), with the media of its pages in the job's attributes.
 //
 // The job's bytes go to a temporary file until its end, so that one Brevix
 // job (a list of 300 envelopes) is one print job. Then the job is sent and
-// followed through the printer's states until it is completed, or fails:
-// held, stopped, cancelled, aborted, or pending for longer than the limit,
-// when it is left in the queue and said so. A job that is only the reset
+// followed through the printer's states until it is completed, or can go no
+// further. A job the printer will never print (refused, cancelled, aborted)
+// is not printed; one that is in the queue and may still print (held,
+// waiting too long, its queue stopped, its printer out of reach, a server
+// that stopped answering, no longer watched) is left there and said so, with
+// its number, so that nobody prints it twice. A job that is only the reset
 // the program leaves the printer with is no job at all.
+//
+// Every request has a deadline of its own, and a printer that answers "busy"
+// or fails one look at a job is asked again within the stall limit, as the
+// print system's own IPP backend does.
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -54,7 +70,10 @@ struct PrinterQueue {
   size_t resetBytes = 0;       // where in an ESC E we are (0 or 1)
   PrinterRender* render = nullptr;
   PrinterJobPage page;  // what the job's pages are (an envelope's media)
+  std::string stopped;  // why the queue was stopped when opened ("" when it was not)
+  std::vector<std::string> media;  // media-supported: what the printer can print on
   std::string outcome;
+  std::string left;     // the last job, left in the queue: where, and how to follow it
 };
 
 namespace {
@@ -62,9 +81,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kConnectMs = 10000;           // a print server that never answers
-constexpr double kRequestSeconds = 30.0;    // one IPP request, at most
+constexpr double kRequestSeconds = 30.0;    // one IPP request, at most, whatever trickles in
+constexpr double kUploadBytesPerSecond = 100e3;  // the slowest upload a job's deadline allows for
 constexpr unsigned kFirstPollMs = 10;       // a local queue finishes a small job at once
 constexpr unsigned kPollMs = 250;           // between two looks at the job, at most
+constexpr unsigned kRetryMs = 1000;         // after a busy answer or a failed look
 unsigned pendingLimitMs = 60000;            // a job that does not start
 constexpr unsigned kQuietLimitMs = 600000;  // a job that shows no change at all
 PrinterJobWatch jobWatch = nullptr;
@@ -150,19 +171,106 @@ struct IppDeleter {
 };
 using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
-// Every request is bounded: a server that stops answering gives up the
-// request rather than hanging the program.
+bool isSystemQueue(const PrinterQueue& q) { return q.destination.compare(0, 5, "cups:") == 0; }
+
+// "127.0.0.1:631", or the print system's local socket as it is.
+std::string endpoint(const PrinterQueue& q) {
+  return !q.host.empty() && q.host[0] == '/' ? q.host : q.host + ":" + std::to_string(q.ipPort);
+}
+
+// The reading of a request stops when nothing comes for a while; a server
+// that trickles its answer is cut off at the request's deadline by shutting
+// the connection from a watchdog, which wakes the blocked read.
+class RequestDeadline {
+ public:
+  RequestDeadline(http_t* http, double seconds)
+      : watchdog_([this, http, seconds] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!woken_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_; })) {
+            expired_ = true;
+            httpShutdown(http);
+          }
+        }) {}
+  ~RequestDeadline() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    woken_.notify_one();
+    watchdog_.join();
+  }
+  bool expired() const { return expired_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  bool done_ = false;
+  std::atomic<bool> expired_{false};
+  std::thread watchdog_;  // last: it starts once the rest is made
+};
+
+// Every wait for the server is bounded: one that stops answering gives up
+// the request rather than hanging the program.
 int giveUp(http_t*, void*) { return 0; }
 
+// Why a connection could not be made, in a sentence of its own for each cause.
+std::string connectFailure(const PrinterQueue& q, int err) {
+  const std::string where = (isSystemQueue(q) ? "cannot reach the print system at " : "cannot reach ") + endpoint(q);
+  switch (err) {
+    case ECONNREFUSED:
+      return where + ": the connection was refused" +
+             (isSystemQueue(q) ? " (no print server runs there)" : " (nothing listens there)");
+    case ETIMEDOUT:
+      return where + ": no answer within " + std::to_string(kConnectMs / 1000) + " seconds";
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+      return where + ": no route to it on the network";
+    case ENOENT:
+      return where + ": no print server runs there";
+    default:
+      return where + ": " + (err != 0 ? std::strerror(err) : cupsLastErrorString());
+  }
+}
+
+// Why a connection to the server fails, as errno tells it: libcups keeps
+// no errno of the failed connect, so it is made once more here, by hand.
+int connectError(const PrinterQueue& q) {
+  http_addrlist_t* addresses = httpAddrGetList(q.host.c_str(), AF_UNSPEC, std::to_string(q.ipPort).c_str());
+  if (addresses == nullptr) return ENOENT;
+  int err = ETIMEDOUT;
+  for (http_addrlist_t* a = addresses; a != nullptr; a = a->next) {
+    const int fd = socket(a->addr.addr.sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    if (connect(fd, &a->addr.addr, static_cast<socklen_t>(httpAddrLength(&a->addr))) == 0) {
+      err = 0;
+    } else if (errno != EINPROGRESS) {
+      err = errno;
+    } else {
+      pollfd p{fd, POLLOUT, 0};
+      socklen_t size = sizeof err;
+      if (poll(&p, 1, kConnectMs) <= 0) err = ETIMEDOUT;
+      else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &size) != 0) err = errno;
+    }
+    close(fd);
+    if (err == 0) break;
+  }
+  httpAddrFreeList(addresses);
+  return err;
+}
+
 Http connectTo(const PrinterQueue& q, std::string& why) {
-  errno = 0;
+  if (q.host.empty() || q.host[0] != '/') {
+    http_addrlist_t* addresses = httpAddrGetList(q.host.c_str(), AF_UNSPEC, std::to_string(q.ipPort).c_str());
+    if (addresses == nullptr) {
+      why = std::string(isSystemQueue(q) ? "cannot reach the print system at " : "cannot reach ") + q.host +
+            ": there is no host of that name";
+      return nullptr;
+    }
+    httpAddrFreeList(addresses);
+  }
   http_t* http = httpConnect2(q.host.c_str(), q.ipPort, nullptr, AF_UNSPEC, q.encryption, 1, kConnectMs, nullptr);
   if (http == nullptr) {
-    const int err = errno;
-    std::string where = q.host;
-    if (where.empty() || where[0] != '/') where += ":" + std::to_string(q.ipPort);
-    why = "cannot reach " + (q.destination.compare(0, 5, "cups:") == 0 ? "the print system at " : std::string()) +
-          where + ": " + (err != 0 ? std::strerror(err) : cupsLastErrorString());
+    why = connectFailure(q, connectError(q));
     return nullptr;
   }
   httpSetTimeout(http, kRequestSeconds, giveUp, nullptr);
@@ -176,29 +284,53 @@ ipp_t* newRequest(const PrinterQueue& q, ipp_op_t op) {
   return request;
 }
 
-Ipp printerAttributes(http_t* http, const PrinterQueue& q) {
+bool failed(const Ipp& response) { return !response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE; }
+
+// What went wrong with the last request, in words: the server's status, or
+// what happened to the connection.
+std::string lastFailure(bool expired) {
+  if (expired) return "no whole answer within " + std::to_string(static_cast<int>(kRequestSeconds)) + " seconds";
+  const char* text = cupsLastErrorString();
+  if (text == nullptr || *text == '\0' || std::strcmp(text, "Success") == 0) return "the connection was closed";
+  return text;
+}
+
+// One request within its deadline; the response, null when it failed.
+Ipp ask(http_t* http, const PrinterQueue& q, ipp_t* request, bool* expired = nullptr, int document = -1,
+            double seconds = kRequestSeconds) {
+  RequestDeadline deadline(http, seconds);
+  Ipp response(cupsDoIORequest(http, request, q.resource.c_str(), document, -1));
+  if (expired != nullptr) *expired = deadline.expired();
+  return response;
+}
+
+Ipp printerAttributes(http_t* http, const PrinterQueue& q, bool* expired = nullptr) {
   static const char* const kWanted[] = {
       "printer-state",         "printer-state-reasons", "printer-state-message", "printer-is-accepting-jobs",
       "document-format-supported", "printer-make-and-model", "media-supported",   "printer-name",
   };
-  ipp_t* request = newRequest(q, IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+  ipp_t* r = newRequest(q, IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddStrings(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(sizeof kWanted / sizeof kWanted[0]), nullptr, kWanted);
-  return Ipp(cupsDoRequest(http, request, q.resource.c_str()));
+  return ask(http, q, r, expired);
 }
 
-// Why the printer cannot take a job now ("" when it can).
-std::string notReady(const PrinterQueue& q, ipp_t* attributes) {
+// Why the printer stands still, "" when it does not: stopped, and the
+// printer's words for it.
+std::string stoppedText(const PrinterQueue& q, ipp_t* attributes) {
+  if (intOf(attributes, "printer-state", IPP_PSTATE_IDLE) != IPP_PSTATE_STOPPED) return "";
+  const std::string reason = reasonText(attributes);
   const std::string message = stringOf(attributes, "printer-state-message");
-  if (intOf(attributes, "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED) {
-    const std::string reason = reasonText(attributes);
-    return q.name + " is stopped" + (reason.empty() || reason == "STOPPED" ? "" : ", " + reason) +
-           (message.empty() ? "" : " (" + message + ")");
-  }
+  return q.name + " is stopped" + (reason.empty() || reason == "STOPPED" ? "" : ", " + reason) +
+         (message.empty() ? "" : " (" + message + ")");
+}
+
+// Why the printer takes no job at all ("" when it does).
+std::string refusesJobs(const PrinterQueue& q, ipp_t* attributes) {
   ipp_attribute_t* accepting = ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  if (accepting != nullptr && !ippGetBoolean(accepting, 0))
-    return q.name + " does not accept jobs" + (message.empty() ? "" : " (" + message + ")");
-  return "";
+  if (accepting == nullptr || ippGetBoolean(accepting, 0)) return "";
+  const std::string message = stringOf(attributes, "printer-state-message");
+  return q.name + " does not accept jobs" + (message.empty() ? "" : " (" + message + ")");
 }
 
 // cups:QUEUE on the print system's server; cups: alone its default queue.
@@ -251,112 +383,283 @@ bool locatePrinter(PrinterQueue& q, std::string& why) {
   return true;
 }
 
+// [SECTION] media ----------------------------------------------------------------
+
+// The size a PWG media name ends in ("na_number-10_4.125x9.5in", "custom_min_3x5in"),
+// short side first, in hundredths of a millimetre; false when it has none.
+bool mediaSize(std::string_view name, int& shortSide, int& longSide) {
+  const size_t cut = name.rfind('_');
+  if (cut == std::string_view::npos) return false;
+  std::string size(name.substr(cut + 1));
+  double perUnit = 0;
+  if (size.size() > 2 && size.compare(size.size() - 2, 2, "in") == 0) perUnit = 2540;
+  if (size.size() > 2 && size.compare(size.size() - 2, 2, "mm") == 0) perUnit = 100;
+  if (perUnit == 0) return false;
+  double w = 0, h = 0;
+  char x = 0;
+  if (std::sscanf(size.c_str(), "%lf%c%lf", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0) return false;
+  shortSide = static_cast<int>(std::lround(std::min(w, h) * perUnit));
+  longSide = static_cast<int>(std::lround(std::max(w, h) * perUnit));
+  return true;
+}
+
+enum class MediaFit { unknown, listed, custom, missing };
+
+// How the printer can take a page on `wanted`: under one of its own names
+// for that size (within a millimetre), as a custom size inside the range it
+// lists, or not at all. A printer that lists nothing is not asked.
+MediaFit fitMedia(const PrinterQueue& q, const std::string& wanted, std::string& name) {
+  int s = 0, l = 0;
+  if (q.media.empty() || !mediaSize(wanted, s, l)) return MediaFit::unknown;
+  int minS = -1, minL = -1, maxS = -1, maxL = -1;
+  for (const std::string& m : q.media) {
+    int ms = 0, ml = 0;
+    if (!mediaSize(m, ms, ml)) continue;
+    if (m.compare(0, 11, "custom_min_") == 0) {
+      minS = ms;
+      minL = ml;
+    } else if (m.compare(0, 11, "custom_max_") == 0) {
+      maxS = ms;
+      maxL = ml;
+    } else if (std::abs(ms - s) <= 100 && std::abs(ml - l) <= 100) {
+      name = m;
+      return MediaFit::listed;
+    }
+  }
+  if (minS >= 0 && maxS >= 0 && s >= minS && s <= maxS && l >= minL && l <= maxL) return MediaFit::custom;
+  return MediaFit::missing;
+}
+
+// "Office cannot print on na_monarch_3.875x7.5in; it offers na_letter_8.5x11in, ..."
+std::string missingMedia(const PrinterQueue& q, const std::string& wanted) {
+  std::string offered;
+  for (const std::string& m : q.media) {
+    if (m.compare(0, 7, "custom_") == 0) continue;
+    offered += (offered.empty() ? "" : ", ") + m;
+  }
+  return q.name + " cannot print on " + wanted + "; it offers " + (offered.empty() ? "no listed size" : offered);
+}
+
+// The job's media: its name, or its size for a custom one (media-col).
+void addMedia(ipp_t* request, MediaFit fit, const std::string& name, const std::string& wanted) {
+  if (fit == MediaFit::custom) {
+    int s = 0, l = 0;
+    mediaSize(wanted, s, l);
+    ipp_t* size = ippNew();
+    ippAddInteger(size, IPP_TAG_ZERO, IPP_TAG_INTEGER, "x-dimension", s);
+    ippAddInteger(size, IPP_TAG_ZERO, IPP_TAG_INTEGER, "y-dimension", l);
+    ipp_t* col = ippNew();
+    ippAddCollection(col, IPP_TAG_ZERO, "media-size", size);
+    ippAddCollection(request, IPP_TAG_JOB, "media-col", col);
+    ippDelete(size);
+    ippDelete(col);
+    return;
+  }
+  ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr,
+               (fit == MediaFit::listed ? name : wanted).c_str());
+}
+
 // [SECTION] the job ---------------------------------------------------------------
 
+// Tells the watcher a new state of the job; with "" only asks whether to go
+// on (a key or a signal may have stopped the watching).
 bool watch(const PrinterQueue& q, const std::string& state) {
   return jobWatch == nullptr || jobWatch(q.port, state);
 }
 
-// Sends the document and returns the job's ID, or 0 with why.
-int submit(http_t* http, PrinterQueue& q, int document, bool pdf, std::string& why) {
-  const PrinterJobPage& page = q.page;
-  ipp_t* request = newRequest(q, IPP_OP_PRINT_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
-               page.envelope ? "Brevix envelopes" : "Brevix");
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-               pdf ? "application/pdf" : q.rawFormat.c_str());
-  // Envelope pages: the envelope's media, fed as the page lies (landscape).
-  if (pdf && page.envelope) {
-    if (!page.pwgMedia.empty())
-      ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, page.pwgMedia.c_str());
-    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested", IPP_ORIENT_LANDSCAPE);
-  }
-  Ipp response(cupsDoIORequest(http, request, q.resource.c_str(), document, -1));
-  const ipp_status_t status = cupsLastError();
-  if (!response || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    why = q.name + " refused the job: " + cupsLastErrorString();
-    return 0;
-  }
-  const int id = intOf(response.get(), "job-id", 0);
-  if (id <= 0) why = q.name + " gave the job no number";
-  return id;
+bool temporaryAnswer(ipp_status_t status) {
+  return status == IPP_STATUS_ERROR_BUSY || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+         status == IPP_STATUS_ERROR_TEMPORARY;
 }
 
-// Follows the job until it is completed (true) or can go no further.
-bool follow(http_t* http, PrinterQueue& q, int jobId, std::string& why) {
+// Sends the document and returns the job's ID, or 0 with why. A printer that
+// answers busy is asked again (the document sent anew) until the stall limit.
+int submit(Http& http, PrinterQueue& q, int document, bool pdf, const std::string& media, std::string& why) {
+  const PrinterJobPage& page = q.page;
+  const std::string wanted = page.envelope ? page.pwgMedia : media;
+  std::string name;
+  const MediaFit fit = pdf && !wanted.empty() ? fitMedia(q, wanted, name) : MediaFit::unknown;
+  if (fit == MediaFit::missing) {
+    why = missingMedia(q, wanted);
+    return 0;
+  }
+  struct stat info {};
+  const double upload = fstat(document, &info) == 0 ? info.st_size / kUploadBytesPerSecond : 0;
+  const auto start = Clock::now();
+  for (;;) {
+    ipp_t* r = newRequest(q, IPP_OP_PRINT_JOB);
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, page.envelope ? "Brevix envelopes" : "Brevix");
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                 pdf ? "application/pdf" : q.rawFormat.c_str());
+    // Every page's paper: an envelope's own size, a sheet's paper. The page
+    // lies in the PDF as it is to be fed; no orientation is asked for, so
+    // the print system turns it as it turns the same file printed with lp.
+    if (pdf && !wanted.empty()) addMedia(r, fit, name, wanted);
+    lseek(document, 0, SEEK_SET);
+    bool expired = false;
+    Ipp response = ask(http.get(), q, r, &expired, document, kRequestSeconds + upload);
+    const ipp_status_t status = cupsLastError();
+    if (!failed(response)) {
+      const int id = intOf(response.get(), "job-id", 0);
+      if (id <= 0) why = q.name + " gave the job no number";
+      return id;
+    }
+    if (!temporaryAnswer(status) || msSince(start) + kRetryMs > static_cast<long long>(printer_stall_timeout())) {
+      why = q.name + " refused the job: " + lastFailure(expired);
+      return 0;
+    }
+    if (!watch(q, "BUSY - TRYING AGAIN")) {
+      why = q.name + " is busy; the job was not sent";
+      return 0;
+    }
+    poll(nullptr, 0, kRetryMs);
+    http.reset();
+    http = connectTo(q, why);
+    if (!http) return 0;
+  }
+}
+
+// What a print system says of a printer it cannot get through to: the
+// reasons, or (as its socket and IPP backends leave "none" there) the words
+// of the printer's state message.
+static constexpr const char* kUnreachableReasons[] = {"offline", "connecting-to-device", "timed-out", "shutdown"};
+static constexpr const char* kUnreachableWords[] = {
+    "may not exist or is unavailable",  // connection refused
+    "not responding",                   // no answer
+    "unreachable",                      // no route
+    "unable to locate printer",         // no such host
+    "unable to connect",                //
+    "waiting for printer to become available",
+};
+
+bool unreachable(ipp_t* printer) {
+  ipp_attribute_t* reasons = ippFindAttribute(printer, "printer-state-reasons", IPP_TAG_KEYWORD);
+  for (int i = 0; reasons != nullptr && i < ippGetCount(reasons); ++i) {
+    const std::string keyword = stripSuffix(ippGetString(reasons, i, nullptr));
+    for (const char* r : kUnreachableReasons)
+      if (keyword == r) return true;
+  }
+  std::string message = stringOf(printer, "printer-state-message");
+  for (char& c : message) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* words : kUnreachableWords)
+    if (message.find(words) != std::string::npos) return true;
+  return false;
+}
+
+enum class Outcome { completed, notPrinted, queued };
+
+// Where the job that is left lies, and how to follow it: for a print queue
+// the print system's own commands.
+std::string leftText(const PrinterQueue& q, int jobId) {
+  if (isSystemQueue(q)) {
+    const std::string job = q.name + "-" + std::to_string(jobId);
+    return "job " + job + " is in the queue " + q.name + "; follow it with lpstat -o " + q.name +
+           ", cancel it with cancel " + job;
+  }
+  return "job " + std::to_string(jobId) + " is in the queue of the printer at " + q.destination;
+}
+
+// Follows the job until it is completed, or can go no further: then it
+// will not print (cancelled, aborted), or it is in the queue and may still.
+Outcome follow(Http& http, PrinterQueue& q, int jobId, std::string& why) {
   static const char* const kWanted[] = {
-      "job-state", "job-state-reasons", "job-state-message", "job-impressions-completed", "job-media-sheets-completed",
+      "job-state", "job-state-reasons", "job-state-message", "job-printer-state-message", "job-impressions-completed",
   };
   const auto start = Clock::now();
-  auto lastChange = start;
+  auto lastChange = start, lastAnswer = start;
+  auto reachable = start;  // the last time the printer did not say it cannot be reached
   int lastState = -1, lastPages = -1;
-  std::string lastText;
+  std::string lastText, lastFault;
   unsigned pause = kFirstPollMs;  // doubled after each look, up to kPollMs
-  const std::string left = "; the job is left in the queue";
   for (;;) {
-    ipp_t* request = newRequest(q, IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+    ipp_t* r = newRequest(q, IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddInteger(r, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddStrings(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(sizeof kWanted / sizeof kWanted[0]), nullptr, kWanted);
-    Ipp job(cupsDoRequest(http, request, q.resource.c_str()));
-    if (!job || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      why = q.name + " no longer answers about job " + std::to_string(jobId) + ": " + cupsLastErrorString();
-      return false;
+    bool expired = false;
+    Ipp job = http ? ask(http.get(), q, r, &expired) : Ipp();
+    if (!http) ippDelete(r);
+    if (failed(job)) {
+      // A look that fails is tried again, on a new connection, until the
+      // server has said nothing for the stall limit.
+      const std::string fault = http ? lastFailure(expired) : lastFault;
+      if (msSince(lastAnswer) >= static_cast<long long>(printer_stall_timeout())) {
+        why = q.name + " stopped answering about job " + std::to_string(jobId) + ": " + fault;
+        return Outcome::queued;
+      }
+      lastFault = fault;
+      if (!watch(q, "")) return Outcome::queued;
+      poll(nullptr, 0, kRetryMs);
+      std::string ignored;
+      http.reset();
+      http = connectTo(q, ignored);
+      if (!http) lastFault = ignored;
+      continue;
     }
+    lastAnswer = Clock::now();
     const int state = intOf(job.get(), "job-state", IPP_JSTATE_PENDING);
     const std::string jobMessage = stringOf(job.get(), "job-state-message");
-    int pages = intOf(job.get(), "job-impressions-completed", -1);
-    if (pages < 0) pages = intOf(job.get(), "job-media-sheets-completed", -1);
+    const std::string jobPrinterMessage = stringOf(job.get(), "job-printer-state-message");
+    // Pages a printer reports as printed; a print system's queue counts
+    // what its filters passed on, which is not paper.
+    const int pages = isSystemQueue(q) ? -1 : intOf(job.get(), "job-impressions-completed", -1);
     if (state == IPP_JSTATE_COMPLETED) {
       q.outcome = "COMPLETED";
       watch(q, q.outcome);
-      return true;
+      return Outcome::completed;
     }
     if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) {
-      why = withMessage(q.name + ": " + (state == IPP_JSTATE_CANCELED ? "CANCELLED" : "ABORTED"), jobMessage);
-      return false;
+      why = withMessage(q.name + ": " + (state == IPP_JSTATE_CANCELED ? "CANCELLED" : "ABORTED"),
+                        jobMessage.empty() ? jobPrinterMessage : jobMessage);
+      return Outcome::notPrinted;
     }
     if (state == IPP_JSTATE_HELD) {
-      why = withMessage(q.name + ": HELD", jobMessage) + left;
-      return false;
+      why = withMessage(q.name + ": HELD", jobMessage);
+      return Outcome::queued;
     }
     // What the printer says beside the job: out of paper, offline, stopped.
-    Ipp printer = printerAttributes(http, q);
+    Ipp printer = printerAttributes(http.get(), q);
+    if (failed(printer)) printer.reset();
     const std::string reason = printer ? reasonText(printer.get()) : "";
-    const std::string printerMessage = printer ? stringOf(printer.get(), "printer-state-message") : "";
+    std::string printerMessage = printer ? stringOf(printer.get(), "printer-state-message") : "";
+    if (printerMessage.empty()) printerMessage = jobPrinterMessage;
     const bool printerStopped = printer && intOf(printer.get(), "printer-state", 0) == IPP_PSTATE_STOPPED;
     if (state == IPP_JSTATE_STOPPED || printerStopped) {
-      why = withMessage(q.name + ": STOPPED" + (reason.empty() || reason == "STOPPED" ? "" : ", " + reason),
+      why = withMessage(q.name + " is stopped" + (reason.empty() || reason == "STOPPED" ? "" : ", " + reason),
                         printerMessage.empty() ? jobMessage : printerMessage) +
-            left;
-      return false;
+            "; it prints when the queue is started again";
+      return Outcome::queued;
     }
-    std::string text = state == IPP_JSTATE_PENDING ? "WAITING IN THE QUEUE" : "PRINTING";
-    if (state == IPP_JSTATE_PROCESSING && pages > 0) text += " - " + std::to_string(pages) + " PAGES DONE";
+    if (!(printer && unreachable(printer.get()))) reachable = Clock::now();
+    std::string text = state == IPP_JSTATE_PENDING ? "WAITING IN THE QUEUE"
+                       : pages > 0                 ? "PRINTING - " + std::to_string(pages) + " PAGES DONE"
+                                                   : "SENT TO THE PRINTER";
     if (!reason.empty()) text += " - " + reason;
+    if (!printerMessage.empty()) text += " (" + printerMessage + ")";
     if (state != lastState || pages != lastPages || text != lastText) lastChange = Clock::now();
     lastState = state;
     lastPages = pages;
-    if (text != lastText && !watch(q, text)) {
-      why = q.name + ": " + text + "; no longer watched" + left;
-      return false;
+    // Told once for each change, never again while nothing changes.
+    if (!watch(q, text != lastText ? text : "")) {
+      why = q.name + ": " + text + "; no longer watched";
+      return Outcome::queued;
     }
     lastText = text;
+    if (msSince(reachable) >= static_cast<long long>(printer_stall_timeout())) {
+      why = q.name + " cannot reach its printer" + (printerMessage.empty() ? "" : " (" + printerMessage + ")");
+      return Outcome::queued;
+    }
     if (state == IPP_JSTATE_PENDING && msSince(start) >= static_cast<long long>(pendingLimitMs)) {
       why = q.name + ": still waiting in the queue after " + std::to_string(pendingLimitMs / 1000) + " seconds" +
-            (reason.empty() ? "" : ", " + reason) + left;
-      return false;
+            (reason.empty() ? "" : ", " + reason);
+      return Outcome::queued;
     }
     if (msSince(lastChange) >= static_cast<long long>(reason.empty() ? kQuietLimitMs : pendingLimitMs)) {
-      why = q.name + ": " + text + ", no change for " + std::to_string(msSince(lastChange) / 1000) + " seconds" + left;
-      return false;
+      why = q.name + ": " + text + ", no change for " + std::to_string(msSince(lastChange) / 1000) + " seconds";
+      return Outcome::queued;
     }
     poll(nullptr, 0, static_cast<int>(pause));
     pause = std::min(pause * 2, kPollMs);
-    if (!watch(q, text)) {
-      why = q.name + ": " + text + "; no longer watched" + left;
-      return false;
-    }
   }
 }
 
@@ -384,21 +687,28 @@ PrinterQueue* queue_port_open(int port, const std::string& destination, std::str
   if (!(destination.compare(0, 5, "cups:") == 0 ? locateQueue(*q, why) : locatePrinter(*q, why))) return nullptr;
   Http http = connectTo(*q, why);
   if (!http) return nullptr;
-  Ipp attributes = printerAttributes(http.get(), *q);
-  if (!attributes || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+  bool expired = false;
+  Ipp attributes = printerAttributes(http.get(), *q, &expired);
+  if (failed(attributes)) {
     if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
-      why = destination.compare(0, 5, "cups:") == 0 ? "the print system has no queue named " + q->name
-                                                      : "there is no printer at " + destination;
+      why = isSystemQueue(*q) ? "the print system has no queue named " + q->name
+                              : "there is no printer at " + destination;
     else
-      why = q->name + " does not answer: " + cupsLastErrorString();
+      why = q->name + " does not answer: " + lastFailure(expired);
     return nullptr;
   }
   // The printer's own name is the one people know (the default queue's,
   // an IPP printer's rather than its host's).
   const std::string own = stringOf(attributes.get(), "printer-name");
   if (!own.empty()) q->name = own;
-  why = notReady(*q, attributes.get());
+  why = refusesJobs(*q, attributes.get());
   if (!why.empty()) return nullptr;
+  // A stopped queue takes the job and prints it when it is started, as it
+  // does for lp; the job's end says so.
+  q->stopped = stoppedText(*q, attributes.get());
+  ipp_attribute_t* media = ippFindAttribute(attributes.get(), "media-supported", IPP_TAG_ZERO);
+  for (int i = 0; media != nullptr && i < ippGetCount(media); ++i)
+    if (const char* m = ippGetString(media, i, nullptr)) q->media.push_back(m);
   // A queue without a driver passes our bytes to the printer untouched.
   const bool raw = stringOf(attributes.get(), "printer-make-and-model") == "Local Raw Printer";
   if (raw) {
@@ -445,6 +755,7 @@ bool queue_port_write(PrinterQueue* q, const uint8_t* data, size_t size, std::st
 bool queue_port_end_job(PrinterQueue* q, std::string& why) {
   if (q == nullptr) return false;
   q->outcome.clear();
+  q->left.clear();
   int document = -1;
   if (q->render != nullptr) {
     if (!render_port_end_job(q->render, document, why)) {
@@ -461,14 +772,25 @@ bool queue_port_end_job(PrinterQueue* q, std::string& why) {
   dropJob(*q);
   if (document < 0) return why.empty() || !hadBytes || onlyResets;  // no page: no job
   Http http = connectTo(*q, why);
-  bool ok = false;
+  Outcome outcome = Outcome::notPrinted;
   if (http) {
-    const int id = submit(http.get(), *q, document, q->render != nullptr, why);
-    if (id > 0 && watch(*q, "SENT AS JOB " + std::to_string(id))) ok = follow(http.get(), *q, id, why);
+    const std::string sheetMedia = q->render != nullptr ? render_port_job_media(q->render) : "";
+    const int id = submit(http, *q, document, q->render != nullptr, sheetMedia, why);
+    if (id > 0) {
+      if (!q->stopped.empty()) {
+        why = q->stopped + "; it prints when the queue is started again";
+        outcome = Outcome::queued;
+      } else {
+        outcome = watch(*q, "SENT AS JOB " + std::to_string(id)) ? follow(http, *q, id, why) : Outcome::queued;
+        if (outcome == Outcome::queued && why.empty()) why = q->name + ": no longer watched";
+      }
+      if (outcome == Outcome::queued) q->left = leftText(*q, id);
+    }
   }
   close(document);
-  return ok;
+  return outcome == Outcome::completed;
 }
+
 
 void queue_port_set_job_page(PrinterQueue* q, const PrinterJobPage& page) {
   if (q == nullptr) return;
@@ -490,6 +812,11 @@ void queue_port_close(PrinterQueue* q) {
 const std::string& queue_port_outcome(const PrinterQueue* q) {
   static const std::string kNone;
   return q != nullptr ? q->outcome : kNone;
+}
+
+const std::string& queue_port_left(const PrinterQueue* q) {
+  static const std::string kNone;
+  return q != nullptr ? q->left : kNone;
 }
 
 void printer_set_job_watch(PrinterJobWatch watch) { jobWatch = watch; }

@@ -865,10 +865,16 @@ const std::string& printer_error(int port) {
 }
 
 void printer_set_stall_timeout(unsigned ms) { stallTimeoutMs = ms; }
+unsigned printer_stall_timeout() { return stallTimeoutMs; }
 
 const std::string& printer_job_outcome(int port) {
   if (!validPort(port) || ports[port].capture) return kNoError;
   return queue_port_outcome(ports[port].queue);
+}
+
+const std::string& printer_job_queued(int port) {
+  if (!validPort(port) || ports[port].capture) return kNoError;
+  return queue_port_left(ports[port].queue);
 }
 
 const std::string& printer_queue_name(int port) {

@@ -63,6 +63,7 @@ const PrinterJobPage& printer_job_page(int port);
 // How long a destination may refuse bytes before the port gives up on it and
 // reads as busy (30 s unless changed).
 void printer_set_stall_timeout(unsigned ms);
+unsigned printer_stall_timeout();
 
 // [SECTION] rendering destinations ----------------------------------------------
 // "pdf:FILE", "pdf:|PROGRAM ARG..." and "png:PREFIX" take no PCL away: a
@@ -87,6 +88,9 @@ bool render_port_end_job(PrinterRender* render, int& programInput, std::string& 
 void render_port_abort_job(PrinterRender* render);
 // The page of the job whose bytes come next (printer_set_job_page).
 void render_port_set_job_page(PrinterRender* render, const PrinterJobPage& page);
+// The paper of the first page of the job last ended, as the print system
+// names it ("na_letter_8.5x11in"); "" before any.
+const std::string& render_port_job_media(const PrinterRender* render);
 void render_port_close(PrinterRender* render);
 
 // [SECTION] print queues ----------------------------------------------------------
@@ -110,15 +114,24 @@ void queue_port_close(PrinterQueue* queue);
 bool queue_port_takes_pcl(const PrinterQueue* queue);
 const std::string& queue_port_name(const PrinterQueue* queue);
 const std::string& queue_port_outcome(const PrinterQueue* queue);  // "COMPLETED" or ""
+// Where the last job was left when it was handed over and not seen through:
+// "job Office-12 is in the queue Office; follow it with lpstat -o Office,
+// cancel it with cancel Office-12"; "" when it printed or was not taken.
+const std::string& queue_port_left(const PrinterQueue* queue);
 // The page of the job whose bytes come next (printer_set_job_page).
 void queue_port_set_job_page(PrinterQueue* queue, const PrinterJobPage& page);
 
 // What the printer said about the port's last job ("COMPLETED"); "" for a
 // destination that reports nothing beyond taking the bytes.
 const std::string& printer_job_outcome(int port);
+// The port's last job is in a print system's queue and may still print:
+// where it is and how to follow or cancel it (queue_port_left); "" otherwise.
+// printer_end_job was false and printer_error says why it was not seen through.
+const std::string& printer_job_queued(int port);
 // Told each new state of a job being followed ("WAITING IN THE QUEUE",
-// "PRINTING - 3 PAGES DONE - OUT OF PAPER OR ENVELOPES", "COMPLETED");
-// returning false stops following (the job stays in the queue).
+// "PRINTING - 3 PAGES DONE - OUT OF PAPER OR ENVELOPES", "COMPLETED"), once
+// when it changes; "" between, only asking whether to go on. Returning false
+// stops following (the job stays in the queue).
 using PrinterJobWatch = bool (*)(int port, const std::string& state);
 void printer_set_job_watch(PrinterJobWatch watch);
 // How long a job may wait in the queue before it is reported and left

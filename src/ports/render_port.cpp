@@ -81,6 +81,7 @@ struct PrinterRender {
   // pdf:|
   JobFile jobFile;
   std::unique_ptr<render::PdfDocument> jobDoc;
+  std::string jobMedia;  // the paper of the job's first page, as the print system names it
   // png:
   int nextPng = 1;
   // capture
@@ -214,6 +215,7 @@ void startLive(PrinterRender& r) {
           self->jobFile.fd = plat::scratch_open(why);
           if (self->jobFile.fd >= 0) self->jobFile.out = plat::write_stream(self->jobFile.fd);
           self->jobDoc = std::make_unique<PdfDocument>();
+          self->jobMedia = pageMediaName(sheet.pageSizeCode);
           if (!self->jobFile.out || !pdfStart(*self->jobDoc, self->jobFile.out)) {
             self->pageError = "cannot make the job's PDF" + (why.empty() ? "" : ": " + why);
             self->jobDoc.reset();
@@ -392,6 +394,11 @@ void render_port_abort_job(PrinterRender* r) {
 
 void render_port_set_job_page(PrinterRender* r, const PrinterJobPage& page) {
   if (r != nullptr) r->jobPage = page;
+}
+
+const std::string& render_port_job_media(const PrinterRender* r) {
+  static const std::string kNone;
+  return r != nullptr ? r->jobMedia : kNone;
 }
 
 void render_port_close(PrinterRender* r) { delete r; }

@@ -16,20 +16,20 @@ namespace {
 // paper's full length) and the exact size in points.
 constexpr double kMm = 72.0 / 25.4;
 static constexpr PageSize kPageSizes[] = {
-    // code short long portrait landscape  points
-    {1, 2175, 3150, 75, 60, 522, 756},               // Executive, 7.25 x 10.5 in
-    {2, 2550, 3300, 75, 60, 612, 792},               // Letter, 8.5 x 11 in
-    {3, 2550, 4200, 75, 60, 612, 1008},              // Legal, 8.5 x 14 in
-    {6, 3300, 5100, 75, 60, 792, 1224},              // Ledger, 11 x 17 in (label sheets)
-    {25, 1748, 2480, 71, 59, 148 * kMm, 210 * kMm},  // A5, 148 x 210 mm
-    {26, 2480, 3507, 71, 59, 210 * kMm, 297 * kMm},  // A4, 210 x 297 mm
-    {27, 3508, 4961, 71, 59, 297 * kMm, 420 * kMm},  // A3, 297 x 420 mm (label sheets)
-    {45, 2150, 3035, 71, 59, 182 * kMm, 257 * kMm},  // JIS B5, 182 x 257 mm (label sheets)
-    {80, 1162, 2250, 75, 60, 279, 540},              // Monarch envelope, 3.875 x 7.5 in
-    {81, 1237, 2850, 75, 60, 297, 684},              // COM-10 envelope, 4.125 x 9.5 in
-    {90, 1299, 2598, 71, 59, 110 * kMm, 220 * kMm},  // DL envelope, 110 x 220 mm
-    {91, 1913, 2704, 71, 59, 162 * kMm, 229 * kMm},  // C5 envelope, 162 x 229 mm
-    {100, 2078, 2952, 71, 59, 176 * kMm, 250 * kMm}, // B5 envelope, 176 x 250 mm
+    // code short long portrait landscape  points  media
+    {1, 2175, 3150, 75, 60, 522, 756, "na_executive_7.25x10.5in"},      // Executive, 7.25 x 10.5 in
+    {2, 2550, 3300, 75, 60, 612, 792, "na_letter_8.5x11in"},            // Letter, 8.5 x 11 in
+    {3, 2550, 4200, 75, 60, 612, 1008, "na_legal_8.5x14in"},            // Legal, 8.5 x 14 in
+    {6, 3300, 5100, 75, 60, 792, 1224, "na_ledger_11x17in"},            // Ledger, 11 x 17 in (label sheets)
+    {25, 1748, 2480, 71, 59, 148 * kMm, 210 * kMm, "iso_a5_148x210mm"}, // A5, 148 x 210 mm
+    {26, 2480, 3507, 71, 59, 210 * kMm, 297 * kMm, "iso_a4_210x297mm"}, // A4, 210 x 297 mm
+    {27, 3508, 4961, 71, 59, 297 * kMm, 420 * kMm, "iso_a3_297x420mm"}, // A3, 297 x 420 mm (label sheets)
+    {45, 2150, 3035, 71, 59, 182 * kMm, 257 * kMm, "jis_b5_182x257mm"}, // JIS B5, 182 x 257 mm (label sheets)
+    {80, 1162, 2250, 75, 60, 279, 540, "na_monarch_3.875x7.5in"},       // Monarch envelope, 3.875 x 7.5 in
+    {81, 1237, 2850, 75, 60, 297, 684, "na_number-10_4.125x9.5in"},     // COM-10 envelope, 4.125 x 9.5 in
+    {90, 1299, 2598, 71, 59, 110 * kMm, 220 * kMm, "iso_dl_110x220mm"}, // DL envelope, 110 x 220 mm
+    {91, 1913, 2704, 71, 59, 162 * kMm, 229 * kMm, "iso_c5_162x229mm"}, // C5 envelope, 162 x 229 mm
+    {100, 2078, 2952, 71, 59, 176 * kMm, 250 * kMm, "iso_b5_176x250mm"},// B5 envelope, 176 x 250 mm
 };
 
 // 8 x 8 ordered dither thresholds (0-63) for the shading levels.
@@ -109,6 +109,11 @@ const PageSize* findPageSize(int code) {
   for (const PageSize& size : kPageSizes)
     if (size.code == code) return &size;
   return nullptr;
+}
+
+const char* pageMediaName(int pageSizeCode) {
+  const PageSize* size = findPageSize(pageSizeCode);
+  return size != nullptr ? size->media : "";
 }
 
 bool dotSet(const Page& page, int x, int y) {

@@ -72,6 +72,9 @@ struct Page {
 };
 
 bool dotSet(const Page& page, int x, int y);
+// The print system's (PWG) name of a PCL page size ("iso_a4_210x297mm"); ""
+// for a code the printer does not know.
+const char* pageMediaName(int pageSizeCode);
 // Black dots inside the rectangle (clipped to the page).
 long inkCount(const Page& page, int x, int y, int w, int h);
 

@@ -21,6 +21,7 @@ struct PageSize {
   int landscapeOffset;    // the same in landscape
   double shortPoints;     // the paper's exact sides in points
   double longPoints;
+  const char* media;      // the print system's name (PWG 5101.1)
 };
 const PageSize* findPageSize(int code);
 

@@ -202,13 +202,15 @@ int runPrintSamplesCommand(const CommandLine&) {
       if (!printed) why = plat::printer_error(port).empty() ? "the printer stopped taking data" : plat::printer_error(port);
     }
   }
+  const std::string queued = plat::printer_job_queued(port);
   plat::printer_close_all();
+  int code = printed ? stoppedExitCode(printedExitCode()) : 1;
   if (!printed) {
-    std::fprintf(stderr, "brevix: the font samples were not printed: %s\n", why.c_str());
+    code = reportUnprinted("the font samples were", why, queued);
   } else if (stopSignal() != 0 || !jobWarnings().empty()) {
     std::fprintf(stderr, "brevix: the font samples were printed%s%s%s\n", jobWarningsText().c_str(),
                  stopSignal() != 0 ? "; stopped by " : "", stopSignal() != 0 ? stopSignalName(stopSignal()) : "");
   }
   plat::stop();
-  return printed ? stoppedExitCode(printedExitCode()) : 1;
+  return code;
 }

@@ -65,7 +65,12 @@ done
 [ $seen = 1 ] || fail "no COMPLETED notice after the job"
 lpstat -W completed -o PdfQ | grep -q "PdfQ-" || fail "the queue has no completed job"
 [ -s "$cups_dir/out/pdf.out" ] || fail "nothing arrived at the queue's device"
+# The outcome stays until a key.
 sleep 2
+e2e_shot "$E2E_DIR/still.png"
+[ "$(notice_green "$E2E_DIR/still.png")" -gt 400 ] || fail "the COMPLETED notice went away by itself"
+keys space
+sleep 0.5
 keys q
 e2e_wait_exit 10 || fail "program did not end after Q"
 [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC"

@@ -1,17 +1,20 @@
 // print_queue_test.cpp - print queues and IPP printers as destinations,
 // against the real print system: a cupsd of the test's own on 127.0.0.1
 // (private_cupsd.sh) with a raw queue, a queue that lists PCL, a queue that
-// takes PDF, a stopped queue, one whose device fails and one that holds its
-// jobs; the raw and PCL queues deliver to a listener of this test, which
-// shows exactly what the print system sent on. ipp:// goes to the
-// scheduler's own IPP endpoint.
+// takes PDF, a stopped queue, one whose device fails, one that holds its
+// jobs and one whose printer cannot be reached; the raw and PCL queues
+// deliver to a listener of this test, which shows exactly what the print
+// system sent on. ipp:// goes to the scheduler's own IPP endpoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -30,15 +33,18 @@ struct PrintSystem {
   TempDir dir;
   int port = 0;
   int socketPort = 0;
+  int deadPort = 0;  // nothing listens: the Dead queue's printer
   bool up = false;
   std::string why;
 
   PrintSystem() {
     port = closedLocalPort();
     socketPort = closedLocalPort();
+    deadPort = closedLocalPort();
     const std::string script = std::string(BREVIX_SOURCE_DIR) + "/tests/ports/print_system/private_cupsd.sh";
     const std::string out = commandOutput(script + " start " + dir.path() + " " + std::to_string(port) + " " +
-                                          std::to_string(socketPort) + " 2>&1; echo rc=$?");
+                                          std::to_string(socketPort) + " " + std::to_string(deadPort) +
+                                          " 2>&1; echo rc=$?");
     up = out.find("rc=0") != std::string::npos;
     why = out;
   }
@@ -52,6 +58,10 @@ struct PrintSystem {
   // lpstat's answer about this print system.
   std::string lpstat(const std::string& args) const {
     return commandOutput("CUPS_SERVER=" + server() + " lpstat " + args + " 2>&1");
+  }
+  // A client command (cancel, cupsenable, ...) against this print system.
+  std::string client(const std::string& command) const {
+    return commandOutput("CUPS_SERVER=" + server() + " " + command + " 2>&1");
   }
 };
 
@@ -91,6 +101,8 @@ class PrintQueue : public testing::Test {
   TempDir dir;
   double seconds = 0;
 };
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 int countOf(const std::string& haystack, const std::string& needle) {
   int n = 0;
@@ -175,7 +187,8 @@ TEST_F(PrintQueue, AListIsOnePrintJobWithAPagePerEnvelope) {
 TEST_F(PrintQueue, TheWindowsJobIsOneJobAndTheQuittingResetNone) {
   const int before = countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-");
   // Past the welcome screen, P and P print the envelope; Q quits.
-  std::ofstream(dir.file("input.txt")) << kPastWelcome << "key P\nkey P\nwait 5000\nkey Q\n";
+  // The job's outcome stays in the notice row until a key.
+  std::ofstream(dir.file("input.txt")) << kPastWelcome << "key P\nkey P\nwait 5000\nkey Enter\nkey Q\n";
   const RunResult r = brevix({"--headless", "--script", dir.file("input.txt"), "--lpt1=cups:PdfQ"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(countOf(printSystem->lpstat("-W completed -o PdfQ"), "PdfQ-"), before + 1);
@@ -184,19 +197,19 @@ TEST_F(PrintQueue, TheWindowsJobIsOneJobAndTheQuittingResetNone) {
 
 // [SECTION] what fails ----------------------------------------------------------------
 
-TEST_F(PrintQueue, AJobThatCannotPrintIsReportedAndNotCountedAsPrinted) {
+TEST_F(PrintQueue, AJobNothingWillPrintExitsOneWithItsOwnReason) {
   struct Case {
     std::string destination;
     std::string reason;  // in the message on standard error
     const char* why;
   };
+  const std::string closed = "127.0.0.1:" + std::to_string(closedLocalPort());
   const std::vector<Case> cases = {
       {"cups:Nope", "the print system has no queue named Nope", "a queue that does not exist"},
-      {"cups:Stopped", "Stopped is stopped (switched off for the test)", "a stopped queue"},
-      {"cups:Broken", "Broken: STOPPED", "a queue whose device fails"},
-      {"cups:Held", "Held: HELD", "a queue that holds its jobs"},
-      {"ipp://127.0.0.1:" + std::to_string(closedLocalPort()) + "/ipp/print", "cannot reach 127.0.0.1:",
+      {"ipp://" + closed + "/ipp/print", "cannot reach " + closed + ": the connection was refused",
        "an IPP printer nobody answers for"},
+      {"ipp://no-such-host.invalid/ipp/print", "cannot reach no-such-host.invalid: there is no host of that name",
+       "a host that does not exist"},
       {printSystem->ipp("Nope"), "there is no printer at", "an IPP address without a printer"},
   };
   for (const Case& c : cases) {
@@ -206,19 +219,86 @@ TEST_F(PrintQueue, AJobThatCannotPrintIsReportedAndNotCountedAsPrinted) {
     EXPECT_NE(r.err.find("the envelope was not printed"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("COMPLETED"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Bad file descriptor"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
     EXPECT_LT(seconds, 30.0);
   }
-  // The held job and the one at the failed device are still in their queues.
-  const std::string queued = printSystem->lpstat("-o");
-  EXPECT_NE(queued.find("Held-"), std::string::npos) << queued;
-  EXPECT_NE(queued.find("Broken-"), std::string::npos) << queued;
-  commandOutput("CUPS_SERVER=" + printSystem->server() + " cancel -a Broken 2>&1");
+}
+
+TEST_F(PrintQueue, AJobLeftInTheQueueExitsFourAndSaysHowToFollowIt) {
+  struct Case {
+    std::string queue;
+    std::string reason;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"Stopped", "Stopped is stopped (switched off for the test)", "a stopped queue takes the job, as lp's does"},
+      {"Broken", "Broken is stopped", "a queue whose device fails"},
+      {"Held", "Held: HELD", "a queue that holds its jobs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.why) + ": " + c.queue);
+    const RunResult r = brevix({"--print", "--lpt1=cups:" + c.queue});
+    EXPECT_EQ(r.exit_code, 4) << r.err;
+    EXPECT_NE(r.err.find("the envelope was handed to the print system and not confirmed printed"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("follow it with lpstat -o " + c.queue + ", cancel it with cancel " + c.queue + "-"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("COMPLETED"), std::string::npos) << r.err;
+    EXPECT_EQ(countOf(printSystem->lpstat("-o " + c.queue), c.queue + "-"), 1) << printSystem->lpstat("-o");
+  }
+  printSystem->client("cancel -a Broken");
+  // The stopped queue's job prints, once, when the queue is started.
+  const int done = countOf(printSystem->lpstat("-W completed -o Stopped"), "Stopped-");
+  printSystem->client("cupsenable Stopped");
+  for (int i = 0; i < 100 && countOf(printSystem->lpstat("-o Stopped"), "Stopped-") > 0; ++i) sleepMs(100);
+  printSystem->client("cupsdisable -r \"switched off for the test\" Stopped");
+  EXPECT_EQ(countOf(printSystem->lpstat("-o Stopped"), "Stopped-"), 0);
+  EXPECT_EQ(countOf(printSystem->lpstat("-W completed -o Stopped"), "Stopped-"), done + 1);
+}
+
+TEST_F(PrintQueue, APrinterThePrintSystemCannotReachIsToldWithinTheStallLimit) {
+  std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 3\n";
+  const RunResult r = brevix({"--print", "--lpt1=cups:Dead"});
+  EXPECT_EQ(r.exit_code, 4) << r.err;
+  EXPECT_LT(seconds, 20.0);
+  EXPECT_NE(r.err.find("Dead cannot reach its printer"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("job Dead-"), std::string::npos) << r.err;
+  // Each state once: no line of the job's progress is said twice.
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; at < r.err.size(); at = end + 1) {
+    end = r.err.find('\n', at);
+    if (end == std::string::npos) end = r.err.size();
+    const std::string line = r.err.substr(at, end - at);
+    if (line.rfind("Dead: ", 0) == 0) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << line;
+      lines.push_back(line);
+    }
+  }
+  printSystem->client("cancel -a Dead");
+}
+
+TEST_F(PrintQueue, AStopSignalWhileWatchingEndsAtOnceAndLeavesTheJob) {
+  std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 60\n";
+  // The Dead queue's job never prints: Brevix watches it until SIGTERM.
+  const auto start = Clock::now();
+  const std::string out = commandOutput("cd " + dir.path() + " && CUPS_SERVER=" + printSystem->server() +
+                                        " timeout --foreground --preserve-status -s TERM 4 " + std::string(BREVIX_BINARY_DIR) + "/brevix" +
+                                        " USER --print --lpt1=cups:Dead 2>&1; echo rc=$?");
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+  EXPECT_NE(out.find("rc=143"), std::string::npos) << out;
+  EXPECT_NE(out.find("stopped by SIGTERM"), std::string::npos) << out;
+  EXPECT_NE(out.find("job Dead-"), std::string::npos) << out;
+  EXPECT_EQ(countOf(printSystem->lpstat("-o Dead"), "Dead-"), 1);
+  printSystem->client("cancel -a Dead");
 }
 
 TEST_F(PrintQueue, AJobThatWaitsTooLongIsReportedAndLeftInTheQueue) {
   // The raw queue's printer takes nothing: a first job stays printing, and
   // ours waits behind it.
-  TcpSink stalled(TcpSink::NeverRead, 1, 0, 20000, printSystem->socketPort);
+  auto stalled = std::make_unique<TcpSink>(TcpSink::NeverRead, 1, 0, 20000, printSystem->socketPort);
   std::ofstream(dir.file("big.pcl"), std::ios::binary) << std::string(4 << 20, 'x');
   commandOutput("CUPS_SERVER=" + printSystem->server() + " lp -d Raw -o raw " + dir.file("big.pcl") + " 2>&1");
   setenv("CUPS_SERVER", printSystem->server().c_str(), 1);
@@ -232,9 +312,21 @@ TEST_F(PrintQueue, AJobThatWaitsTooLongIsReportedAndLeftInTheQueue) {
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
   const std::string why = plat::printer_error(0);
   EXPECT_NE(why.find("Raw: still waiting in the queue after 1 seconds"), std::string::npos) << why;
-  EXPECT_NE(why.find("left in the queue"), std::string::npos) << why;
+  const std::string queued = plat::printer_job_queued(0);
+  EXPECT_NE(queued.find("job Raw-"), std::string::npos) << queued;
+  EXPECT_NE(queued.find("cancel it with cancel Raw-"), std::string::npos) << queued;
   EXPECT_EQ(plat::printer_job_outcome(0), "");
   EXPECT_EQ(countOf(printSystem->lpstat("-o Raw"), "Raw-"), 2);
+  // Once the first job is gone, ours prints, once.
+  const std::string first = printSystem->lpstat("-o Raw");
+  stalled.reset();
+  TcpSink printer(TcpSink::Read, 1, 0, 20000, printSystem->socketPort);
+  printSystem->client("cancel " + first.substr(0, first.find(' ')));
+  for (int i = 0; i < 100 && countOf(printSystem->lpstat("-o Raw"), "Raw-") > 0; ++i) sleepMs(100);
+  EXPECT_EQ(countOf(printSystem->lpstat("-o Raw"), "Raw-"), 0);
+  const std::vector<std::string> got = printer.received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], job);
   plat::printer_set_destination(0, "");
   commandOutput("CUPS_SERVER=" + printSystem->server() + " cancel -a Raw 2>&1");
 }

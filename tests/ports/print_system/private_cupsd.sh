@@ -3,7 +3,7 @@
 # configuration, spool and logs in DIR, listening on 127.0.0.1:PORT only,
 # with a queue of every kind Brevix must handle. Nothing leaves the machine.
 #
-#   private_cupsd.sh start DIR PORT SOCKET_PORT
+#   private_cupsd.sh start DIR PORT SOCKET_PORT [DEAD_PORT]
 #   private_cupsd.sh stop DIR
 #
 # Queues (devices write into DIR/out, made writable for the lp user that
@@ -17,6 +17,8 @@
 #   Stopped   a stopped queue
 #   Broken    a queue whose device fails (a file that cannot be written)
 #   Held      holds every job until released
+#   Dead      (with DEAD_PORT, a port where nothing listens) a queue whose
+#             printer cannot be reached
 # PdfQ is the default queue. "start" prints nothing and exits 0 when the
 # scheduler answers; 1 with the reason when it cannot start. CUPS_SERVER=
 # 127.0.0.1:PORT points the client tools and Brevix at it.
@@ -37,6 +39,7 @@ fi
 
 port=${3:?port}
 socket_port=${4:?socket port}
+dead_port=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
 lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
@@ -117,5 +120,6 @@ add -p Stopped -E -v "file://$dir/out/stopped.out" -m raw
 cupsdisable -r "switched off for the test" Stopped
 add -p Broken -E -v "file:///nonexistent-brevix-dir/out" -P "$here/pdf_sink.ppd"
 add -p Held -E -v "file://$dir/out/held.out" -m raw -o job-hold-until-default=indefinite
+[ -n "$dead_port" ] && add -p Dead -E -v "socket://127.0.0.1:$dead_port" -m raw
 add -d PdfQ
 exit 0
