@@ -81,7 +81,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kConnectMs = 10000;           // a print server that never answers
-constexpr double kRequestSeconds = 30.0;    // one IPP request, at most, whatever trickles in
 constexpr double kUploadBytesPerSecond = 100e3;  // the slowest upload a job's deadline allows for
 constexpr unsigned kFirstPollMs = 10;       // a local queue finishes a small job at once
 constexpr unsigned kPollMs = 250;           // between two looks at the job, at most
@@ -213,6 +212,10 @@ class RequestDeadline {
 // the request rather than hanging the program.
 int giveUp(http_t*, void*) { return 0; }
 
+// How long one request may take, from its start to its whole answer: the
+// stall limit, as for any printer that stops taking part.
+double requestSeconds() { return printer_stall_timeout() / 1000.0; }
+
 // Why a connection could not be made, in a sentence of its own for each cause.
 std::string connectFailure(const PrinterQueue& q, int err) {
   const std::string where = (isSystemQueue(q) ? "cannot reach the print system at " : "cannot reach ") + endpoint(q);
@@ -273,7 +276,7 @@ Http connectTo(const PrinterQueue& q, std::string& why) {
     why = connectFailure(q, connectError(q));
     return nullptr;
   }
-  httpSetTimeout(http, kRequestSeconds, giveUp, nullptr);
+  httpSetTimeout(http, requestSeconds(), giveUp, nullptr);
   return Http(http);
 }
 
@@ -289,7 +292,7 @@ bool failed(const Ipp& response) { return !response || cupsLastError() > IPP_STA
 // What went wrong with the last request, in words: the server's status, or
 // what happened to the connection.
 std::string lastFailure(bool expired) {
-  if (expired) return "no whole answer within " + std::to_string(static_cast<int>(kRequestSeconds)) + " seconds";
+  if (expired) return "no whole answer within " + std::to_string(static_cast<int>(requestSeconds())) + " seconds";
   const char* text = cupsLastErrorString();
   if (text == nullptr || *text == '\0' || std::strcmp(text, "Success") == 0) return "the connection was closed";
   return text;
@@ -297,8 +300,8 @@ std::string lastFailure(bool expired) {
 
 // One request within its deadline; the response, null when it failed.
 Ipp ask(http_t* http, const PrinterQueue& q, ipp_t* request, bool* expired = nullptr, int document = -1,
-            double seconds = kRequestSeconds) {
-  RequestDeadline deadline(http, seconds);
+        double extraSeconds = 0) {
+  RequestDeadline deadline(http, requestSeconds() + extraSeconds);
   Ipp response(cupsDoIORequest(http, request, q.resource.c_str(), document, -1));
   if (expired != nullptr) *expired = deadline.expired();
   return response;
@@ -497,7 +500,7 @@ int submit(Http& http, PrinterQueue& q, int document, bool pdf, const std::strin
     if (pdf && !wanted.empty()) addMedia(r, fit, name, wanted);
     lseek(document, 0, SEEK_SET);
     bool expired = false;
-    Ipp response = ask(http.get(), q, r, &expired, document, kRequestSeconds + upload);
+    Ipp response = ask(http.get(), q, r, &expired, document, upload);
     const ipp_status_t status = cupsLastError();
     if (!failed(response)) {
       const int id = intOf(response.get(), "job-id", 0);

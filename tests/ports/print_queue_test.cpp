@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "ipp_stub.h"
 #include "platform/platform.h"
 #include "ports/printer_port.h"
 #include "support/command_output.h"
@@ -338,6 +339,43 @@ TEST_F(PrintQueue, APrintSystemThatDoesNotRunIsNamed) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("cannot reach the print system at 127.0.0.1:"), std::string::npos) << r.err;
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30.0);
+}
+
+// [SECTION] a printer of the test's own -------------------------------------------
+
+TEST(IppPrinter, ABusyPrinterIsAskedAgainWithinTheStallLimit) {
+  TempDir dir;
+  IppStub printer(IppStub::BusyFirst, 2);
+  std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 10\n";
+  const RunResult r = run_brevix(dir, {"USER", "--print", "--lpt1=" + printer.uri()});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("COMPLETED"), std::string::npos) << r.err;
+  EXPECT_EQ(printer.printJobs(), 3);
+  EXPECT_EQ(printer.accepted(), 1);
+}
+
+TEST(IppPrinter, APrinterBusyPastTheStallLimitIsNotPrinted) {
+  TempDir dir;
+  IppStub printer(IppStub::BusyFirst, 1000);
+  std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 3\n";
+  const auto start = Clock::now();
+  const RunResult r = run_brevix(dir, {"USER", "--print", "--lpt1=" + printer.uri()});
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("Stub refused the job"), std::string::npos) << r.err;
+  EXPECT_GE(printer.printJobs(), 2) << r.err;
+  EXPECT_EQ(printer.accepted(), 0);
+}
+
+TEST(IppPrinter, AnAnswerThatTricklesIsCutOffAtTheDeadline) {
+  TempDir dir;
+  IppStub printer(IppStub::Trickle);
+  std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 2\n";
+  const auto start = Clock::now();
+  const RunResult r = run_brevix(dir, {"USER", "--print", "--lpt1=" + printer.uri()});
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 15.0);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("no whole answer within 2 seconds"), std::string::npos) << r.err;
 }
 
 }  // namespace
