@@ -196,6 +196,44 @@ TEST_F(PrintQueue, TheWindowsJobIsOneJobAndTheQuittingResetNone) {
   EXPECT_EQ(printSystem->lpstat("-o PdfQ"), "");  // nothing left waiting either
 }
 
+TEST_F(PrintQueue, ASheetJobCarriesItsPaper) {
+  // Labels on an A4 product through a queue whose default is letter.
+  std::ofstream(dir.file("people.ml"), std::ios::binary) << "*\r\n*\r\nANNA SMITH\r\n1 ELM ST\r\nDOVER, DE 19901\r\n";
+  const RunResult catalogue = brevix({"--label-sheets"});
+  if (catalogue.out.find("L7160") == std::string::npos) GTEST_SKIP() << "no label template data";
+  std::remove(printSystem->out("pdf.out").c_str());
+  const RunResult r = brevix({"--labels", dir.file("people.ml"), "--label-sheet", "Avery L7160", "--lpt1=cups:PdfQ"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string info = pdfInfo(printSystem->out("pdf.out"));
+  EXPECT_NE(info.find(" pts (A4)"), std::string::npos) << info;
+  const std::string done = printSystem->lpstat("-W completed -o PdfQ");
+  const std::string last = done.substr(done.rfind("PdfQ-") + 5, done.find(' ', done.rfind("PdfQ-")) - done.rfind("PdfQ-") - 5);
+  const std::string job = commandOutput("ipptool -tv ipp://" + printSystem->server() + "/jobs/" + last +
+                                        " get-job-attributes.test 2>&1");
+  EXPECT_NE(job.find("media (keyword) = iso_a4_210x297mm"), std::string::npos) << job;
+}
+
+TEST_F(PrintQueue, AnEnvelopeLiesAsLpPrintsTheSameEnvelopeFile) {
+  // What lp makes of Brevix's own envelope page and what Brevix sends must
+  // agree on size and turn: a program that loads envelopes one way must
+  // not find the address upside down.
+  ASSERT_EQ(brevix({"--print", "--lpt1=pdf-envelope:" + dir.file("env.pdf")}).exit_code, 0);
+  std::remove(printSystem->out("pdf.out").c_str());
+  printSystem->client("lp -d PdfQ -o media=Env10 " + dir.file("env.pdf"));
+  for (int i = 0; i < 100 && countOf(printSystem->lpstat("-o PdfQ"), "PdfQ-") > 0; ++i) sleepMs(100);
+  const std::string byLp = pdfInfo(printSystem->out("pdf.out"));
+  std::remove(printSystem->out("pdf.out").c_str());
+  const RunResult r = brevix({"--print", "--lpt1=cups:PdfQ"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string byBrevix = pdfInfo(printSystem->out("pdf.out"));
+  auto line = [](const std::string& info, const std::string& key) {
+    const size_t at = info.find(key);
+    return at == std::string::npos ? std::string("(none)") : info.substr(at, info.find('\n', at) - at);
+  };
+  EXPECT_EQ(line(byBrevix, "Page size:"), line(byLp, "Page size:")) << byLp << byBrevix;
+  EXPECT_EQ(line(byBrevix, "Page rot:"), line(byLp, "Page rot:")) << byLp << byBrevix;
+}
+
 // [SECTION] what fails ----------------------------------------------------------------
 
 TEST_F(PrintQueue, AJobNothingWillPrintExitsOneWithItsOwnReason) {
@@ -281,6 +319,21 @@ TEST_F(PrintQueue, APrinterThePrintSystemCannotReachIsToldWithinTheStallLimit) {
   printSystem->client("cancel -a Dead");
 }
 
+TEST_F(PrintQueue, AJobCancelledWhileWatchedIsNotPrinted) {
+  std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 60\n";
+  // The Dead queue's job never prints; someone cancels it meanwhile.
+  std::thread canceller([] {
+    for (int i = 0; i < 100 && countOf(printSystem->lpstat("-o Dead"), "Dead-") == 0; ++i) sleepMs(50);
+    sleepMs(300);
+    printSystem->client("cancel -a Dead");
+  });
+  const RunResult r = brevix({"--print", "--lpt1=cups:Dead"});
+  canceller.join();
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("Dead: CANCELLED"), std::string::npos) << r.err;
+  EXPECT_LT(seconds, 20.0);
+}
+
 TEST_F(PrintQueue, AStopSignalWhileWatchingEndsAtOnceAndLeavesTheJob) {
   std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 60\n";
   // The Dead queue's job never prints: Brevix watches it until SIGTERM.
@@ -294,6 +347,31 @@ TEST_F(PrintQueue, AStopSignalWhileWatchingEndsAtOnceAndLeavesTheJob) {
   EXPECT_NE(out.find("job Dead-"), std::string::npos) << out;
   EXPECT_EQ(countOf(printSystem->lpstat("-o Dead"), "Dead-"), 1);
   printSystem->client("cancel -a Dead");
+}
+
+TEST_F(PrintQueue, AnEnvelopeThePrinterHasNoSizeForIsRefusedBeforeSending) {
+  setenv("CUPS_SERVER", printSystem->server().c_str(), 1);
+  const int before = countOf(printSystem->lpstat("-W all -o PdfQ"), "PdfQ-");
+  plat::printer_set_destination(0, "cups:PdfQ");
+  ASSERT_EQ(plat::printer_status(0) & 0x80, 0x80) << plat::printer_error(0);
+  plat::PrinterJobPage monarch;
+  monarch.envelope = true;
+  monarch.width = 2250;
+  monarch.height = 1162;
+  monarch.widthPoints = 540;
+  monarch.heightPoints = 279;
+  monarch.media = "EnvMonarch";
+  monarch.pwgMedia = "na_monarch_3.875x7.5in";
+  plat::printer_set_job_page(0, monarch);
+  const std::string job = "\x1b" "E\x1b&l1o80A\x1b*p300x300YMONARCH\f";
+  ASSERT_TRUE(plat::printer_send_run(0, reinterpret_cast<const uint8_t*>(job.data()), job.size()));
+  EXPECT_FALSE(plat::printer_end_job(0));
+  const std::string why = plat::printer_error(0);
+  EXPECT_NE(why.find("PdfQ cannot print on na_monarch_3.875x7.5in; it offers "), std::string::npos) << why;
+  EXPECT_NE(why.find("na_number-10_4.125x9.5in"), std::string::npos) << why;
+  EXPECT_EQ(plat::printer_job_queued(0), "");
+  EXPECT_EQ(countOf(printSystem->lpstat("-W all -o PdfQ"), "PdfQ-"), before);
+  plat::printer_set_destination(0, "");
 }
 
 TEST_F(PrintQueue, AJobThatWaitsTooLongIsReportedAndLeftInTheQueue) {

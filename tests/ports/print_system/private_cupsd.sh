@@ -13,7 +13,8 @@
 #             (cupsd writes nothing for a raw queue with a file: device)
 #   PclQ      lists PCL among its formats (a driver that passes PCL on), to
 #             the same listener
-#   PdfQ      takes PDF (a driver that passes PDF on): DIR/out/pdf.out
+#   PdfQ      takes PDF (a driver that passes PDF on) on letter, A4, #10 and
+#             DL: DIR/out/pdf.out
 #   Stopped   a stopped queue
 #   Broken    a queue whose device fails (a file that cannot be written)
 #   Held      holds every job until released
