@@ -73,11 +73,13 @@ void reportFault() {
   plat::printer_shut_window();
   const std::string& why = plat::printer_error(currentPort());
   const std::string reason = why.substr(why.find(": ") + 2);
-  if (portIsQueue(currentPort()) && !plat::printer_job_queued(currentPort()).empty())
+  if (portIsQueue(currentPort()) && !plat::printer_job_queued(currentPort()).empty()) {
+    notePortJobOutcome(currentPort(), "IN THE QUEUE, NOT CONFIRMED");
     queueNotice("IN THE QUEUE, NOT CONFIRMED - " + reason, 6);
-  else if (portIsQueue(currentPort()) && !why.empty())
+  } else if (portIsQueue(currentPort()) && !why.empty()) {
+    notePortJobOutcome(currentPort(), "NOT PRINTED");
     queueNotice("NOT PRINTED - " + reason, 4);
-  else
+  } else
     printNotice(kNoticeRow, " PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
 }
 
@@ -115,6 +117,8 @@ bool showJobState(int port, const std::string& state) {
 // After a job that printed: where it went, and what the printer said.
 void reportSent() {
   if (portIsQueue(currentPort())) {
+    const std::string outcome = plat::printer_job_outcome(currentPort());
+    notePortJobOutcome(currentPort(), outcome.empty() ? "SENT" : outcome);
     queueNotice(portSentText(currentPort()), 2);
     return;
   }
@@ -250,10 +254,12 @@ bool printerReady() {
   // A print queue knows why (no such queue, no print server, not
   // reachable), and says it instead of the printer's generic heading.
   const std::string& why = plat::printer_error(currentPort());
-  if (portIsQueue(currentPort()) && !why.empty())
+  if (portIsQueue(currentPort()) && !why.empty()) {
+    notePortJobOutcome(currentPort(), "NOT PRINTED");
     printNotice(kNoticeRow, noticeText("NOT PRINTED - " + why.substr(why.find(": ") + 2)).c_str(), 4000);
-  else
+  } else {
     printNotice(10, " PRINTER BUSY OR OFFLINE - JOB CANCELLED ", 3000);
+  }
   return false;
 }
 

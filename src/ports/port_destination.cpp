@@ -22,6 +22,7 @@ struct PortNotes {
   bool named = false;     // its full name was shown once
   bool started = false;   // a job of this run went to it
   bool replaces = false;  // the job about to go replaces a file of an earlier run
+  std::string outcome;    // of the last job, until the next begins
 };
 PortNotes notes[kPorts];
 
@@ -101,7 +102,10 @@ std::string portDestinationText(int port) {
   return rest + " (" + std::string(label) + ")";
 }
 
-std::string portLine(int port) { return portName(port) + " -> " + portDestinationText(port); }
+std::string portLine(int port) {
+  const std::string line = portName(port) + " -> " + portDestinationText(port);
+  return validPort(port) && !notes[port].outcome.empty() ? line + ": " + notes[port].outcome : line;
+}
 
 bool portIsQueue(int port) { return plat::is_queue_destination(portDestination(port)); }
 
@@ -119,10 +123,15 @@ void notePortJobStart(int port) {
   if (!validPort(port)) return;
   PortNotes& n = notes[port];
   n.replaces = false;
+  n.outcome.clear();
   if (n.started) return;
   const std::string file = outputFile(port, portDestination(port));
   struct stat st {};
   n.replaces = !file.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+void notePortJobOutcome(int port, const std::string& outcome) {
+  if (validPort(port)) notes[port].outcome = outcome;
 }
 
 std::string portSentText(int port) {

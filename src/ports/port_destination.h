@@ -10,7 +10,8 @@
 // The destination as people know it: "Office (cups)", "LPT1.PCL",
 // "10.0.0.7:9100 (network)", "envelopes.pdf (PDF)".
 std::string portDestinationText(int port);
-// "LPT1 -> Office (cups)".
+// "LPT1 -> Office (cups)"; after a print queue's job, until the next job
+// begins, with its outcome: "LPT1 -> Office (cups): COMPLETED".
 std::string portLine(int port);
 // Whether the destination is a print queue or IPP printer.
 bool portIsQueue(int port);
@@ -20,8 +21,11 @@ bool portIsQueue(int port);
 bool portIsPrinter(int port);
 
 // The job's start on port: notes whether its output file was left by an
-// earlier run (and is about to be replaced).
+// earlier run (and is about to be replaced), and forgets the last outcome.
 void notePortJobStart(int port);
+// The outcome of the port's last job, for portLine: "COMPLETED", "NOT
+// PRINTED", "IN THE QUEUE, NOT CONFIRMED".
+void notePortJobOutcome(int port, const std::string& outcome);
 // The notice after a job that printed: "SENT TO Office: COMPLETED"; a file
 // is named with its full name the first time in a run, and a file of an
 // earlier run being replaced is said.

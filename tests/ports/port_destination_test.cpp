@@ -92,6 +92,16 @@ TEST_F(PortDestination, AFileIsNamedInFullOnceAndAReplacedOneIsSaid) {
   EXPECT_EQ(portSentText(2), "SENT TO " + dir.file("LPT3.PCL"));
 }
 
+TEST_F(PortDestination, ThePortLineShowsTheLastOutcomeUntilTheNextJob) {
+  plat::printer_set_destination(0, "cups:Office");
+  const std::string plain = portLine(0);
+  notePortJobOutcome(0, "IN THE QUEUE, NOT CONFIRMED");
+  EXPECT_EQ(portLine(0), plain + ": IN THE QUEUE, NOT CONFIRMED");
+  notePortJobStart(0);
+  EXPECT_EQ(portLine(0), plain);
+  plat::printer_set_destination(0, "");
+}
+
 TEST_F(PortDestination, TheChoiceIsKeptAndTheCommandLineWinsForARun) {
   choosePortDestination(0, "cups:Office");
   ASSERT_TRUE(saveAppSettings());
