@@ -121,7 +121,7 @@ void choosePortOutput(int port) {
     texts.push_back(padded(line));
     hot += static_cast<char>('1' + i);
   }
-  if (queues.empty()) {
+  if (queues.empty()) {  // a line to read: its blank hot key keeps the bar off it
     texts.push_back(padded(why.empty() ? "  (the print system has no queues)" : "  (no print system answers)"));
     hot += ' ';
   }

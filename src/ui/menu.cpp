@@ -120,7 +120,16 @@ int menu_choose(int id, int first) {
   mouse_show();
   help_topic = m.help_topic;
 
+  // An item whose hot key is a blank is a line to read, not to choose: the
+  // bar passes over it and no key or click chooses it.
+  auto choosable = [&](int p) { return p > hot_len || hot[p - 1] != ' '; };
+  auto step = [&](int from, int by) {
+    for (int p = from + by; p >= 1 && p <= n; p += by)
+      if (choosable(p)) return p;
+    return from;
+  };
   int cur = first < 1 ? 1 : (first > n ? n : first);
+  if (!choosable(cur)) cur = step(cur, 1) != cur ? step(cur, 1) : step(cur, -1);
   int result = 0;
   while (result == 0) {
     draw_item(id, cur, true);
@@ -139,14 +148,14 @@ int menu_choose(int id, int first) {
       const bool right_column = m.split > 0 && mouse_x - in.x1 > (in.x2 - in.x1) / 2;
       const int pos = right_column ? m.split + r : r;
       k = (pos >= 0 && pos < hot_len) ? static_cast<unsigned char>(hot[pos]) : 0;
-      if (k == 0) continue;  // past the end of the string: nothing
+      if (k == 0 || k == ' ') continue;  // past the end of the string, or a line to read: nothing
     }
     draw_item(id, cur, false);
     const int c = k & 0xFF;
     if (c != 0) {
       const int uc = upper(c);
       for (int p = 1; p <= n && p <= hot_len; ++p) {
-        if (static_cast<unsigned char>(hot[p - 1]) == uc) {
+        if (static_cast<unsigned char>(hot[p - 1]) == uc && choosable(p)) {
           draw_item(id, p, true);
           result = p;
           break;
@@ -173,10 +182,10 @@ int menu_choose(int id, int first) {
         if (display_info_hook) display_info_hook();
         break;
       case kScanUp:
-        --cur;
+        cur = step(cur, -1);
         break;
       case kScanDown:
-        ++cur;
+        cur = step(cur, 1);
         break;
       case kScanPgUp:
       case kScanPgDn:
@@ -194,6 +203,7 @@ int menu_choose(int id, int first) {
     }
     if (cur > n) cur = n;
     if (cur < 1) cur = 1;
+    if (!choosable(cur)) cur = step(cur, 1) != cur ? step(cur, 1) : step(cur, -1);
   }
   wait_buttons_up();
   return result;

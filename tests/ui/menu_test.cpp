@@ -60,6 +60,32 @@ TEST_F(ScreenTest, MenuKeysTable) {
   }
 }
 
+TEST_F(ScreenTest, ALineWithABlankHotKeyIsReadNotChosen) {
+  // Menu 5 with its second item made a caption: the bar passes over it and
+  // no key or click lands on it.
+  MenuDef& m = menu_table[5];
+  const char* const saved = m.strings[1];
+  m.strings[1] = "A CDEFGHIJ";
+  struct Case {
+    int first;
+    const char* script;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, "key Down\nkey Enter\n", 3},       // over the caption going down
+      {3, "key Up\nkey Enter\n", 1},         // ... and going up
+      {2, "key Enter\n", 3},                  // a bar never starts on it
+      {1, "key space\nkey Enter\n", 1},      // a blank chooses the bar's item, not the caption
+      {1, "click 100 172\nkey Enter\n", 1},  // a click on the caption: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    script(c.script);
+    EXPECT_EQ(menu_choose(5, c.first), c.expected);
+  }
+  m.strings[1] = saved;
+}
+
 TEST_F(NoMouseScreenTest, MenusWorkFromTheKeyboardAlone) {
   script("click 100 190\nkey Down\nkey Enter\n");
   EXPECT_EQ(left_button(), 0);
