@@ -334,6 +334,27 @@ TEST_F(PrintQueue, AJobCancelledWhileWatchedIsNotPrinted) {
   EXPECT_LT(seconds, 20.0);
 }
 
+TEST_F(PrintQueue, APrintServerThatDiesWhileWatchedLeavesTheJobUnconfirmed) {
+  // A print system of this test's own, killed once it has taken the job.
+  PrintSystem dying;
+  if (!dying.up) GTEST_SKIP() << dying.why;
+  std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 3\n";
+  std::thread killer([&dying] {
+    for (int i = 0; i < 100 && countOf(dying.lpstat("-o Dead"), "Dead-") == 0; ++i) sleepMs(50);
+    sleepMs(300);
+    // Its backends go with it, so that nothing of it outlives the test.
+    const std::string pid = "$(cat " + dying.dir.file("cupsd.pid") + ")";
+    commandOutput("kids=$(pgrep -P " + pid + "); kill -9 " + pid + "; [ -n \"$kids\" ] && kill -9 $kids");
+  });
+  const auto start = Clock::now();
+  const RunResult r = run_brevix(dir, {"USER", "--print", "--lpt1=cups:Dead"}, {"CUPS_SERVER=" + dying.server()});
+  killer.join();
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 20.0);
+  EXPECT_EQ(r.exit_code, 4) << r.err;
+  EXPECT_NE(r.err.find("Dead stopped answering about job "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cancel it with cancel Dead-"), std::string::npos) << r.err;
+}
+
 TEST_F(PrintQueue, AStopSignalWhileWatchingEndsAtOnceAndLeavesTheJob) {
   std::ofstream(dir.file("BRX.CFG")) << "printer.stall_seconds = 60\n";
   // The Dead queue's job never prints: Brevix watches it until SIGTERM.
