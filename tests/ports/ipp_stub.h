@@ -99,7 +99,10 @@ class IppStub {
         ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 7);
         ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
       }
-      if (mode_ == Trickle) return trickle(http, response, end);
+      if (mode_ == Trickle) {
+        ippDelete(request);
+        return trickle(http, response, end);
+      }
     } else if (op == IPP_OP_GET_JOB_ATTRIBUTES) {
       ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_COMPLETED);
     } else {
