@@ -46,22 +46,21 @@ std::string noticeText(const std::string& text) {
   return " " + shown + " ";
 }
 
-// The outcome of a print queue's job stays in the notice row until the
-// next key (there is no key to wait for in a job without a screen).
-void holdNotice() {
-  if (plat::backend() == plat::Backend::Batch) return;
-  plat::present();
-  while (!plat::key_waiting()) plat::delay_ms(20);
-  plat::read_key();
-}
-
-// A notice row box in the colours given, for the queue's outcome.
-void queueNotice(const std::string& text, int16_t back) {
+// A box in the notice row in the colours given. A print queue's outcome
+// stays there until the next key (a job without a screen has none to wait
+// for); any other notice for a moment.
+void outcomeNotice(const std::string& text, int16_t back, bool untilKey) {
   const int16_t fore = screen_style.text_color, behind = screen_style.back_color;
   screen_style.text_color = 15;
   screen_style.back_color = back;
   msg_box(0, kNoticeRow, 0, noticeText(text).c_str(), 1);
-  holdNotice();
+  if (!untilKey) {
+    plat::delay_ms(1500);
+  } else if (plat::backend() != plat::Backend::Batch) {
+    plat::present();
+    while (!plat::key_waiting()) plat::wait_for_input(100);
+    plat::read_key();
+  }
   msg_box_close();
   screen_style.text_color = fore;
   screen_style.back_color = behind;
@@ -75,10 +74,10 @@ void reportFault() {
   const std::string reason = why.substr(why.find(": ") + 2);
   if (portIsQueue(currentPort()) && !plat::printer_job_queued(currentPort()).empty()) {
     notePortJobOutcome(currentPort(), "IN THE QUEUE, NOT CONFIRMED");
-    queueNotice("IN THE QUEUE, NOT CONFIRMED - " + reason, 6);
+    outcomeNotice("IN THE QUEUE, NOT CONFIRMED - " + reason, 6, true);
   } else if (portIsQueue(currentPort()) && !why.empty()) {
     notePortJobOutcome(currentPort(), "NOT PRINTED");
-    queueNotice("NOT PRINTED - " + reason, 4);
+    outcomeNotice("NOT PRINTED - " + reason, 4, true);
   } else
     printNotice(kNoticeRow, " PRINTER STOPPED TAKING DATA - JOB CANCELLED ", 3000);
 }
@@ -116,20 +115,12 @@ bool showJobState(int port, const std::string& state) {
 
 // After a job that printed: where it went, and what the printer said.
 void reportSent() {
-  if (portIsQueue(currentPort())) {
+  const bool queue = portIsQueue(currentPort());
+  if (queue) {
     const std::string outcome = plat::printer_job_outcome(currentPort());
     notePortJobOutcome(currentPort(), outcome.empty() ? "SENT" : outcome);
-    queueNotice(portSentText(currentPort()), 2);
-    return;
   }
-  const int16_t text = screen_style.text_color, back = screen_style.back_color;
-  screen_style.text_color = 15;
-  screen_style.back_color = 2;
-  msg_box(0, kNoticeRow, 0, noticeText(portSentText(currentPort())).c_str(), 1);
-  plat::delay_ms(1500);
-  msg_box_close();
-  screen_style.text_color = text;
-  screen_style.back_color = back;
+  outcomeNotice(portSentText(currentPort()), 2, queue);
 }
 
 void countCommand() {

@@ -572,31 +572,31 @@ Outcome follow(Http& http, PrinterQueue& q, int jobId, std::string& why) {
   auto lastChange = start, lastAnswer = start;
   auto reachable = start;  // the last time the printer did not say it cannot be reached
   int lastState = -1, lastPages = -1;
-  std::string lastText, lastFault;
+  std::string lastText;
+  std::string fault;  // why the last look at the job failed
   unsigned pause = kFirstPollMs;  // doubled after each look, up to kPollMs
   for (;;) {
-    ipp_t* r = newRequest(q, IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddInteger(r, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    ippAddStrings(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(sizeof kWanted / sizeof kWanted[0]), nullptr, kWanted);
-    bool expired = false;
-    Ipp job = http ? ask(http.get(), q, r, &expired) : Ipp();
-    if (!http) ippDelete(r);
-    if (failed(job)) {
+    Ipp job;
+    if (http) {
+      ipp_t* r = newRequest(q, IPP_OP_GET_JOB_ATTRIBUTES);
+      ippAddInteger(r, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+      ippAddStrings(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                    static_cast<int>(sizeof kWanted / sizeof kWanted[0]), nullptr, kWanted);
+      bool expired = false;
+      job = ask(http.get(), q, r, &expired);
+      if (failed(job)) fault = lastFailure(expired);
+    }
+    if (!http || failed(job)) {
       // A look that fails is tried again, on a new connection, until the
       // server has said nothing for the stall limit.
-      const std::string fault = http ? lastFailure(expired) : lastFault;
       if (msSince(lastAnswer) >= static_cast<long long>(printer_stall_timeout())) {
         why = q.name + " stopped answering about job " + std::to_string(jobId) + ": " + fault;
         return Outcome::queued;
       }
-      lastFault = fault;
       if (!watch(q, "")) return Outcome::queued;
       poll(nullptr, 0, kRetryMs);
-      std::string ignored;
       http.reset();
-      http = connectTo(q, ignored);
-      if (!http) lastFault = ignored;
+      http = connectTo(q, fault);  // fault: why it cannot reconnect, when it cannot
       continue;
     }
     lastAnswer = Clock::now();

@@ -57,13 +57,11 @@ struct PrintSystem {
   std::string ipp(const std::string& queue) const { return "ipp://" + server() + "/printers/" + queue; }
   std::string out(const std::string& name) const { return dir.file("out/" + name); }
   // lpstat's answer about this print system.
-  std::string lpstat(const std::string& args) const {
-    return commandOutput("CUPS_SERVER=" + server() + " lpstat " + args + " 2>&1");
-  }
-  // A client command (cancel, cupsenable, ...) against this print system.
+  // A client command (lpstat, cancel, cupsenable, ...) against this print system.
   std::string client(const std::string& command) const {
     return commandOutput("CUPS_SERVER=" + server() + " " + command + " 2>&1");
   }
+  std::string lpstat(const std::string& args) const { return client("lpstat " + args); }
 };
 
 PrintSystem* printSystem = nullptr;
@@ -81,7 +79,7 @@ class PrintQueue : public testing::Test {
     // Only a scheduler that cannot start at all excuses the tests.
     if (!printSystem->up) GTEST_SKIP() << "the private cupsd could not start: " << printSystem->why;
     // The stopped queue stays stopped, the held queue's jobs are let go.
-    commandOutput("CUPS_SERVER=" + printSystem->server() + " cancel -a Held 2>&1");
+    printSystem->client("cancel -a Held");
   }
   // brevix in the test's directory, with the print system as its server.
   RunResult brevix(const std::vector<std::string>& args) {
@@ -400,7 +398,7 @@ TEST_F(PrintQueue, AJobThatWaitsTooLongIsReportedAndLeftInTheQueue) {
   // ours waits behind it.
   auto stalled = std::make_unique<TcpSink>(TcpSink::NeverRead, 1, 0, 20000, printSystem->socketPort);
   std::ofstream(dir.file("big.pcl"), std::ios::binary) << std::string(4 << 20, 'x');
-  commandOutput("CUPS_SERVER=" + printSystem->server() + " lp -d Raw -o raw " + dir.file("big.pcl") + " 2>&1");
+  printSystem->client("lp -d Raw -o raw " + dir.file("big.pcl"));
   setenv("CUPS_SERVER", printSystem->server().c_str(), 1);
   plat::printer_set_queue_pending_limit(1500);
   plat::printer_set_destination(0, "cups:Raw");
@@ -428,7 +426,7 @@ TEST_F(PrintQueue, AJobThatWaitsTooLongIsReportedAndLeftInTheQueue) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], job);
   plat::printer_set_destination(0, "");
-  commandOutput("CUPS_SERVER=" + printSystem->server() + " cancel -a Raw 2>&1");
+  printSystem->client("cancel -a Raw");
 }
 
 TEST_F(PrintQueue, APrintSystemThatDoesNotRunIsNamed) {
