@@ -2,7 +2,8 @@
 // port's output goes. The print system's queues by name, with their state
 // and the default marked, the IPP printers it sees on the network, a file
 // from the file selector, a network printer's raw port, PDF or PNG files,
-// or the default file LPTn.PCL. The choice is kept per port in BRX.CFG
+// or the default file LPTn.PCL; and how a print queue turns envelope pages,
+// with a test envelope to see it by. The choice is kept per port in BRX.CFG
 // (written with the next save of the setups); --lpt1= and its like still
 // override it for one run.
 #include "app/port_destination_menu.h"
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "envelope/turn_test_envelope.h"
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "ports/port_destination.h"
@@ -34,7 +36,7 @@ constexpr size_t kItemChars = 52;
 constexpr int kNoticeRow = 10;
 
 // The items after the queues: hot key, text, what it asks for.
-enum class Ask { File, Network, Pdf, Png, Default };
+enum class Ask { File, Network, Pdf, Png, Default, Rotation };
 struct FixedItem {
   char key;
   const char* text;
@@ -46,6 +48,21 @@ static constexpr FixedItem kFixedItems[] = {
     {'P', "P - PDF file, pages the envelope's size", Ask::Pdf},
     {'G', "G - PNG pictures, one file a page", Ask::Png},
     {'D', "D - the DEFAULT: the file LPTn.PCL", Ask::Default},
+    {'R', "R - how a print queue TURNS envelopes (now N)", Ask::Rotation},
+};
+
+// The turns a print queue's envelope pages can be given, and the test.
+struct TurnItem {
+  char key;
+  const char* text;
+  int degrees;  // -1: the test envelope
+};
+static constexpr TurnItem kTurnItems[] = {
+    {'N', "N - NOT turned: as lp prints the envelope", 0},
+    {'Q', "Q - a QUARTER turn clockwise (90 degrees)", 90},
+    {'H', "H - a HALF turn (180 degrees)", 180},
+    {'T', "T - THREE quarters clockwise (270 degrees)", 270},
+    {'E', "E - print a test ENVELOPE: stamp end and flap", -1},
 };
 
 std::string padded(const std::string& text) {
@@ -96,6 +113,71 @@ std::string networkDestination() {
 
 std::string portTag(int port) { return "LPT" + std::to_string(port + 1); }
 
+// The spare menu shown with these texts (hot keys in hot, one a text; a
+// blank one is a line to read); the choice, 0 for none.
+int chooseFrom(const std::string& title, const std::string& hot, const std::vector<std::string>& texts) {
+  std::vector<const char*> strings{title.c_str(), hot.c_str()};
+  for (const std::string& t : texts) strings.push_back(t.c_str());
+  MenuDef& m = menu_table[kMenu];
+  const MenuDef saved = {m.left, m.top, m.right, m.bottom, m.item_count, m.split, m.help_topic, {}, m.strings};
+  m.left = 14;
+  m.top = 6;
+  m.right = m.bottom = 0;
+  m.item_count = static_cast<int16_t>(texts.size());
+  m.split = 0;
+  m.help_topic = kHelpTopic;
+  m.strings = strings.data();
+  int choice = 0;
+  {
+    SavedUnder open(kMenu, 1);
+    choice = menu_choose(kMenu, 1);
+  }
+  m.left = saved.left;
+  m.top = saved.top;
+  m.right = m.bottom = 0;
+  m.item_count = saved.item_count;
+  m.split = saved.split;
+  m.help_topic = saved.help_topic;
+  m.strings = saved.strings;
+  return choice >= 1 && choice <= static_cast<int>(texts.size()) ? choice : 0;
+}
+
+std::string turnText(int degrees) {
+  return degrees == 0 ? "NOT TURNED" : "TURNED " + std::to_string(degrees) + " DEGREES";
+}
+
+// How the port's print queue turns envelope pages, and the test envelope
+// that shows it; ESC leaves. Only print queues and IPP printers are turned.
+void chooseRotation(int port) {
+  if (!portIsQueue(port)) {
+    notice(" ONLY A PRINT QUEUE OR IPP PRINTER TURNS ENVELOPES: CHOOSE ONE FIRST ", 4);
+    return;
+  }
+  const std::string name = portDestinationText(port);
+  for (;;) {
+    std::vector<std::string> texts;
+    std::string hot;
+    for (const TurnItem& item : kTurnItems) {
+      std::string text = item.text;
+      if (item.degrees == portRotation(port)) text += " <";
+      texts.push_back(padded(text));
+      hot += item.key;
+    }
+    const std::string title = " " + portTag(port) + ": ENVELOPES FOR " + name.substr(0, 24) + " ";
+    const int choice = chooseFrom(title, hot, texts);
+    if (choice == 0) return;
+    const TurnItem& item = kTurnItems[choice - 1];
+    if (item.degrees >= 0) {
+      choosePortRotation(port, item.degrees);
+      continue;
+    }
+    const int16_t chosenPort = setup.printerPort;
+    setup.printerPort = static_cast<int16_t>(port);
+    printTurnTestEnvelope(turnText(portRotation(port)) + " FOR " + name);
+    setup.printerPort = chosenPort;
+  }
+}
+
 }  // namespace
 
 void choosePortOutput(int port) {
@@ -128,34 +210,12 @@ void choosePortOutput(int port) {
   for (const FixedItem& item : kFixedItems) {
     std::string text = item.text;
     if (item.ask == Ask::Default) text.replace(text.find("LPTn"), 4, portTag(port));
+    if (item.ask == Ask::Rotation) text.replace(text.find("now N"), 5, "now " + std::to_string(portRotation(port)));
     texts.push_back(padded(text));
     hot += item.key;
   }
-  std::vector<const char*> strings{title.c_str(), hot.c_str()};
-  for (const std::string& t : texts) strings.push_back(t.c_str());
-
-  MenuDef& m = menu_table[kMenu];
-  const MenuDef saved = {m.left, m.top, m.right, m.bottom, m.item_count, m.split, m.help_topic, {}, m.strings};
-  m.left = 14;
-  m.top = 6;
-  m.right = m.bottom = 0;
-  m.item_count = static_cast<int16_t>(texts.size());
-  m.split = 0;
-  m.help_topic = kHelpTopic;
-  m.strings = strings.data();
-  int choice = 0;
-  {
-    SavedUnder open(kMenu, 1);
-    choice = menu_choose(kMenu, 1);
-  }
-  m.left = saved.left;
-  m.top = saved.top;
-  m.right = m.bottom = 0;
-  m.item_count = saved.item_count;
-  m.split = saved.split;
-  m.help_topic = saved.help_topic;
-  m.strings = saved.strings;
-  if (choice < 1 || choice > static_cast<int>(texts.size())) return;
+  const int choice = chooseFrom(title, hot, texts);
+  if (choice == 0) return;
 
   std::string destination;
   const int fixed = choice - 1 - static_cast<int>(queues.empty() ? 1 : queues.size());
@@ -189,6 +249,9 @@ void choosePortOutput(int port) {
       case Ask::Default:
         destination.clear();
         break;
+      case Ask::Rotation:
+        chooseRotation(port);
+        return;
     }
   }
   choosePortDestination(port, destination);

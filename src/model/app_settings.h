@@ -6,6 +6,7 @@
 //
 // Keys (kKnownSettings in app_settings.cpp is the table):
 //   lpt1.destination .. lpt3.destination   where a printer port's output goes
+//   lpt1.rotation .. lpt3.rotation         how that print queue's envelopes are turned (0, 90, 180, 270)
 //   start.slot                             the setup slot in use at quit (1-20)
 //   slot.N.label_sheet                     the label product chosen for slot N
 //   sender.country                         the sender's country (code or name; US)

@@ -70,6 +70,7 @@ struct PrinterQueue {
   size_t resetBytes = 0;       // where in an ESC E we are (0 or 1)
   PrinterRender* render = nullptr;
   PrinterJobPage page;  // what the job's pages are (an envelope's media)
+  int rotation = 0;     // how envelope pages are turned (printer_envelope_rotation)
   std::string stopped;  // why the queue was stopped when opened ("" when it was not)
   std::vector<std::string> media;  // media-supported: what the printer can print on
   std::string outcome;
@@ -486,6 +487,10 @@ int submit(Http& http, PrinterQueue& q, int document, bool pdf, const std::strin
     why = missingMedia(q, wanted);
     return 0;
   }
+  // Only a PDF page carries a turn: a printer that takes nothing but PCL
+  // gets the envelope as it is, and the user is told.
+  if (!pdf && page.envelope && q.rotation != 0)
+    (void)watch(q, "ENVELOPE NOT TURNED " + std::to_string(q.rotation) + " DEGREES: " + q.name + " TAKES ONLY PCL");
   struct stat info {};
   const double upload = fstat(document, &info) == 0 ? info.st_size / kUploadBytesPerSecond : 0;
   const auto start = Clock::now();
@@ -495,8 +500,9 @@ int submit(Http& http, PrinterQueue& q, int document, bool pdf, const std::strin
     ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                  pdf ? "application/pdf" : q.rawFormat.c_str());
     // Every page's paper: an envelope's own size, a sheet's paper. The page
-    // lies in the PDF as it is to be fed; no orientation is asked for, so
-    // the print system turns it as it turns the same file printed with lp.
+    // lies in the PDF as it is to be fed, turned by the destination's
+    // rotation (/Rotate); no orientation is asked for, so the print system
+    // turns it as it turns the same file printed with lp.
     if (pdf && !wanted.empty()) addMedia(r, fit, name, wanted);
     lseek(document, 0, SEEK_SET);
     bool expired = false;
@@ -712,15 +718,20 @@ PrinterQueue* queue_port_open(int port, const std::string& destination, std::str
   ipp_attribute_t* media = ippFindAttribute(attributes.get(), "media-supported", IPP_TAG_ZERO);
   for (int i = 0; media != nullptr && i < ippGetCount(media); ++i)
     if (const char* m = ippGetString(media, i, nullptr)) q->media.push_back(m);
-  // A queue without a driver passes our bytes to the printer untouched.
+  // A queue without a driver passes our bytes to the printer untouched. An
+  // envelope that is to be turned goes as PDF to a printer that takes both:
+  // only a PDF page carries its turn.
+  q->rotation = printer_envelope_rotation(port);
   const bool raw = stringOf(attributes.get(), "printer-make-and-model") == "Local Raw Printer";
+  const bool takesPdf = listed(attributes.get(), "document-format-supported", "application/pdf");
   if (raw) {
     q->pcl = true;
     q->rawFormat = "application/vnd.cups-raw";
-  } else if (listed(attributes.get(), "document-format-supported", "application/vnd.hp-pcl")) {
+  } else if (listed(attributes.get(), "document-format-supported", "application/vnd.hp-pcl") &&
+             (q->rotation == 0 || !takesPdf)) {
     q->pcl = true;
     q->rawFormat = "application/vnd.hp-pcl";
-  } else if (!listed(attributes.get(), "document-format-supported", "application/pdf") &&
+  } else if (!takesPdf &&
              !listed(attributes.get(), "document-format-supported", "application/octet-stream")) {
     why = q->name + " takes neither PCL nor PDF";
     return nullptr;
@@ -729,6 +740,7 @@ PrinterQueue* queue_port_open(int port, const std::string& destination, std::str
     // Envelope jobs become pages of the envelope's own size.
     q->render = render_port_open_document(why);
     if (q->render == nullptr) return nullptr;
+    render_port_set_rotation(q->render, q->rotation);
   }
   return q.release();
 }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -31,6 +33,16 @@ bool validPort(int port) { return port >= 0 && port < kPorts; }
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::string portName(int port) { return "LPT" + std::to_string(port + 1); }
+
+// "lpt1.destination": a port's key in BRX.CFG.
+std::string settingKey(int port, const char* what) { return "lpt" + std::to_string(port + 1) + "." + what; }
+
+// 0, 90, 180 or 270 from a setting's text; -1 for anything else.
+int validRotation(const std::string& text) {
+  for (int degrees : {0, 90, 180, 270})
+    if (text == std::to_string(degrees)) return degrees;
+  return -1;
+}
 
 // A destination's kind by its prefix, and how the kind is shown.
 struct DestinationKind {
@@ -103,7 +115,8 @@ std::string portDestinationText(int port) {
 }
 
 std::string portLine(int port) {
-  const std::string line = portName(port) + " -> " + portDestinationText(port);
+  std::string line = portName(port) + " -> " + portDestinationText(port);
+  if (portRotation(port) != 0) line += ", ENVELOPES TURNED " + std::to_string(portRotation(port));
   return validPort(port) && !notes[port].outcome.empty() ? line + ": " + notes[port].outcome : line;
 }
 
@@ -158,19 +171,43 @@ std::string portSentText(int port) {
 
 void applyStoredDestinations(const std::string (&commandLine)[3]) {
   for (int port = 0; port < kPorts; ++port) {
-    const std::string stored = appSetting("lpt" + std::to_string(port + 1) + ".destination");
+    const std::string stored = appSetting(settingKey(port, "destination"));
     const std::string& chosen = commandLine[port].empty() ? stored : commandLine[port];
     if (chosen != plat::printer_destination(port)) plat::printer_set_destination(port, chosen);
+    const std::string turn = appSetting(settingKey(port, "rotation"));
+    if (turn.empty() || chosen != stored) continue;
+    const int degrees = validRotation(turn);
+    if (degrees < 0)
+      std::fprintf(stderr, "brevix: BRX.CFG: %s = %s is not 0, 90, 180 or 270; the envelopes are not turned\n",
+                   settingKey(port, "rotation").c_str(), turn.c_str());
+    plat::printer_set_envelope_rotation(port, std::max(degrees, 0));
   }
 }
 
 void choosePortDestination(int port, const std::string& destination) {
   if (!validPort(port)) return;
-  const std::string key = "lpt" + std::to_string(port + 1) + ".destination";
+  const std::string key = settingKey(port, "destination");
+  const bool same = destination == appSetting(key);
+  if (!same) clearAppSetting(settingKey(port, "rotation"));  // it was the old printer's
   if (destination.empty())
     clearAppSetting(key);
   else
     setAppSetting(key, destination);
   plat::printer_set_destination(port, destination);
+  if (same) plat::printer_set_envelope_rotation(port, std::max(validRotation(appSetting(settingKey(port, "rotation"))), 0));
   notes[port] = PortNotes{};
+}
+
+int portRotation(int port) { return validPort(port) ? plat::printer_envelope_rotation(port) : 0; }
+
+void choosePortRotation(int port, int degrees) {
+  if (!validPort(port) || validRotation(std::to_string(degrees)) < 0) return;
+  // The destination is stored with it: the turn is this printer's.
+  const std::string destination = portDestination(port);
+  setAppSetting(settingKey(port, "destination"), destination);
+  if (degrees == 0)
+    clearAppSetting(settingKey(port, "rotation"));
+  else
+    setAppSetting(settingKey(port, "rotation"), std::to_string(degrees));
+  plat::printer_set_envelope_rotation(port, degrees);
 }

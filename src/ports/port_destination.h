@@ -39,3 +39,10 @@ void applyStoredDestinations(const std::string (&commandLine)[3]);
 void choosePortDestination(int port, const std::string& destination);
 // What the program sends to port now ("" the default file).
 std::string portDestination(int port);
+
+// How the port's print queue or IPP printer turns envelope pages: 0, 90, 180
+// or 270 degrees clockwise. Stored with the destination (lptN.rotation) and
+// forgotten when another destination is chosen; it applies only while the
+// port sends to the stored destination.
+int portRotation(int port);
+void choosePortRotation(int port, int degrees);

@@ -85,6 +85,7 @@ struct Port {
   bool capture = false;             // a stand-in for one job; the renderer is the caller's
   PrinterQueue* queue = nullptr;    // Queue: the print queue, asked afresh for each job
   PrinterJobPage jobPage;           // what the job now sent is: a sheet unless told
+  int envelopeRotation = 0;         // Queue: how its envelope pages are turned
 };
 
 Port ports[kPortCount];
@@ -896,6 +897,17 @@ void printer_set_job_page(int port, const PrinterJobPage& page) {
   p.jobPage = page;
   if (p.render != nullptr) render_port_set_job_page(p.render, page);
   if (p.queue != nullptr) queue_port_set_job_page(p.queue, page);
+}
+
+void printer_set_envelope_rotation(int port, int degrees) {
+  if (!validPort(port)) return;
+  Port& p = ports[port].capture ? captured[port] : ports[port];
+  p.envelopeRotation = degrees == 90 || degrees == 180 || degrees == 270 ? degrees : 0;
+}
+
+int printer_envelope_rotation(int port) {
+  if (!validPort(port)) return 0;
+  return ports[port].capture ? captured[port].envelopeRotation : ports[port].envelopeRotation;
 }
 
 const PrinterJobPage& printer_job_page(int port) {

@@ -60,6 +60,11 @@ const std::string& printer_error(int port);
 // destination) makes it a sheet again: a job that says nothing is a sheet.
 void printer_set_job_page(int port, const PrinterJobPage& page);
 const PrinterJobPage& printer_job_page(int port);
+// How the port's print queue or IPP printer is to turn envelope pages: 0,
+// 90, 180 or 270 degrees clockwise (anything else is 0). Kept until the
+// destination changes.
+void printer_set_envelope_rotation(int port, int degrees);
+int printer_envelope_rotation(int port);
 // How long a destination may refuse bytes before the port gives up on it and
 // reads as busy (30 s unless changed).
 void printer_set_stall_timeout(unsigned ms);
@@ -88,6 +93,9 @@ bool render_port_end_job(PrinterRender* render, int& programInput, std::string& 
 void render_port_abort_job(PrinterRender* render);
 // The page of the job whose bytes come next (printer_set_job_page).
 void render_port_set_job_page(PrinterRender* render, const PrinterJobPage& page);
+// How an envelope page is turned for its printer: 0, 90, 180 or 270
+// degrees clockwise (the PDF page's /Rotate); sheets are never turned.
+void render_port_set_rotation(PrinterRender* render, int degrees);
 // The paper of the first page of the job last ended, as the print system
 // names it ("na_letter_8.5x11in"); "" before any.
 const std::string& render_port_job_media(const PrinterRender* render);

@@ -70,6 +70,7 @@ struct PrinterRender {
   std::string target;  // pdf:FILE's file, png:'s prefix
   bool envelopePages = false;  // the -envelope destinations
   PrinterJobPage jobPage;      // the job now being rendered
+  int rotation = 0;            // how an envelope page is turned for its printer (render_port_set_rotation)
   std::unique_ptr<render::RenderState> live;  // pdf:|, png:, capture
   std::string pageError;                      // a page that could not be written
   // pdf:FILE
@@ -156,6 +157,7 @@ bool programFound(const std::string& scheme, const std::string& command, std::st
 const Page& pageFor(const PrinterRender& r, const plat::PrinterJobPage& job, const Page& sheet, Page& cut) {
   if (!r.envelopePages || !job.envelope) return sheet;
   cut = envelopePage(sheet, job);
+  cut.rotate = r.rotation;
   return cut;
 }
 
@@ -394,6 +396,10 @@ void render_port_abort_job(PrinterRender* r) {
 
 void render_port_set_job_page(PrinterRender* r, const PrinterJobPage& page) {
   if (r != nullptr) r->jobPage = page;
+}
+
+void render_port_set_rotation(PrinterRender* r, int degrees) {
+  if (r != nullptr) r->rotation = degrees;
 }
 
 const std::string& render_port_job_media(const PrinterRender* r) {

@@ -1015,7 +1015,8 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
   if (st.group == 0) st.group = st.nextObject++;
   const int object = st.nextObject++;
   std::string dict = "<</Type/Page/Parent " + std::to_string(st.group) + " 0 R/MediaBox[0 0 " +
-                     numbers({widthPoints, heightPoints}) + "]/Contents " +
+                     numbers({widthPoints, heightPoints}) + "]" +
+                     (page.rotate != 0 ? "/Rotate " + std::to_string(page.rotate) : std::string()) + "/Contents " +
                      std::to_string(contents) + " 0 R/Resources ";
   if (images.resources.empty()) {
     dict += std::to_string(kResources) + " 0 R>>";

@@ -60,6 +60,7 @@ struct Page {
   int orientation = 0;            // ESC &l#O: 0 portrait, 1 landscape
   int paperSource = 0;            // ESC &l#H, 0 when none was sent
   int copies = 1;                 // ESC &l#X
+  int rotate = 0;                 // degrees clockwise the page is turned for printing (PDF /Rotate): 0, 90, 180, 270
   double widthPoints = 0;         // the paper's exact size in points (width, height as read)
   double heightPoints = 0;
   // The logical page on the physical page, dots: where PCL's x 0 lies and

@@ -121,4 +121,34 @@ TEST_F(PortDestination, TheChoiceIsKeptAndTheCommandLineWinsForARun) {
   EXPECT_EQ(readFile(dir.file("BRX.CFG")).find("lpt1.destination"), std::string::npos);
 }
 
+TEST_F(PortDestination, AQueuesTurnIsKeptWithItAndForgottenWithIt) {
+  choosePortDestination(0, "cups:Office");
+  choosePortRotation(0, 180);
+  EXPECT_EQ(portRotation(0), 180);
+  EXPECT_EQ(portLine(0), "LPT1 -> Office (cups), ENVELOPES TURNED 180");
+  ASSERT_TRUE(saveAppSettings());
+  EXPECT_NE(readFile(dir.file("BRX.CFG")).find("lpt1.rotation = 180\n"), std::string::npos);
+  // Read back at the next start; not for another destination given for a run.
+  reloadAppSettings();
+  plat::printer_set_destination(0, "");
+  const std::string none[3];
+  applyStoredDestinations(none);
+  EXPECT_EQ(portRotation(0), 180);
+  const std::string given[3] = {"cups:Home", "", ""};
+  applyStoredDestinations(given);
+  EXPECT_EQ(portRotation(0), 0);
+  applyStoredDestinations(none);
+  // Choosing the same queue again keeps it; turns that are not a quarter's are refused.
+  choosePortDestination(0, "cups:Office");
+  EXPECT_EQ(portRotation(0), 180);
+  choosePortRotation(0, 45);
+  EXPECT_EQ(portRotation(0), 180);
+  // Another destination forgets it, in the port and in the file.
+  choosePortDestination(0, "cups:Home");
+  EXPECT_EQ(portRotation(0), 0);
+  EXPECT_EQ(appSetting("lpt1.rotation"), "");
+  choosePortDestination(0, "cups:Office");
+  EXPECT_EQ(portRotation(0), 0);
+}
+
 }  // namespace

@@ -232,6 +232,104 @@ TEST_F(PrintQueue, AnEnvelopeLiesAsLpPrintsTheSameEnvelopeFile) {
   EXPECT_EQ(line(byBrevix, "Page rot:"), line(byLp, "Page rot:")) << byLp << byBrevix;
 }
 
+// The first page of a PDF as black and white dots at 72 dpi (pdftoppm).
+struct Dots {
+  int width = 0, height = 0;
+  std::vector<bool> black;
+  long ink() const { return std::count(black.begin(), black.end(), true); }
+};
+Dots pdfDots(const std::string& pdf) {
+  Dots d;
+  const std::string stem = pdf + "-dots";
+  commandOutput("pdftoppm -r 72 -gray -aa no -aaVector no -singlefile " + pdf + " " + stem);
+  const std::string pgm = readFile(stem + ".pgm");
+  int maxval = 0, used = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &d.width, &d.height, &maxval, &used) != 3) return d;
+  const std::string pixels = pgm.substr(static_cast<size_t>(used) + 1);
+  if (pixels.size() < static_cast<size_t>(d.width) * d.height) return Dots{};
+  for (int i = 0; i < d.width * d.height; ++i) d.black.push_back(static_cast<unsigned char>(pixels[i]) < 128);
+  return d;
+}
+// How far b's ink lies from a's turned a half turn: the ink of each of 4 x 4
+// parts of the page against the opposite part's (glyphs drawn turned and a
+// page placed a dot off leave the parts' ink nearly the same).
+long halfTurnMismatch(const Dots& a, const Dots& b) {
+  constexpr int kParts = 4;
+  long inA[kParts][kParts] = {}, inB[kParts][kParts] = {};
+  auto add = [](const Dots& d, long (&in)[kParts][kParts]) {
+    for (int y = 0; y < d.height; ++y)
+      for (int x = 0; x < d.width; ++x)
+        if (d.black[static_cast<size_t>(y) * d.width + x]) ++in[y * kParts / d.height][x * kParts / d.width];
+  };
+  add(a, inA);
+  add(b, inB);
+  long miss = 0;
+  for (int i = 0; i < kParts; ++i)
+    for (int j = 0; j < kParts; ++j) miss += std::abs(inA[i][j] - inB[kParts - 1 - i][kParts - 1 - j]);
+  return miss;
+}
+
+TEST_F(PrintQueue, AQueuesTurnOfAHalfTurnPrintsTheEnvelopeTheOtherWayRound) {
+  auto printed = [&](const std::string& settings) {
+    std::ofstream(dir.file("BRX.CFG")) << "lpt1.destination = cups:PdfQ\n" << settings;
+    std::remove(printSystem->out("pdf.out").c_str());
+    const RunResult r = brevix({"--print"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string kept = dir.file("out" + std::to_string(settings.size()) + ".pdf");
+    std::rename(printSystem->out("pdf.out").c_str(), kept.c_str());
+    return pdfDots(kept);
+  };
+  const Dots plain = printed("");
+  const Dots turned = printed("lpt1.rotation = 180\n");
+  ASSERT_GT(plain.ink(), 1000);
+  ASSERT_EQ(turned.width, plain.width);
+  ASSERT_EQ(turned.height, plain.height);
+  EXPECT_LT(halfTurnMismatch(plain, turned), plain.ink() / 10);
+  // Not a page that looks the same either way.
+  Dots unturned = plain;
+  std::reverse(unturned.black.begin(), unturned.black.end());
+  EXPECT_GT(halfTurnMismatch(unturned, turned), plain.ink() / 2);
+  // The turn belongs to the stored destination: another one for this run
+  // is not turned.
+  std::ofstream(dir.file("BRX.CFG")) << "lpt1.destination = cups:PclQ\nlpt1.rotation = 180\n";
+  std::remove(printSystem->out("pdf.out").c_str());
+  ASSERT_EQ(brevix({"--print", "--lpt1=cups:PdfQ"}).exit_code, 0);
+  EXPECT_LT(halfTurnMismatch(unturned, pdfDots(printSystem->out("pdf.out"))), plain.ink() / 10);
+}
+
+TEST_F(PrintQueue, TheTurnIsChosenInThePortMenuAndTheTestEnvelopeShowsIt) {
+  // MENU TWO, O, item 4, R: a half turn, then the test envelope; ESC out and quit.
+  std::ofstream(dir.file("BRX.CFG")) << "lpt1.destination = cups:PdfQ\n";
+  std::ofstream(dir.file("menu.txt")) << "wait 3000\nkey Esc\nwait 500\nkey 2\nkey o\nkey 4\nwait 2000\n"
+                                         "key r\nkey h\nkey e\nwait 3000\nkey space\nkey Esc\nkey Esc\nkey Esc\nkey q\n";
+  std::remove(printSystem->out("pdf.out").c_str());
+  const RunResult r = brevix({"--headless", "--script", dir.file("menu.txt")});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(readFile(dir.file("BRX.CFG")).find("lpt1.rotation = 180\n"), std::string::npos)
+      << readFile(dir.file("BRX.CFG"));
+  const std::string text = commandOutput("pdftotext " + printSystem->out("pdf.out") + " - 2>&1");
+  for (const char* mark : {"STAMP", "FLAP EDGE (ON THE BACK)", "RETURN ADDRESS CORNER", "BOTTOM EDGE",
+                           "TURNED 180 DEGREES FOR PdfQ (cups)"})
+    EXPECT_NE(text.find(mark), std::string::npos) << mark << " is not on the test envelope:\n" << text;
+  EXPECT_NE(pdfInfo(printSystem->out("pdf.out")).find("Page size:       297 x 684 pts"), std::string::npos);
+}
+
+TEST_F(PrintQueue, AQueueThatTakesOnlyPclSaysItsEnvelopeIsNotTurned) {
+  const std::string expected = envelopePcl();
+  std::ofstream(dir.file("BRX.CFG")) << "lpt1.destination = cups:Raw\nlpt1.rotation = 90\n";
+  TcpSink printer(TcpSink::Read, 1, 0, 20000, printSystem->socketPort);
+  const RunResult r = brevix({"--print"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("ENVELOPE NOT TURNED 90 DEGREES: Raw TAKES ONLY PCL"), std::string::npos) << r.err;
+  const std::vector<std::string> got = printer.received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0] == expected) << "the PCL was changed";
+  std::ofstream(dir.file("BRX.CFG")) << "lpt1.destination = cups:PdfQ\nlpt1.rotation = 45\n";
+  const RunResult bad = brevix({"--print"});
+  EXPECT_EQ(bad.exit_code, 0) << bad.err;
+  EXPECT_NE(bad.err.find("lpt1.rotation = 45 is not 0, 90, 180 or 270"), std::string::npos) << bad.err;
+}
+
 // [SECTION] what fails ----------------------------------------------------------------
 
 TEST_F(PrintQueue, AJobNothingWillPrintExitsOneWithItsOwnReason) {
