@@ -12,7 +12,8 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xdotool x11-apps netpbm imagemagick poppler-utils libclang-rt-14-dev
     desktop-file-utils lintian man-db
-    cups cups-client cups-ipp-utils)  # a private print system for the print queue tests
+    cups cups-client cups-ipp-utils  # a private print system for the print queue tests
+    dbus-daemon avahi-daemon)  # the emulated IPP Everywhere printers need DNS-SD
 fi
 missing=()
 for p in "${packages[@]}"; do

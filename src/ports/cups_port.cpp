@@ -29,6 +29,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <poll.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,7 @@ struct PrinterQueue {
   http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
   bool pcl = false;       // takes our PCL as it is
   std::string rawFormat;  // the document format our PCL is sent as
+  std::string pdfFormat;  // and the PDF, as the printer spells it
   // the job under way
   std::FILE* spool = nullptr;  // PCL as sent
   bool onlyResets = true;      // nothing but ESC E so far
@@ -147,13 +149,16 @@ int intOf(ipp_t* response, const char* name, int fallback) {
   return a ? ippGetInteger(a, 0) : fallback;
 }
 
-bool listed(ipp_t* response, const char* name, std::string_view value) {
+// The value as the printer spells it ("application/vnd.hp-PCL": a MIME
+// type's case does not matter, but a printer may only take its own
+// spelling), or "" when it does not list it.
+std::string listedAs(ipp_t* response, const char* name, std::string_view value) {
   ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_ZERO);
   for (int i = 0; a != nullptr && i < ippGetCount(a); ++i) {
     const char* s = ippGetString(a, i, nullptr);
-    if (s != nullptr && value == s) return true;
+    if (s != nullptr && value.size() == std::strlen(s) && strncasecmp(s, value.data(), value.size()) == 0) return s;
   }
-  return false;
+  return "";
 }
 
 // "Office: STOPPED (the device failed)"; the printer's own words in brackets.
@@ -312,6 +317,7 @@ Ipp printerAttributes(http_t* http, const PrinterQueue& q, bool* expired = nullp
   static const char* const kWanted[] = {
       "printer-state",         "printer-state-reasons", "printer-state-message", "printer-is-accepting-jobs",
       "document-format-supported", "printer-make-and-model", "media-supported",   "printer-name",
+      "media-col-database",
   };
   ipp_t* r = newRequest(q, IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddStrings(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
@@ -434,6 +440,40 @@ MediaFit fitMedia(const PrinterQueue& q, const std::string& wanted, std::string&
   return MediaFit::missing;
 }
 
+// The sizes of media-col-database that media-supported does not name: a
+// named size under its name, a range of sizes as the custom_min_/custom_max_
+// pair media-supported would list for it.
+void addMediaDatabase(PrinterQueue& q, ipp_t* attributes) {
+  ipp_attribute_t* database = ippFindAttribute(attributes, "media-col-database", IPP_TAG_BEGIN_COLLECTION);
+  auto add = [&q](const std::string& name) {
+    if (std::find(q.media.begin(), q.media.end(), name) == q.media.end()) q.media.push_back(name);
+  };
+  auto mm = [](int hundredths) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", hundredths / 100.0);
+    return std::string(text);
+  };
+  for (int i = 0; database != nullptr && i < ippGetCount(database); ++i) {
+    ipp_t* col = ippGetCollection(database, i);
+    ipp_attribute_t* size = ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION);
+    ipp_t* dims = size != nullptr ? ippGetCollection(size, 0) : nullptr;
+    ipp_attribute_t* x = dims != nullptr ? ippFindAttribute(dims, "x-dimension", IPP_TAG_ZERO) : nullptr;
+    ipp_attribute_t* y = dims != nullptr ? ippFindAttribute(dims, "y-dimension", IPP_TAG_ZERO) : nullptr;
+    if (x == nullptr || y == nullptr) continue;
+    if (ippGetValueTag(x) == IPP_TAG_RANGE || ippGetValueTag(y) == IPP_TAG_RANGE) {
+      int xHigh = 0, yHigh = 0;
+      const int xLow = ippGetRange(x, 0, &xHigh), yLow = ippGetRange(y, 0, &yHigh);
+      add("custom_min_" + mm(xLow) + "x" + mm(yLow) + "mm");
+      add("custom_max_" + mm(xHigh) + "x" + mm(yHigh) + "mm");
+      continue;
+    }
+    const char* name = ippGetString(ippFindAttribute(col, "media-size-name", IPP_TAG_ZERO), 0, nullptr);
+    if (name == nullptr) name = ippGetString(ippFindAttribute(col, "media-key", IPP_TAG_ZERO), 0, nullptr);
+    int s = 0, l = 0;
+    if (name != nullptr && mediaSize(name, s, l)) add(name);
+  }
+}
+
 // "Office cannot print on na_monarch_3.875x7.5in; it offers na_letter_8.5x11in, ..."
 std::string missingMedia(const PrinterQueue& q, const std::string& wanted) {
   std::string offered;
@@ -498,7 +538,7 @@ int submit(Http& http, PrinterQueue& q, int document, bool pdf, const std::strin
     ipp_t* r = newRequest(q, IPP_OP_PRINT_JOB);
     ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, page.envelope ? "Brevix envelopes" : "Brevix");
     ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-                 pdf ? "application/pdf" : q.rawFormat.c_str());
+                 pdf ? q.pdfFormat.c_str() : q.rawFormat.c_str());
     // Every page's paper: an envelope's own size, a sheet's paper. The page
     // lies in the PDF as it is to be fed, turned by the destination's
     // rotation (/Rotate); no orientation is asked for, so the print system
@@ -641,7 +681,7 @@ Outcome follow(Http& http, PrinterQueue& q, int jobId, std::string& why) {
     }
     if (!(printer && unreachable(printer.get()))) reachable = Clock::now();
     std::string text = state == IPP_JSTATE_PENDING ? "WAITING IN THE QUEUE"
-                       : pages > 0                 ? "PRINTING - " + std::to_string(pages) + " PAGES DONE"
+                       : pages > 0                 ? "PRINTING - " + std::to_string(pages) + (pages == 1 ? " PAGE DONE" : " PAGES DONE")
                                                    : "SENT TO THE PRINTER";
     if (!reason.empty()) text += " - " + reason;
     if (!printerMessage.empty()) text += " (" + printerMessage + ")";
@@ -718,21 +758,26 @@ PrinterQueue* queue_port_open(int port, const std::string& destination, std::str
   ipp_attribute_t* media = ippFindAttribute(attributes.get(), "media-supported", IPP_TAG_ZERO);
   for (int i = 0; media != nullptr && i < ippGetCount(media); ++i)
     if (const char* m = ippGetString(media, i, nullptr)) q->media.push_back(m);
+  addMediaDatabase(*q, attributes.get());
   // A queue without a driver passes our bytes to the printer untouched. An
   // envelope that is to be turned goes as PDF to a printer that takes both:
   // only a PDF page carries its turn.
   q->rotation = printer_envelope_rotation(port);
   const bool raw = stringOf(attributes.get(), "printer-make-and-model") == "Local Raw Printer";
-  const bool takesPdf = listed(attributes.get(), "document-format-supported", "application/pdf");
+  const char* kFormats = "document-format-supported";
+  const std::string pcl = listedAs(attributes.get(), kFormats, "application/vnd.hp-pcl");
+  // A printer that only guesses the format (application/octet-stream) is
+  // sent the PDF as that.
+  q->pdfFormat = listedAs(attributes.get(), kFormats, "application/pdf");
+  const bool takesPdf = !q->pdfFormat.empty();
+  if (!takesPdf) q->pdfFormat = listedAs(attributes.get(), kFormats, "application/octet-stream");
   if (raw) {
     q->pcl = true;
     q->rawFormat = "application/vnd.cups-raw";
-  } else if (listed(attributes.get(), "document-format-supported", "application/vnd.hp-pcl") &&
-             (q->rotation == 0 || !takesPdf)) {
+  } else if (!pcl.empty() && (q->rotation == 0 || !takesPdf)) {
     q->pcl = true;
-    q->rawFormat = "application/vnd.hp-pcl";
-  } else if (!takesPdf &&
-             !listed(attributes.get(), "document-format-supported", "application/octet-stream")) {
+    q->rawFormat = pcl;
+  } else if (q->pdfFormat.empty()) {
     why = q->name + " takes neither PCL nor PDF";
     return nullptr;
   }

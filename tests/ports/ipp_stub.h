@@ -1,6 +1,7 @@
 // ipp_stub.h - an IPP printer for tests that real printers cannot be made to
-// play on demand: one that answers "busy" to its first print jobs, or one
-// that trickles its answer to a print job a byte at a time. It listens on
+// play on demand: one that answers "busy" to its first print jobs, one
+// that trickles its answer to a print job a byte at a time, or one that
+// names its media only in media-col-database. It listens on
 // 127.0.0.1, serves one connection after another on a thread with libcups'
 // own server side, and stops by itself after its time limit.
 #pragma once
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -22,6 +24,7 @@ class IppStub {
   enum Mode {
     BusyFirst,  // the first `busy` Print-Job requests get server-error-busy
     Trickle,    // a Print-Job's answer comes one byte every 200 ms
+    MediaDatabase,  // names its media only in media-col-database: letter, and 3x5in to 8.5x14in
   };
 
   IppStub(Mode mode, int busy = 0, int limitMs = 30000) : mode_(mode), busyLeft_(busy) {
@@ -44,6 +47,11 @@ class IppStub {
   std::string uri() const { return "ipp://127.0.0.1:" + std::to_string(port_) + "/ipp/print"; }
   int printJobs() const { return printJobs_; }  // Print-Job requests seen
   int accepted() const { return accepted_; }    // ... and taken
+  // The last job's media: "media NAME" or "media-col XxY" (hundredths of a millimetre).
+  std::string lastMedia() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return lastMedia_;
+  }
 
  private:
   void run(int limitMs) {
@@ -89,8 +97,10 @@ class IppStub {
       ippAddBoolean(response, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
       ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_MIMETYPE, "document-format-supported", nullptr,
                    "application/pdf");
+      if (mode_ == MediaDatabase) addMediaDatabase(response);
     } else if (op == IPP_OP_PRINT_JOB) {
       ++printJobs_;
+      noteMedia(request);
       if (mode_ == BusyFirst && busyLeft_ > 0) {
         --busyLeft_;
         ippSetStatusCode(response, IPP_STATUS_ERROR_BUSY);
@@ -117,6 +127,36 @@ class IppStub {
     return ok;
   }
 
+  static void addMediaDatabase(ipp_t* response) {
+    ipp_t* letter = ippNew();
+    ipp_t* letterSize = ippNew();
+    ippAddInteger(letterSize, IPP_TAG_ZERO, IPP_TAG_INTEGER, "x-dimension", 21590);
+    ippAddInteger(letterSize, IPP_TAG_ZERO, IPP_TAG_INTEGER, "y-dimension", 27940);
+    ippAddCollection(letter, IPP_TAG_ZERO, "media-size", letterSize);
+    ippAddString(letter, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "media-size-name", nullptr, "na_letter_8.5x11in");
+    ipp_t* custom = ippNew();
+    ipp_t* customSize = ippNew();
+    ippAddRange(customSize, IPP_TAG_ZERO, "x-dimension", 7620, 21590);
+    ippAddRange(customSize, IPP_TAG_ZERO, "y-dimension", 12700, 35560);
+    ippAddCollection(custom, IPP_TAG_ZERO, "media-size", customSize);
+    ipp_attribute_t* database = ippAddCollection(response, IPP_TAG_PRINTER, "media-col-database", letter);
+    ippSetCollection(response, &database, 1, custom);
+    for (ipp_t* col : {letter, letterSize, custom, customSize}) ippDelete(col);
+  }
+
+  void noteMedia(ipp_t* request) {
+    std::string seen;
+    if (const char* name = ippGetString(ippFindAttribute(request, "media", IPP_TAG_KEYWORD), 0, nullptr)) {
+      seen = std::string("media ") + name;
+    } else if (ipp_attribute_t* col = ippFindAttribute(request, "media-col", IPP_TAG_BEGIN_COLLECTION)) {
+      ipp_t* size = ippGetCollection(ippFindAttribute(ippGetCollection(col, 0), "media-size", IPP_TAG_BEGIN_COLLECTION), 0);
+      seen = "media-col " + std::to_string(ippGetInteger(ippFindAttribute(size, "x-dimension", IPP_TAG_INTEGER), 0)) +
+             "x" + std::to_string(ippGetInteger(ippFindAttribute(size, "y-dimension", IPP_TAG_INTEGER), 0));
+    }
+    std::lock_guard<std::mutex> hold(mutex_);
+    lastMedia_ = seen;
+  }
+
   // The answer's bytes one at a time, until the client goes or time is up.
   bool trickle(http_t* http, ipp_t* response, std::chrono::steady_clock::time_point end) {
     const size_t length = ippLength(response);
@@ -137,6 +177,8 @@ class IppStub {
   std::atomic<int> busyLeft_;
   std::atomic<int> printJobs_{0};
   std::atomic<int> accepted_{0};
+  mutable std::mutex mutex_;
+  std::string lastMedia_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -562,6 +562,24 @@ TEST(IppPrinter, APrinterBusyPastTheStallLimitIsNotPrinted) {
   EXPECT_EQ(printer.accepted(), 0);
 }
 
+TEST(IppPrinter, APrinterThatNamesItsMediaOnlyInItsDatabaseGetsThem) {
+  TempDir dir;
+  IppStub printer(IppStub::MediaDatabase);
+  struct Case {
+    const char* job;
+    std::string media;
+  };
+  const std::vector<Case> cases = {
+      {"--print", "media-col 10478x24130"},          // #10 is not named: a custom size in the range
+      {"--print-samples", "media na_letter_8.5x11in"},  // a named size, as named
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run_brevix(dir, {"USER", c.job, "--lpt1=" + printer.uri()});
+    EXPECT_EQ(r.exit_code, 0) << c.job << ": " << r.err;
+    EXPECT_EQ(printer.lastMedia(), c.media) << c.job;
+  }
+}
+
 TEST(IppPrinter, AnAnswerThatTricklesIsCutOffAtTheDeadline) {
   TempDir dir;
   IppStub printer(IppStub::Trickle);
