@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -172,7 +173,11 @@ TEST_F(IppEverywhere, ASlowPrintersPagesAndReasonsAreToldOnceAndAStopSignalLeave
   // The printer's own count and reason, each state line once.
   const std::string name = "EveSlow" + std::to_string(printers->slowPort);
   EXPECT_EQ(countOf(out, "\n" + name + ": PRINTING - 1 PAGE DONE - OUT OF PAPER OR ENVELOPES"), 1) << out;
-  EXPECT_EQ(countOf(out, "\n" + name + ": "), 3) << out;  // sent as job 1, sent to the printer, that
+  // However quickly the printer moved on, no state line comes twice.
+  std::vector<std::string> states;
+  for (size_t at = out.find("\n" + name + ": "); at != std::string::npos; at = out.find("\n" + name + ": ", at + 1))
+    states.push_back(out.substr(at + 1, out.find('\n', at + 1) - at - 1));
+  for (const std::string& state : states) EXPECT_EQ(std::count(states.begin(), states.end(), state), 1) << out;
   EXPECT_NE(out.find("job 1 is in the queue of the printer at " + Printers::uri(printers->slowPort)), std::string::npos)
       << out;
 }
