@@ -159,6 +159,11 @@ struct PathList {
     maillist_detail::RecordPlace place{};
     return maillist_detail::readGroup(reader, state, separator, setup.destAddress, place);
   }
+  // Back to the first record.
+  void rewind() {
+    maillist_detail::readerSeek(reader, 0);
+    state = maillist_detail::GroupState{};
+  }
 };
 
 constexpr std::size_t kListBuffer = 256 * 1024;
@@ -269,6 +274,21 @@ const LabelProduct* jobLabelSheet(const CommandLine& cmd) {
 // The records on label sheets, a line of progress per sheet.
 uint64_t printListLabels(PathList& list, const LabelProduct& product, int startLabel, LabelCounts& counts) {
   const bool barcodes = !product.builtIn && setup.barcodePlacement != 0;
+  // What will not print whole, told before the first label goes out; the
+  // job then exits 3 (printed, with warnings).
+  LabelRun dry;
+  startDryLabelRun(dry, product, startLabel, barcodes);
+  while (list.next()) printRunLabel(dry, setup.destAddress);
+  list.rewind();
+  const std::string findings = labelFindingsText(dry.counts);
+  if (!findings.empty()) {
+    std::string told = findings;
+    for (char& c : told) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::fprintf(stderr, "brevix: not every label prints whole on %s: %s (the first: label %llu, %s)\n",
+                 product.name().c_str(), told.c_str(), static_cast<unsigned long long>(dry.counts.firstLabel),
+                 dry.counts.firstName.c_str());
+    noteJobWarning(findings);
+  }
   if (barcodes) imbReserveSerials(list.count);
   LabelRun run;
   startLabelRun(run, product, startLabel, barcodes);

@@ -1,6 +1,8 @@
-// label_fit.h - an address set inside one label of a template sheet: the
-// Courier size that fits, the lines kept (blank ones dropped), a line too
-// long for the label shortened at a word boundary, and room for a barcode.
+// label_fit.h - an address set inside one label of a template sheet, whole
+// whenever it can be: the largest Courier size at which every line fits,
+// lines too wide put in their USPS standard form and a long street line
+// carried onto a free line; only then an attention or company line left
+// off, and only past the smallest size a line cut at a word.
 #pragma once
 
 #include <string>
@@ -20,11 +22,18 @@ struct CourierSize {
   int points;
   const char* pitch;
 };
-constexpr int kLabelLargestPoints = 14;  // a big label still gets an address, not a poster
-constexpr int kLabelPreferredPoints = 10;  // the built-in sheet's size
-constexpr int kLabelSmallestPoints = 6;
+constexpr int kLabelLargestPoints = 14;   // a big label still gets an address, not a poster
+constexpr int kLabelPreferredPoints = 10; // the built-in sheet's size
+constexpr int kLabelReadablePoints = 8;   // the smallest the USPS asks for where machines read the address
+constexpr int kLabelSmallestPoints = 6;   // the floor
 
-int courierAdvanceDots(int points);  // dots per character, rounded up
+// Dots per character as the printer sets it: a fixed pitch is rounded down
+// to whole dots (27 at 11 points, not 27.5); the label jobs set that
+// advance (courierHmi) so the renderer draws the same.
+int courierAdvanceDots(int points);
+// The same advance as ESC &k#H takes it (1/120 in), "" when the size's own
+// pitch already gives whole dots.
+std::string courierHmi(int points);
 int courierLinePitch(int points);    // dots from baseline to baseline
 int courierAscent(int points);       // dots above the baseline that ink can reach
 int courierDescent(int points);      // ... and below it
@@ -36,16 +45,24 @@ struct FittedLabel {
   std::vector<int> baselines;      // y of each line
   int left = 0;                    // x where every line starts
   int inkBottom = 0;               // the lowest the text's ink reaches
-  int shortened = 0;               // lines cut at a word boundary
-  int dropped = 0;                 // lines left off: no height for them even at the smallest size
+  int abbreviated = 0;             // lines put in their standard form to fit
+  int wrapped = 0;                 // street lines carried onto a second line
+  int shortened = 0;               // lines cut at a word boundary: text lost
+  int dropped = 0;                 // lines left off
+  bool whole() const { return shortened == 0 && dropped == 0; }
 };
 
-// The address lines set in the area: the largest size from 14 down to 10
-// points at which every line fits; else the largest down to 6 points at
-// which the lines fit its height (then lines too wide are shortened); lines
-// that still have no room are left off. `reserveBelow` dots at the area's
-// foot are kept free (a barcode).
-FittedLabel fitLabelText(const AddressBlock& block, const LabelArea& area, int reserveBelow = 0);
+// The address lines set in the area, tried at each size from 14 points down
+// to `smallest`: as they are, then with the lines too wide in their USPS
+// standard form (AVENUE AVE, NORTHWEST NW, SUITE STE), then with a long
+// street line wrapped onto a free line. When no size takes them whole, the
+// same with an attention or c/o line left off, then the company line too;
+// never the name, street or city line. At last, at `smallest`, lines too
+// wide are cut at a word and the lines with no height left are left off
+// (the city line last). `reserveBelow` dots at the area's foot are kept
+// free (a barcode).
+FittedLabel fitLabelText(const AddressBlock& block, const LabelArea& area, int reserveBelow = 0,
+                         int smallest = kLabelSmallestPoints);
 
 // The text of a line cut to at most `columns` characters at the last blank
 // that lets it fit (at `columns` when the first word alone is too long).

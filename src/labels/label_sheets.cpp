@@ -91,46 +91,97 @@ constexpr int kBarcodeMinPoints = 8;  // the address beside a barcode stays this
 void selectCourier(LabelRun& run, int points) {
   if (run.points == points) return;
   run.points = points;
+  if (run.dryRun) return;
   char command[40];
   std::snprintf(command, sizeof command, "(s0p%sh%d.00v0s0b3T", courierSize(points).pitch, points);
   sendCommand(command);
+  // The advance in whole dots, as the printer sets the pitch: the PDF then
+  // draws the lines as long as they are on paper.
+  const std::string hmi = courierHmi(points);
+  if (!hmi.empty()) sendCommand(("&k" + hmi + "H").c_str());
+}
+
+// A record that does not print whole or as asked: the first one is named.
+void noteFinding(LabelRun& run, const AddressBlock& block) {
+  if (run.counts.firstLabel != 0) return;
+  run.counts.firstLabel = run.counts.labels;
+  run.counts.firstName = std::string(block.line[0], strnlen(block.line[0], sizeof block.line[0]));
 }
 
 // The fitted lines at their places, in their size.
-void printFitted(LabelRun& run, const FittedLabel& fit) {
+void printFitted(LabelRun& run, const FittedLabel& fit, const AddressBlock& block) {
   selectCourier(run, fit.points);
   const int logicalLeft = run.product->paper->logicalLeft;
-  for (size_t k = 0; k < fit.lines.size(); ++k) printAt(fit.left - logicalLeft, fit.baselines[k], fit.lines[k].c_str());
+  if (!run.dryRun)
+    for (size_t k = 0; k < fit.lines.size(); ++k)
+      printAt(fit.left - logicalLeft, fit.baselines[k], fit.lines[k].c_str());
   run.counts.shortened += fit.shortened;
   run.counts.dropped += fit.dropped;
+  run.counts.recordsCut += fit.shortened > 0;
+  run.counts.recordsLosingLine += fit.dropped > 0;
+  run.counts.recordsSmall += fit.points < kLabelReadablePoints;
+  if (!fit.whole() || fit.points < kLabelReadablePoints) noteFinding(run, block);
+}
+
+// A barcode under the address: where it goes and the text above it.
+struct BarcodePlan {
+  bool imb = false;
+  std::string postnet;  // the POSTNET bars
+  int x = 0, clear = 0;
+  FittedLabel fit;
+};
+
+// Whether the barcode (IMb, or POSTNET) fits under the whole address at a
+// size the USPS reads.
+bool planBarcode(const AddressBlock& block, const LabelRect& label, const LabelArea& area, bool imb, BarcodePlan& plan) {
+  plan.imb = imb;
+  plan.clear = imb ? kImbClear : kPostnetClear;
+  const int barHeight = imb ? kImbFullBar : kPostnetFullBar;
+  plan.postnet = imb ? "" : postnetBars(barcodeText(block));
+  const int length = imb ? kImbLength : postnetLength(plan.postnet);
+  plan.x = std::max(area.left, label.x + setup.adjustVertical + kBarcodeSideClear);
+  const int rightLimit = std::min(label.x + setup.adjustVertical + label.w - kBarcodeSideClear, area.right);
+  if (plan.x + length > rightLimit) return false;
+  plan.fit = fitLabelText(block, area, plan.clear + barHeight, kBarcodeMinPoints);
+  return plan.fit.whole() && !plan.fit.lines.empty();
 }
 
 // The recipient's barcode under the address when the label has room for
-// it; the text then keeps clear of it. False (nothing printed) otherwise.
+// it (POSTNET where an IMb does not fit); the text then keeps clear of it.
+// False (nothing printed, the barcode counted as left out) otherwise.
 bool printLabelWithBarcode(LabelRun& run, const AddressBlock& block, const LabelRect& label, const LabelArea& area) {
   const std::string zip = zipDigits(block);
-  if (zip.empty()) return false;
-  const int clear = run.imb ? kImbClear : kPostnetClear;
-  const int barHeight = run.imb ? kImbFullBar : kPostnetFullBar;
-  const std::string postnet = run.imb ? "" : postnetBars(barcodeText(block));
-  const int length = run.imb ? kImbLength : postnetLength(postnet);
-  const int x = std::max(area.left, label.x + setup.adjustVertical + kBarcodeSideClear);
-  const int rightLimit = std::min(label.x + setup.adjustVertical + label.w - kBarcodeSideClear, area.right);
-  if (x + length > rightLimit) return false;
-  const FittedLabel fit = fitLabelText(block, area, clear + barHeight);
-  if (fit.dropped > 0 || fit.points < kBarcodeMinPoints || fit.lines.empty()) return false;
+  if (zip.empty()) return false;  // no ZIP Code, no barcode to leave out
+  BarcodePlan plan;
+  bool planned = planBarcode(block, label, area, run.imb, plan);
+  if (!planned && run.imb && planBarcode(block, label, area, false, plan)) {
+    planned = true;
+    ++run.counts.barcodesPostnet;
+    noteFinding(run, block);
+  }
   ImbBars bars;
-  if (run.imb && !imbNextBars(zip, bars)) return false;
-  printFitted(run, fit);
+  if (planned && plan.imb && !run.dryRun && !imbNextBars(zip, bars)) planned = false;
+  if (!planned) {
+    ++run.counts.barcodesLeftOut;
+    noteFinding(run, block);
+    return false;
+  }
+  printFitted(run, plan.fit, block);
   const int logicalLeft = run.product->paper->logicalLeft;
-  const int top = fit.inkBottom + clear;
-  if (run.imb)
-    printImbBars(bars, x - logicalLeft, top);
-  else
-    printPostnetBars(postnet, x - logicalLeft, top);
+  const int top = plan.fit.inkBottom + plan.clear;
+  if (!run.dryRun) {
+    if (plan.imb)
+      printImbBars(bars, plan.x - logicalLeft, top);
+    else
+      printPostnetBars(plan.postnet, plan.x - logicalLeft, top);
+  }
   ++run.counts.barcodes;
   return true;
 }
+
+// The built-in sheet keeps its text as it always printed; a line wider
+// than its label is told.
+constexpr int kBuiltInColumns = 788 / 25;  // a label's width in 10-point Courier characters
 
 }  // namespace
 
@@ -203,17 +254,68 @@ void printRunLabel(LabelRun& run, const AddressBlock& block) {
   const LabelProduct& product = *run.product;
   ++run.counts.labels;
   if (product.builtIn) {
-    run.place = printLabelOf(block, run.place);
+    bool wide = false;
+    for (const auto& line : block.line) wide = wide || static_cast<int>(strnlen(line, sizeof line)) > kBuiltInColumns;
+    if (wide) {
+      ++run.counts.recordsTooWide;
+      noteFinding(run, block);
+    }
+    if (!run.dryRun)
+      run.place = printLabelOf(block, run.place);
+    else if (++run.place >= kLabelsPerPage)
+      run.place = 0;
   } else {
     const LabelRect& label = product.labels[static_cast<size_t>(run.place)];
     const LabelArea area = labelTextArea(product, run.place);
-    if (!(run.barcodes && printLabelWithBarcode(run, block, label, area))) printFitted(run, fitLabelText(block, area));
+    if (!(run.barcodes && printLabelWithBarcode(run, block, label, area)))
+      printFitted(run, fitLabelText(block, area), block);
     if (++run.place >= product.count()) {
-      formFeed();
+      if (!run.dryRun) formFeed();
       run.place = 0;
     }
   }
   if (run.place == 0) ++run.counts.sheets;
+}
+
+void startDryLabelRun(LabelRun& run, const LabelProduct& product, int startLabel, bool barcodes) {
+  run = LabelRun{};
+  run.product = &product;
+  run.dryRun = true;
+  run.place = std::clamp(startLabel, 1, product.count()) - 1;
+  run.counts.sheets = 1;
+  run.barcodes = barcodes && !product.builtIn;
+  run.imb = run.barcodes && imbChosen();  // no serial is held yet, nor taken
+}
+
+std::string labelFindingsText(const LabelCounts& counts) {
+  struct Finding {
+    uint64_t count;
+    const char* one;
+    const char* many;
+  };
+  const Finding findings[] = {
+      {counts.recordsCut, "1 RECORD SHORTENED", "%llu RECORDS SHORTENED"},
+      {counts.recordsTooWide, "1 RECORD WIDER THAN ITS LABEL", "%llu RECORDS WIDER THAN THEIR LABELS"},
+      {counts.recordsSmall, "1 BELOW 8 POINTS", "%llu BELOW 8 POINTS"},
+      {counts.recordsLosingLine, "1 LOSES A LINE", "%llu LOSE A LINE"},
+      {counts.barcodesPostnet, "1 POSTNET IN PLACE OF IMB", "%llu POSTNET IN PLACE OF IMB"},
+      {counts.barcodesLeftOut, "1 BARCODE LEFT OUT", "%llu BARCODES LEFT OUT"},
+  };
+  std::string text;
+  for (const Finding& f : findings) {
+    if (f.count == 0) continue;
+    char part[64];
+    std::snprintf(part, sizeof part, f.count == 1 ? f.one : f.many, static_cast<unsigned long long>(f.count));
+    text += (text.empty() ? "" : ", ") + std::string(part);
+  }
+  return text;
+}
+
+std::string labelFirstFindingText(const LabelCounts& counts) {
+  if (counts.firstLabel == 0) return "";
+  std::string name = counts.firstName;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return "LABEL " + std::to_string(counts.firstLabel) + ": " + name;
 }
 
 void endLabelRun(LabelRun& run) {
@@ -299,6 +401,23 @@ void tellSummary(const LabelCounts& counts) {
   printNotice(10, text.c_str(), 3000);
 }
 
+// What will not print whole, shown with the first such label before the
+// job; true when there is nothing to tell or the user answers Y.
+bool printAnyway(const LabelCounts& found) {
+  const std::string findings = labelFindingsText(found);
+  if (findings.empty() || !plat::has_display()) return true;  // nobody to ask: the summary tells
+  constexpr size_t kWidth = 74;
+  const std::string first = " " + labelFirstFindingText(found).substr(0, kWidth) + " ";
+  std::string told = " NOT ALL WILL PRINT WHOLE: " + findings + " ";
+  if (told.size() > kWidth + 2) told = told.substr(0, kWidth - 1) + "... ";
+  msg_box(0, 7, 0, told.c_str(), 1);
+  msg_box(0, 8, 0, first.c_str(), 1);
+  const bool yes = ask_yes(10, " PRINT THE LABELS ALL THE SAME? (Y/N) ");
+  msg_box_close();
+  msg_box_close();
+  return yes;
+}
+
 }  // namespace
 
 bool printLabelsJob() {
@@ -322,6 +441,16 @@ bool printLabelsJob() {
   const bool tagged = tagList.count > 0;
   const uint16_t labels = tagged ? tagList.count : count;
   const bool barcodes = !product.builtIn && setup.barcodePlacement != 0;
+  {
+    LabelRun dry;
+    startDryLabelRun(dry, product, start, barcodes);
+    for (uint16_t n = 1; n <= count && readRecord(n) == 1; ++n)
+      if (!tagged || isTagged(n)) printRunLabel(dry, setup.destAddress);
+    if (!printAnyway(dry.counts)) {
+      guard.finish();
+      return false;
+    }
+  }
   if (barcodes) imbReserveSerials(labels);
   LabelRun run;
   startLabelRun(run, product, start, barcodes);
@@ -333,7 +462,7 @@ bool printLabelsJob() {
   msg_box(0, 10, 0, text, 1);
   guard.boxOpen = true;
   plat::delay_ms(2000);
-  for (uint16_t n = 1; n <= count && readNextRecord() == 1; ++n) {
+  for (uint16_t n = 1; n <= count && (n == 1 ? readRecord(1) : readNextRecord()) == 1; ++n) {
     if (tagged && !isTagged(n)) continue;
     if (escapePressed()) break;
     printRunLabel(run, setup.destAddress);
@@ -363,6 +492,15 @@ bool printReturnLabelsJob() {
   if (labels < 0) {
     finishPrinterJob();
     return false;
+  }
+  {
+    LabelRun dry;  // every label is the same address: one tells for all
+    startDryLabelRun(dry, product, start, false);
+    printRunLabel(dry, block);
+    if (!printAnyway(dry.counts)) {
+      finishPrinterJob();
+      return false;
+    }
   }
   LabelRun run;
   startLabelRun(run, product, start, false);

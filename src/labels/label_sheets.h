@@ -38,22 +38,33 @@ bool printLabelsJob();
 
 // [SECTION] any product -------------------------------------------------------------
 
-// What a label job did, for its summary.
+// What a label job did, for its summary, and what of it did not print
+// whole or as asked, told before the job and after it.
 struct LabelCounts {
   uint64_t labels = 0;
   uint64_t sheets = 0;     // sheets begun
   uint64_t shortened = 0;  // lines cut at a word boundary
-  uint64_t dropped = 0;    // lines left off for want of height
+  uint64_t dropped = 0;    // lines left off
   uint64_t barcodes = 0;
+  uint64_t recordsCut = 0;         // records with a line cut
+  uint64_t recordsSmall = 0;       // records set below 8 points
+  uint64_t recordsLosingLine = 0;  // records with a line left off
+  uint64_t recordsTooWide = 0;     // built-in sheet: records with a line wider than the label
+  uint64_t barcodesPostnet = 0;    // POSTNET in place of an IMb that does not fit
+  uint64_t barcodesLeftOut = 0;    // no barcode: neither fits the label
+  uint64_t firstLabel = 0;         // the first label told of (1 the job's first), 0 none
+  std::string firstName;           // ... and its first line
 };
 
-// One label job on one product, from its first label to its end.
+// One label job on one product, from its first label to its end. A dry
+// run sends nothing: it only counts, for the findings told before printing.
 struct LabelRun {
   const LabelProduct* product = nullptr;
   int place = 0;          // the next label of the sheet, 0 first
   int points = 0;         // the Courier size selected, 0 none yet
   bool barcodes = false;  // the recipient's barcode under each address
   bool imb = false;       // ... as IMb (serials held for the job), else POSTNET
+  bool dryRun = false;
   LabelCounts counts;
 };
 
@@ -84,6 +95,14 @@ std::string labelsMenuItem(const LabelProduct& product, std::size_t width);
 
 // The summary line of a finished run: "31 LABELS ON 3 SHEETS, 2 LINES SHORTENED".
 std::string labelRunSummary(const LabelCounts& counts);
+
+// A run that only counts: startLabelRun's choice of barcodes, nothing sent.
+void startDryLabelRun(LabelRun& run, const LabelProduct& product, int startLabel, bool barcodes);
+// What will not print whole, "" when everything will: "3 RECORDS SHORTENED,
+// 2 BELOW 8 POINTS, 1 LOSES A LINE, 40 BARCODES LEFT OUT".
+std::string labelFindingsText(const LabelCounts& counts);
+// The first record told of: "LABEL 7: R0007 ANN LEE".
+std::string labelFirstFindingText(const LabelCounts& counts);
 
 // The print menu's R: one sheet (or the number of labels the user gives) of
 // the return address in use, on the slot's sheet. False when nothing was

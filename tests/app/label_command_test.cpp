@@ -112,12 +112,23 @@ TEST_F(LabelCommand, SheetByNameOrAliasAndStartLabel) {
   EXPECT_NE(tooFew.err.find("12 labels"), std::string::npos) << tooFew.err;
 }
 
-TEST_F(LabelCommand, SummaryNamesTheSheetBeforeWhatWasShortened) {
+TEST_F(LabelCommand, WhatWillNotPrintWholeIsToldFirstAndTheJobExitsThree) {
+  // A long street in its standard form and at a smaller size fits Avery 5160 whole.
   std::ofstream(dir.file("people.ml"), std::ios::binary)
       << "*\r\nJOHN SMITH\r\n12345 EXTRAORDINARILY LONG BOULEVARD\r\nSPRINGFIELD, IL 62704\r\n*\r\n";
-  const RunResult r = labels({"--label-sheet", "Avery 5160"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.err.find("brevix: 1 label on 1 sheet of Avery 5160, 1 line shortened\n"), std::string::npos) << r.err;
+  const RunResult whole = labels({"--label-sheet", "Avery 5160"});
+  ASSERT_EQ(whole.exit_code, 0) << whole.err;
+  EXPECT_EQ(whole.err.find("not every label"), std::string::npos) << whole.err;
+  EXPECT_NE(whole.err.find("brevix: 1 label on 1 sheet of Avery 5160\n"), std::string::npos) << whole.err;
+  // On a return-address label only below 8 points, with no room for its
+  // barcode: told before the first sheet, and exit 3.
+  const RunResult small = labels({"--label-sheet", "Avery 5167"});
+  ASSERT_EQ(small.exit_code, 3) << small.err;
+  const size_t told = small.err.find("brevix: not every label prints whole on Avery 5167: 1 below 8 points, 1 barcode "
+                                     "left out (the first: label 1, JOHN SMITH)\n");
+  EXPECT_NE(told, std::string::npos) << small.err;
+  EXPECT_LT(told, small.err.find("labels printed"));
+  EXPECT_NE(out().find("12345 EXTRAORDINARILY LONG BLVD"), std::string::npos);
 }
 
 TEST_F(LabelCommand, RefusedSheetsAndLabelsSendNothing) {

@@ -198,8 +198,10 @@ TEST(LabelFit, SizeLinesAndShortening) {
       {"a big label takes the largest size", {"ANN LEE", "1 MAIN ST", "TOWN, ST 12345"}, {0, 0, 1125, 525}, 14, 3, 0, 0},
       {"blank lines take no room", {"ANN LEE", "", "1 MAIN ST", "", "TOWN"}, {0, 0, 1125, 525}, 14, 3, 0, 0},
       {"a line too wide for 14 points picks a smaller size", {std::string(39, 'W')}, {0, 0, 1000, 500}, 10, 1, 0, 0},
-      {"too wide even at 10 points: shortened at a word", {"THE LONGEST COMPANY NAME WE EVER HAD"}, {0, 0, 750, 262},
-       10, 1, 1, 0},
+      {"too wide at 10 points: a smaller size, whole", {"THE LONGEST COMPANY NAME WE EVER HAD"}, {0, 0, 750, 262},
+       8, 1, 0, 0},
+      {"too wide even at 6 points: shortened at a word", {"THE LONGEST COMPANY NAME WE EVER HAD"}, {0, 0, 400, 262},
+       6, 1, 1, 0},
       {"six lines on a 1 in label go down to 8 points",
        {"A", "B", "C", "D", "E", "F"}, {0, 0, 750, 262}, 8, 6, 0, 0},
       {"a tiny label keeps the lines it has room for", {"A", "B", "C", "D", "E", "F"}, {0, 0, 400, 100}, 6, 3, 0, 3},
@@ -218,9 +220,65 @@ TEST(LabelFit, SizeLinesAndShortening) {
     }
   }
   EXPECT_EQ(shortenAtWord("THE LONGEST COMPANY NAME", 15), "THE LONGEST");
+  // The printer's whole-dot advance, and the HMI that makes the renderer's the same.
+  EXPECT_EQ(courierAdvanceDots(11), 27);
+  EXPECT_EQ(courierHmi(11), "10.8");
+  EXPECT_EQ(courierAdvanceDots(7), 17);
+  EXPECT_EQ(courierHmi(7), "6.8");
+  EXPECT_EQ(courierHmi(10), "");
   EXPECT_EQ(shortenAtWord("THE LONGEST COMPANY", 11), "THE LONGEST");  // the blank just past the limit
   EXPECT_EQ(shortenAtWord("SUPERCALIFRAGILISTIC", 8), "SUPERCAL");
   EXPECT_EQ(shortenAtWord("SHORT", 8), "SHORT");
+}
+
+// The postal tables beside the built program, for the standard forms.
+struct WithPostalTables {
+  std::string before = programDir();
+  WithPostalTables() { setProgramDir(std::string(BREVIX_BINARY_DIR) + "/"); }
+  ~WithPostalTables() { setProgramDir(before); }
+};
+
+TEST(LabelFit, AddressesStayWholeInStandardFormWrappedOrWithoutTheLeastNeededLines) {
+  WithPostalTables tables;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    LabelArea area;
+    int points;
+    std::vector<std::string> printed;
+    int abbreviated, wrapped, shortened, dropped;
+  };
+  const Case cases[] = {
+      {"the street in its standard form keeps 8 points",
+       {"ANN LEE", "1600 PENNSYLVANIA AVENUE NORTHWEST", "TRUTH OR CONSEQUENCES, NM 87901"}, {0, 0, 640, 262}, 8,
+       {"ANN LEE", "1600 PENNSYLVANIA AVE NW", "TRUTH OR CONSEQUENCES, NM 87901"}, 1, 0, 0, 0},
+      {"a street too long even so goes onto a free line",
+       {"ANN LEE", "1234 NORTH MARTIN LUTHER KING BOULEVARD", "MILLBROOK, OH 45999"}, {0, 0, 500, 262}, 10,
+       {"ANN LEE", "1234 N MARTIN LUTHER", "KING BLVD", "MILLBROOK, OH 45999"}, 1, 1, 0, 0},
+      {"the attention line goes first",
+       {"ANN LEE", "ATTN: BILLING", "ACME WIDGETS", "SUITE 5", "12 ELM ST", "DOVER, DE 19901"}, {0, 0, 700, 150}, 6,
+       {"ANN LEE", "ACME WIDGETS", "SUITE 5", "12 ELM ST", "DOVER, DE 19901"}, 0, 0, 0, 1},
+      {"then the company; never the name, street or city line",
+       {"ANN LEE", "ACME WIDGETS", "12 ELM ST", "DOVER, DE 19901"}, {0, 0, 400, 100}, 6,
+       {"ANN LEE", "12 ELM ST", "DOVER, DE 19901"}, 0, 0, 0, 1},
+      {"past everything: cut at a word at the floor, the city line kept last",
+       {"ANN LEE", "12 ELM ST", "TRUTH OR CONSEQUENCES, NM 87901"}, {0, 0, 200, 40}, 6,
+       {"TRUTH OR"}, 0, 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FittedLabel fit = fitLabelText(blockOf(c.lines), c.area);
+    EXPECT_EQ(fit.points, c.points);
+    EXPECT_EQ(fit.lines, c.printed);
+    EXPECT_EQ(fit.abbreviated, c.abbreviated);
+    EXPECT_EQ(fit.wrapped, c.wrapped);
+    EXPECT_EQ(fit.shortened, c.shortened);
+    EXPECT_EQ(fit.dropped, c.dropped);
+    for (size_t k = 0; k < fit.lines.size(); ++k) {
+      EXPECT_LE(static_cast<int>(fit.lines[k].size()) * courierAdvanceDots(fit.points), c.area.right - c.area.left);
+      EXPECT_LE(fit.baselines[k] + courierDescent(fit.points), c.area.bottom);
+    }
+  }
 }
 
 // [SECTION] jobs on real products ---------------------------------------------------------
@@ -373,14 +431,85 @@ TEST_F(LabelJobs, StartLabelsAndSheetsInOrder) {
 
 TEST_F(LabelJobs, LongLinesAreShortenedAndCounted) {
   SKIP_WITHOUT_TEMPLATES();
-  const LabelProduct* product = findLabelProduct(labelCatalogue(), "Avery 5160");
+  const LabelProduct* product = findLabelProduct(labelCatalogue(), "Avery 5167");  // 1/2 x 1 3/4 in
   ASSERT_NE(product, nullptr);
   LabelCounts counts;
   const std::string job = run(*product, 2, 1, true, &counts);
-  EXPECT_EQ(counts.shortened, 2u);
-  EXPECT_NE(job.find("R0001 WITH A RATHER LONG"), std::string::npos);
-  EXPECT_EQ(job.find("RUNS ON"), std::string::npos);
+  EXPECT_EQ(counts.shortened, 2u);  // the name of each, even at 6 points
+  EXPECT_EQ(counts.recordsCut, 2u);
+  EXPECT_NE(job.find("R0001 WITH A RATHER"), std::string::npos);
+  EXPECT_EQ(job.find("THAT RUNS"), std::string::npos);
+  EXPECT_NE(job.find("R0001 MILLBROOK OH 45999-1234"), std::string::npos);  // the town line whole
   EXPECT_EQ(labelRunSummary(counts), "2 LABELS ON 1 SHEET, 2 LINES SHORTENED");
+  EXPECT_EQ(labelFindingsText(counts), "2 RECORDS SHORTENED, 2 BELOW 8 POINTS");
+  EXPECT_EQ(labelFirstFindingText(counts), "LABEL 1: R0001 WITH A RATHER LONG NAME THAT RUNS");
+}
+
+// Forty addresses of three to five lines, some long.
+std::vector<AddressBlock> fortyAddresses() {
+  static const char* const kStreets[] = {
+      "1600 PENNSYLVANIA AVENUE NORTHWEST", "4127 LARKSPUR AVENUE SUITE 1200", "99 MARTIN LUTHER KING JR BOULEVARD",
+      "12 ELM ST", "742 EVERGREEN TERRACE APARTMENT 14B"};
+  static const char* const kCities[] = {"TRUTH OR CONSEQUENCES, NM 87901", "WASHINGTON, DC 20500-0003",
+                                        "MILLBROOK, OH 45999", "SPRINGFIELD, IL 62704",
+                                        "RANCHO SANTA MARGARITA, CA 92688-1234"};
+  std::vector<AddressBlock> out;
+  for (int i = 0; i < 40; ++i) {
+    std::vector<std::string> lines;
+    char name[40];
+    std::snprintf(name, sizeof name, i % 3 == 0 ? "MR JONATHAN QUINCY ADAMSWORTH %d" : "ANN LEE %d", i);
+    lines.push_back(name);
+    if (i % 4 == 0) lines.push_back("ATTN: ACCOUNTS PAYABLE DEPARTMENT");
+    if (i % 5 == 0) lines.push_back("QUILLFEATHER STATIONERY COMPANY INC");
+    lines.push_back(kStreets[i % 5]);
+    lines.push_back(kCities[i % 5]);
+    out.push_back(blockOf(lines));
+  }
+  return out;
+}
+
+TEST_F(LabelJobs, FortyAddressesKeepTheirNameStreetAndCityAndWhatIsToldIsWhatPrints) {
+  SKIP_WITHOUT_TEMPLATES();
+  WithPostalTables tables;
+  const std::vector<AddressBlock> addresses = fortyAddresses();
+  for (const char* name : {"Avery 5160", "Avery 5167", "Avery L7160", "Avery L7651", "Zweckform 3475"}) {
+    SCOPED_TRACE(name);
+    const LabelProduct* product = findLabelProduct(labelCatalogue(), name);
+    if (product == nullptr) continue;  // the data's products differ from release to release
+    LabelRun dry;
+    startDryLabelRun(dry, *product, 1, false);
+    for (const AddressBlock& a : addresses) printRunLabel(dry, a);
+    LabelRun real;
+    const std::string before = printer.bytes();
+    startLabelRun(real, *product, 1, false);
+    std::vector<std::string> printed;
+    for (size_t k = 0; k < addresses.size(); ++k) {
+      // What this record prints: its lines as the fitter sets them.
+      const FittedLabel fit = fitLabelText(addresses[k], labelTextArea(*product, real.place));
+      printRunLabel(real, addresses[k]);
+      printed.insert(printed.end(), fit.lines.begin(), fit.lines.end());
+      EXPECT_GE(fit.points, kLabelSmallestPoints);
+      if (!fit.whole()) continue;
+      const std::string name = addresses[k].line[0];
+      EXPECT_EQ(fit.lines.front(), name);
+      const std::string zip = zipDigits(addresses[k]).substr(0, 5);
+      EXPECT_NE(fit.lines.back().find(zip), std::string::npos) << fit.lines.back();
+    }
+    endLabelRun(real);
+    const std::string job = printer.bytes().substr(before.size());
+    // The findings told before are the job's, exactly.
+    EXPECT_EQ(dry.counts.recordsCut, real.counts.recordsCut);
+    EXPECT_EQ(dry.counts.recordsSmall, real.counts.recordsSmall);
+    EXPECT_EQ(dry.counts.recordsLosingLine, real.counts.recordsLosingLine);
+    EXPECT_EQ(dry.counts.shortened, real.counts.shortened);
+    EXPECT_EQ(dry.counts.dropped, real.counts.dropped);
+    // On an address label of 1 in or more, every record prints whole.
+    if (product->labelHeight >= 290) {
+      EXPECT_EQ(real.counts.recordsCut, 0u);
+      EXPECT_EQ(real.counts.recordsLosingLine, 0u);
+    }
+    for (const std::string& line : printed) EXPECT_NE(job.find(line), std::string::npos) << line;
+  }
 }
 
 TEST_F(LabelJobs, BarcodesUnderTheAddressInsideTheClearSpace) {
