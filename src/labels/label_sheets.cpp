@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "barcode/imb_print.h"
 #include "barcode/postnet.h"
@@ -406,15 +407,26 @@ void tellSummary(const LabelCounts& counts) {
 bool printAnyway(const LabelCounts& found) {
   const std::string findings = labelFindingsText(found);
   if (findings.empty() || !plat::has_display()) return true;  // nobody to ask: the summary tells
-  constexpr size_t kWidth = 74;
-  const std::string first = " " + labelFirstFindingText(found).substr(0, kWidth) + " ";
-  std::string told = " NOT ALL WILL PRINT WHOLE: " + findings + " ";
-  if (told.size() > kWidth + 2) told = told.substr(0, kWidth - 1) + "... ";
-  msg_box(0, 7, 0, told.c_str(), 1);
-  msg_box(0, 8, 0, first.c_str(), 1);
+  // The findings a row each as they fit, then the first such label.
+  constexpr size_t kWidth = 72;
+  std::vector<std::string> rows{"NOT ALL WILL PRINT WHOLE:"};
+  for (size_t at = 0; at < findings.size();) {
+    size_t end = findings.find(", ", at);
+    if (end == std::string::npos) end = findings.size();
+    const std::string part = findings.substr(at, end - at);
+    if (rows.size() > 1 && rows.back().size() + 2 + part.size() <= kWidth)
+      rows.back() += ", " + part;
+    else
+      rows.push_back(part);
+    at = end + 2;
+  }
+  rows.push_back(labelFirstFindingText(found).substr(0, kWidth));
+  // Boxes are taller than a row: every other row, above the question.
+  const int top = 10 - 2 * static_cast<int>(rows.size());
+  for (size_t k = 0; k < rows.size(); ++k)
+    msg_box(0, top + 2 * static_cast<int>(k), 0, (" " + rows[k] + " ").c_str(), 1);
   const bool yes = ask_yes(10, " PRINT THE LABELS ALL THE SAME? (Y/N) ");
-  msg_box_close();
-  msg_box_close();
+  for (size_t k = 0; k < rows.size(); ++k) msg_box_close();
   return yes;
 }
 

@@ -210,6 +210,26 @@ TEST_F(LabelCommand, TheChooserPutsBackTheScreenItCovered) {
   }
 }
 
+TEST_F(LabelCommand, TheWindowAsksBeforePrintingLabelsThatWillNotPrintWhole) {
+  // The sample list on a return-address label: too small for its addresses at 8 points.
+  std::ofstream(dir.file("BRX.CFG")) << "slot.1.label_sheet = Avery 5167\n";
+  for (const char* answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    std::remove(dir.file("LPT1.PCL").c_str());
+    const RunResult r = run_script(dir, std::string("key P\nkey M\nkey Enter\nwait 500\nshot asked.png\nkey ") +
+                                            answer + "\nwait 3000\nkey Q\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    Shot shot;
+    ASSERT_TRUE(read_png(dir.file("asked.png"), shot));
+    // The question: white on red across the middle of the screen.
+    int red = 0;
+    for (int x = 0; x < shot.width; ++x) red += shot.at(x, 188) == 0xAA0000;
+    EXPECT_GT(red, 100);
+    const bool printed = readFile(dir.file("LPT1.PCL")).find("Tobias Fernwhistle") != std::string::npos;
+    EXPECT_EQ(printed, std::string(answer) == "y");
+  }
+}
+
 TEST_F(LabelCommand, ChosenInTheWindowAndStartedAtTheLabelAsked) {
   // Print menu L: search, pick; then M with the start label 7.
   const RunResult chose = run_script(dir,
