@@ -531,6 +531,7 @@ TEST_F(LabelJobs, BarcodesUnderTheAddressInsideTheClearSpace) {
     LabelCounts counts;
     const std::string job = run(*product, 3, 1, false, &counts);
     EXPECT_EQ(counts.barcodes, c.zipPlus4Fits ? 3u : 0u);
+    EXPECT_EQ(counts.barcodesLeftOut, c.zipPlus4Fits ? 0u : 3u);  // and told
     int bars = 0, lowestText = 0;
     for (const PclMark& m : readPcl(job).marks) {
       if (m.kind == PclMark::Text && recordOf(m.text) == 1) lowestText = std::max(lowestText, m.y + courierDescent(m.points));
@@ -547,6 +548,35 @@ TEST_F(LabelJobs, BarcodesUnderTheAddressInsideTheClearSpace) {
     }
     EXPECT_EQ(bars, c.zipPlus4Fits ? 3 * 52 : 0);
   }
+}
+
+TEST_F(LabelJobs, AnImbThatDoesNotFitBecomesPostnetWhereThatFitsAndIsTold) {
+  SKIP_WITHOUT_TEMPLATES();
+  const LabelProduct* product = findLabelProduct(labelCatalogue(), "Avery 5160");  // 2 5/8 in: IMb needs 3.03
+  ASSERT_NE(product, nullptr);
+  ImbSlot ids;
+  ids.barcodeId = "00";
+  ids.serviceType = "270";
+  ids.mailerId = "123456";
+  setImbCommandLine(ids, 500);
+  setup.barcodePlacement = 1;
+  ASSERT_TRUE(imbReserveSerials(2));
+  LabelRun r;
+  const std::string before = printer.bytes();
+  startLabelRun(r, *product, 1, true);
+  printRunLabel(r, blockOf({"ANN LEE", "12 ELM ST", "DOVER, DE 19901"}));       // POSTNET of 5 digits fits
+  printRunLabel(r, blockOf({"ANN LEE", "12 ELM ST", "DOVER, DE 19901-1234"}));  // ... of 9 does not
+  endLabelRun(r);
+  imbEndJob();
+  clearImbCommandLine();
+  const std::string job = printer.bytes().substr(before.size());
+  int rules = 0;
+  for (const PclMark& m : readPcl(job).marks) rules += m.kind == PclMark::Rule;
+  EXPECT_EQ(rules, 32);  // POSTNET: frame bars and five digits of five bars, and the check digit
+  EXPECT_EQ(r.counts.barcodes, 1u);
+  EXPECT_EQ(r.counts.barcodesPostnet, 1u);
+  EXPECT_EQ(r.counts.barcodesLeftOut, 1u);
+  EXPECT_EQ(labelFindingsText(r.counts), "1 POSTNET IN PLACE OF IMB, 1 BARCODE LEFT OUT");
 }
 
 TEST_F(LabelJobs, ImbLabelsEachTakeTheNextSerial) {
