@@ -222,15 +222,23 @@ FittedLabel fitLabelText(const AddressBlock& block, const LabelArea& area, int r
     std::string text = trimmedLine(line, sizeof line);
     if (!text.empty()) texts.push_back(std::move(text));
   }
-  const std::vector<Line> all = rolesOf(std::move(texts));
   const int width = area.right - area.left;
   const int height = area.bottom - area.top - reserveBelow;
   smallest = std::clamp(smallest, kLabelSmallestPoints, kLabelLargestPoints);
 
+  // Most addresses fit as written: the lines' roles (which the postal
+  // tables tell) are only worked out when they do not.
+  std::vector<Line> all;
+  for (const std::string& text : texts) all.push_back({text, Role::company});
+  bool rolesKnown = false;
   FittedLabel fit;
   std::vector<Line> lines;
   bool placed = false;
   for (const Pass& pass : kPasses) {
+    if (!rolesKnown && (pass.standardize || pass.wrap || pass.leaveOff > 0)) {
+      all = rolesOf(std::move(texts));
+      rolesKnown = true;
+    }
     for (const CourierSize& s : kCourierSizes) {
       if (s.points < std::max(pass.floor, smallest)) break;
       const int columns = columnsAt(s.points, width), rows = rowsAt(s.points, height);
@@ -246,6 +254,7 @@ FittedLabel fitLabelText(const AddressBlock& block, const LabelArea& area, int r
   if (!placed) {
     // As far as it goes at the smallest size: lines cut at a word, then
     // the least needed lines left off for height.
+    if (!rolesKnown) all = rolesOf(std::move(texts));
     fit.points = smallest;
     const int columns = columnsAt(smallest, width), rows = rowsAt(smallest, height);
     lines = shaped(all, kPasses[std::size(kPasses) - 1], columns, rows, fit);
