@@ -249,17 +249,22 @@ const LabelCatalogue& catalogueTold() {
 const LabelProduct* jobLabelSheet(const CommandLine& cmd) {
   const LabelProduct* product = nullptr;
   if (!cmd.labelSheet.empty()) {
-    product = findLabelProduct(catalogueTold(), cmd.labelSheet);
+    std::string why;
+    product = labelProductForJob(catalogueTold(), cmd.labelSheet, why);
     if (product == nullptr) {
-      std::fprintf(stderr, "brevix: --label-sheet %s: no such label product (brevix --label-sheets lists them); "
-                   "nothing was printed\n", cmd.labelSheet.c_str());
+      std::fprintf(stderr, "brevix: --label-sheet %s: %s; nothing was printed\n", cmd.labelSheet.c_str(), why.c_str());
       return nullptr;
     }
   } else {
     std::string missing;
     if (!appSetting(slotLabelSheetKey()).empty()) catalogueTold();
     product = &slotLabelSheet(&missing);
-    if (!missing.empty())
+    const std::vector<const LabelProduct*> named =
+        missing.empty() ? std::vector<const LabelProduct*>{} : findLabelProducts(catalogueTold(), missing);
+    if (named.size() == 1 && !named[0]->printable())
+      std::fprintf(stderr, "brevix: the setup's label sheet %s cannot be printed (%s); printing on the built-in sheet\n",
+                   missing.c_str(), named[0]->unprintable.c_str());
+    else if (!missing.empty())
       std::fprintf(stderr, "brevix: the setup's label sheet %s is not in the label template data; printing on the "
                    "built-in sheet\n", missing.c_str());
   }

@@ -79,8 +79,8 @@ TEST_F(LabelCommand, SheetByNameOrAliasAndStartLabel) {
       // Label 1 of Avery 5163: 0.1625 in, 0.5 in; 1/8 in margin; logical page 75 dots in.
       {{"--label-sheet", "avery 5163"}, "\x1b&l2A", "\x1b*p12x"},
       {{"--label-sheet", "AVERY5263"}, "\x1b&l2A", "\x1b*p12x"},  // an equivalent product
-      // Label 7 is the second column's second label.
-      {{"--label-sheet", "Avery 5163", "--start-label", "7"}, "\x1b&l2A", "\x1b*p1268x838Y"},
+      // Label 7 is the fourth row's first label.
+      {{"--label-sheet", "Avery 5163", "--start-label", "7"}, "\x1b&l2A", "\x1b*p12x2038Y"},
       {{"--label-sheet", "Avery L7160"}, "\x1b&l26A", nullptr},
   };
   for (const Case& c : cases) {
@@ -247,7 +247,7 @@ TEST_F(LabelCommand, ChosenInTheWindowAndStartedAtTheLabelAsked) {
   EXPECT_NE(job.find("\x1b&l2A"), std::string::npos);
   const size_t first = job.find("Tobias Fernwhistle");
   ASSERT_NE(first, std::string::npos) << job.size();
-  EXPECT_EQ(job.rfind("\x1b*p1268x838Y", first), job.rfind("\x1b*p", first));
+  EXPECT_EQ(job.rfind("\x1b*p12x2038Y", first), job.rfind("\x1b*p", first));
 
   // Print menu R: the return address on five labels from label 3.
   std::remove(dir.file("LPT1.PCL").c_str());
@@ -256,10 +256,10 @@ TEST_F(LabelCommand, ChosenInTheWindowAndStartedAtTheLabelAsked) {
   ASSERT_EQ(stickers.exit_code, 0) << stickers.err;
   const std::string sheet = readFile(dir.file("LPT1.PCL"));
   EXPECT_EQ(countOf(sheet, "RETURN ADDRESS 1"), 5);
-  // Label 3 of Avery 5163 is the first column's third.
+  // Label 3 of Avery 5163 is the second row's first.
   const size_t firstSticker = sheet.find("RETURN ADDRESS 1");
   ASSERT_NE(firstSticker, std::string::npos);
-  EXPECT_EQ(sheet.rfind("\x1b*p12x1438Y", firstSticker), sheet.rfind("\x1b*p", firstSticker)) << sheet.substr(0, 200);
+  EXPECT_EQ(sheet.rfind("\x1b*p12x838Y", firstSticker), sheet.rfind("\x1b*p", firstSticker)) << sheet.substr(0, 200);
 }
 
 }  // namespace

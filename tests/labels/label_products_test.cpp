@@ -1,6 +1,6 @@
 // label_products_test.cpp - label products: the template reader on files of
-// our own (units, equivalent products, shapes and papers left out, damaged
-// and missing files), and jobs on real products of the installed template
+// our own (units, equivalent products, shapes and papers, damaged and
+// missing files), and jobs on real products of the installed template
 // data: every line inside its label on the right paper, start labels, sheets
 // in order, shortened lines, barcodes with their clear space.
 #include <gtest/gtest.h>
@@ -86,21 +86,22 @@ TEST(LabelTemplates, RectanglesUnitsLayoutsAndEquivalentsAreRead) {
   EXPECT_TRUE(catalogue.problems.empty());
   std::vector<std::string> names;
   for (const LabelProduct& p : catalogue.products) names.push_back(p.name());
-  // The built-in sheet first; round, A6, off-sheet and unreadable ones left out.
+  // The built-in sheet first; off-sheet and unreadable ones left out.
   EXPECT_EQ(names, (std::vector<std::string>{"Built-in 30-up", "Testco 100", "Testco 100-B", "Testco 200",
-                                             "Testco 300"}));
+                                             "Testco 300", "Testco A6", "Testco CD"}));
 
   const LabelProduct* p = findLabelProduct(catalogue, " testco  100 ");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->paper->code, 2);
   EXPECT_EQ(p->count(), 10);
   EXPECT_EQ(p->margin, 38);  // 0.125 in
-  // Down the first column first: label 6 heads the second column.
+  // Across each row first: label 2 is right of label 1, label 3 heads the second row.
   EXPECT_EQ(p->labels[0].x, 49);
   EXPECT_EQ(p->labels[0].y, 150);
-  EXPECT_EQ(p->labels[1].y, 750);
-  EXPECT_EQ(p->labels[5].x, 49 + 1256);
-  EXPECT_EQ(p->labels[5].y, 150);
+  EXPECT_EQ(p->labels[1].x, 49 + 1256);
+  EXPECT_EQ(p->labels[1].y, 150);
+  EXPECT_EQ(p->labels[2].x, 49);
+  EXPECT_EQ(p->labels[2].y, 750);
   EXPECT_EQ(labelSizeText(*p), "4 x 2 in");
 
   const LabelProduct* alias = findLabelProduct(catalogue, "TESTCO100-b");
@@ -124,7 +125,10 @@ TEST(LabelTemplates, RectanglesUnitsLayoutsAndEquivalentsAreRead) {
   EXPECT_EQ(bySize->paper->code, 2);
   EXPECT_EQ(bySize->labels[0].w, 236);
 
-  EXPECT_EQ(findLabelProduct(catalogue, "Testco CD"), nullptr);
+  const LabelProduct* cd = findLabelProduct(catalogue, "Testco CD");
+  ASSERT_NE(cd, nullptr);
+  EXPECT_EQ(cd->shape, LabelShape::Cd);
+  EXPECT_EQ(findLabelProduct(catalogue, "Testco A6"), nullptr);  // listed, not printable
   EXPECT_EQ(findLabelProduct(catalogue, "built-in"), &catalogue.products.front());
   EXPECT_EQ(findLabelProduct(catalogue, ""), nullptr);
 }
@@ -139,7 +143,7 @@ TEST(LabelTemplates, TypedSearchIgnoresCaseAndBlanks) {
     std::vector<std::string> found;
   };
   const Case cases[] = {
-      {"", {"Built-in 30-up", "Testco 100", "Testco 100-B", "Testco 200", "Testco 300"}},
+      {"", {"Built-in 30-up", "Testco 100", "Testco 100-B", "Testco 200", "Testco 300", "Testco A6", "Testco CD"}},
       {"test co 1", {"Testco 100", "Testco 100-B"}},
       {"00-b", {"Testco 100-B"}},
       {"BUILT", {"Built-in 30-up"}},
