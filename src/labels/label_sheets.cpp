@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "pcl/print_notice.h"
 #include "platform/platform.h"
 #include "ui/message_box.h"
+#include "ui/sheet_picture.h"
 
 namespace {
 
@@ -369,10 +371,20 @@ bool trayFeedsEnvelopes() {
 constexpr int kStartPromptWindow = 9;
 constexpr int kMostReturnLabels = 9999;
 
+// The product's sheet as the start prompt pictures it.
+std::unique_ptr<SheetPicture> sheetPicture(const LabelProduct& product, int marked) {
+  std::vector<SheetLabel> labels;
+  for (const LabelRect& r : product.labels) labels.push_back({r.x, r.y, r.w, r.h});
+  return std::make_unique<SheetPicture>(product.paper->width, product.paper->height, std::move(labels), marked);
+}
+
 // The label to start at, asked in a line; 1 when Enter is pressed on the
 // offer, -1 for ESC. A number off the sheet is refused and asked again.
-int askLabelNumber(const char* what, int highest, int offer) {
+// With `sheet`, the sheet is pictured beside the question with the label
+// offered filled in, then the one chosen.
+int askLabelNumber(const char* what, int highest, int offer, const LabelProduct* sheet = nullptr) {
   if (!plat::has_display()) return offer;  // nobody to ask: the offer stands
+  const std::unique_ptr<SheetPicture> picture = sheet != nullptr ? sheetPicture(*sheet, offer) : nullptr;
   char title[64];
   std::snprintf(title, sizeof title, " %s (1-%d) ", what, highest);
   for (;;) {
@@ -381,7 +393,13 @@ int askLabelNumber(const char* what, int highest, int offer) {
     if (prompt_line(kStartPromptWindow, title, buffer, 5, 1) < 0) return -1;
     char* end = nullptr;
     const long n = std::strtol(buffer, &end, 10);
-    if (end != buffer && *end == '\0' && n >= 1 && n <= highest) return static_cast<int>(n);
+    if (end != buffer && *end == '\0' && n >= 1 && n <= highest) {
+      if (picture) {
+        picture->mark(static_cast<int>(n));  // where the job begins, seen before it does
+        plat::delay_ms(700);
+      }
+      return static_cast<int>(n);
+    }
     printNotice(10, " PLEASE TYPE A LABEL NUMBER ON THE SHEET ", 2000);
   }
 }
@@ -445,7 +463,7 @@ bool printLabelsJob() {
   }
   ListJobGuard guard;
   const LabelProduct& product = jobSheet();
-  const int start = askLabelNumber("START AT LABEL", product.count(), 1);
+  const int start = askLabelNumber("START AT LABEL", product.count(), 1, &product);
   if (start < 0) {
     guard.finish();
     return false;
@@ -499,7 +517,7 @@ bool printReturnLabelsJob() {
     return false;
   }
   const LabelProduct& product = jobSheet();
-  const int start = askLabelNumber("START AT LABEL", product.count(), 1);
+  const int start = askLabelNumber("START AT LABEL", product.count(), 1, &product);
   const int labels = start < 0 ? -1 : askLabelNumber("HOW MANY LABELS", kMostReturnLabels, product.count() - start + 1);
   if (labels < 0) {
     finishPrinterJob();

@@ -216,9 +216,19 @@ TEST_F(LabelCommand, TheWindowAsksBeforePrintingLabelsThatWillNotPrintWhole) {
   for (const char* answer : {"n", "y"}) {
     SCOPED_TRACE(answer);
     std::remove(dir.file("LPT1.PCL").c_str());
-    const RunResult r = run_script(dir, std::string("key P\nkey M\nkey Enter\nwait 500\nshot asked.png\nkey ") +
-                                            answer + "\nwait 3000\nkey Q\n");
+    const RunResult r = run_script(dir, std::string("key P\nkey M\nwait 300\nshot sheet.png\nkey Enter\nwait 500\n"
+                                                    "shot asked.png\nkey ") + answer + "\nwait 3000\nkey Q\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    // Beside the start prompt the sheet, its first label filled in (light
+    // red) at the paper's top left, the sheet's lower half without.
+    Shot sheet;
+    ASSERT_TRUE(read_png(dir.file("sheet.png"), sheet));
+    int topLeft = 0, lowerHalf = 0;
+    for (int y = 236; y <= 474; ++y)
+      for (int x = 462; x <= 634; ++x)
+        if (sheet.at(x, y) == 0xFF5555) (y < 300 && x < 548 ? topLeft : lowerHalf) += 1;
+    EXPECT_GT(topLeft, 20);
+    EXPECT_EQ(lowerHalf, 0);
     Shot shot;
     ASSERT_TRUE(read_png(dir.file("asked.png"), shot));
     // The question: white on red across the middle of the screen.
