@@ -554,16 +554,22 @@ TEST_F(LabelJobs, BarcodesUnderTheAddressInsideTheClearSpace) {
   }
 }
 
-TEST_F(LabelJobs, AnImbThatDoesNotFitBecomesPostnetWhereThatFitsAndIsTold) {
-  SKIP_WITHOUT_TEMPLATES();
-  const LabelProduct* product = findLabelProduct(labelCatalogue(), "Avery 5160");  // 2 5/8 in: IMb needs 3.03
-  ASSERT_NE(product, nullptr);
+// IMb IDs for the run from serial `first`, the setup's barcode on.
+ImbSlot imbForTheRun(uint64_t first) {
   ImbSlot ids;
   ids.barcodeId = "00";
   ids.serviceType = "270";
   ids.mailerId = "123456";
-  setImbCommandLine(ids, 500);
+  setImbCommandLine(ids, first);
   setup.barcodePlacement = 1;
+  return ids;
+}
+
+TEST_F(LabelJobs, AnImbThatDoesNotFitBecomesPostnetWhereThatFitsAndIsTold) {
+  SKIP_WITHOUT_TEMPLATES();
+  const LabelProduct* product = findLabelProduct(labelCatalogue(), "Avery 5160");  // 2 5/8 in: IMb needs 3.03
+  ASSERT_NE(product, nullptr);
+  imbForTheRun(500);
   ASSERT_TRUE(imbReserveSerials(2));
   LabelRun r;
   const std::string before = printer.bytes();
@@ -587,12 +593,7 @@ TEST_F(LabelJobs, ImbLabelsEachTakeTheNextSerial) {
   SKIP_WITHOUT_TEMPLATES();
   const LabelProduct* product = findLabelProduct(labelCatalogue(), "Avery 5163");
   ASSERT_NE(product, nullptr);
-  ImbSlot ids;
-  ids.barcodeId = "00";
-  ids.serviceType = "270";
-  ids.mailerId = "123456";
-  setImbCommandLine(ids, 500);
-  setup.barcodePlacement = 1;
+  const ImbSlot ids = imbForTheRun(500);
   copies = 3;
   ASSERT_TRUE(imbReserveSerials(3));
   LabelCounts counts;

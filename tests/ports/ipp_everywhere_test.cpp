@@ -16,8 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
-#include "ports/printer_port.h"
+#include "monarch_job.h"
 #include "support/command_output.h"
 #include "support/run_brevix.h"
 #include "support/tcp_sink.h"
@@ -130,26 +129,10 @@ TEST_F(IppEverywhere, APdfPrinterGetsEveryPageOnItsMedia) {
 TEST_F(IppEverywhere, AnEnvelopeThePrinterLacksIsRefusedBeforeAnythingIsSent) {
   // Monarch is not among the emulated printer's media.
   const int before = printers->jobsKept();
-  plat::printer_set_destination(0, Printers::uri(printers->pdfPort));
-  ASSERT_EQ(plat::printer_status(0) & 0x80, 0x80) << plat::printer_error(0);
-  plat::PrinterJobPage monarch;
-  monarch.envelope = true;
-  monarch.width = 2250;
-  monarch.height = 1162;
-  monarch.widthPoints = 540;
-  monarch.heightPoints = 279;
-  monarch.media = "EnvMonarch";
-  monarch.pwgMedia = "na_monarch_3.875x7.5in";
-  plat::printer_set_job_page(0, monarch);
-  const std::string job = "\x1b" "E\x1b&l1o80A\x1b*p300x300YMONARCH\f";
-  ASSERT_TRUE(plat::printer_send_run(0, reinterpret_cast<const uint8_t*>(job.data()), job.size()));
-  EXPECT_FALSE(plat::printer_end_job(0));
-  const std::string why = plat::printer_error(0);
+  const std::string why = monarchJobRefusal(Printers::uri(printers->pdfPort));
   EXPECT_NE(why.find("cannot print on na_monarch_3.875x7.5in; it offers na_letter_8.5x11in"), std::string::npos)
       << why;
   EXPECT_NE(why.find("na_number-10_4.125x9.5in"), std::string::npos) << why;
-  EXPECT_EQ(plat::printer_job_queued(0), "");
-  plat::printer_set_destination(0, "");
   EXPECT_EQ(printers->jobsKept(), before);
 }
 

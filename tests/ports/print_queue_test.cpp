@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ipp_stub.h"
+#include "monarch_job.h"
 #include "platform/platform.h"
 #include "ports/printer_port.h"
 #include "support/command_output.h"
@@ -469,26 +470,10 @@ TEST_F(PrintQueue, AStopSignalWhileWatchingEndsAtOnceAndLeavesTheJob) {
 TEST_F(PrintQueue, AnEnvelopeThePrinterHasNoSizeForIsRefusedBeforeSending) {
   setenv("CUPS_SERVER", printSystem->server().c_str(), 1);
   const int before = countOf(printSystem->lpstat("-W all -o PdfQ"), "PdfQ-");
-  plat::printer_set_destination(0, "cups:PdfQ");
-  ASSERT_EQ(plat::printer_status(0) & 0x80, 0x80) << plat::printer_error(0);
-  plat::PrinterJobPage monarch;
-  monarch.envelope = true;
-  monarch.width = 2250;
-  monarch.height = 1162;
-  monarch.widthPoints = 540;
-  monarch.heightPoints = 279;
-  monarch.media = "EnvMonarch";
-  monarch.pwgMedia = "na_monarch_3.875x7.5in";
-  plat::printer_set_job_page(0, monarch);
-  const std::string job = "\x1b" "E\x1b&l1o80A\x1b*p300x300YMONARCH\f";
-  ASSERT_TRUE(plat::printer_send_run(0, reinterpret_cast<const uint8_t*>(job.data()), job.size()));
-  EXPECT_FALSE(plat::printer_end_job(0));
-  const std::string why = plat::printer_error(0);
+  const std::string why = monarchJobRefusal("cups:PdfQ");
   EXPECT_NE(why.find("PdfQ cannot print on na_monarch_3.875x7.5in; it offers "), std::string::npos) << why;
   EXPECT_NE(why.find("na_number-10_4.125x9.5in"), std::string::npos) << why;
-  EXPECT_EQ(plat::printer_job_queued(0), "");
   EXPECT_EQ(countOf(printSystem->lpstat("-W all -o PdfQ"), "PdfQ-"), before);
-  plat::printer_set_destination(0, "");
 }
 
 TEST_F(PrintQueue, AJobThatWaitsTooLongIsReportedAndLeftInTheQueue) {
