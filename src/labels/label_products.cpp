@@ -364,6 +364,10 @@ bool readLabels(const pugi::xml_node& t, LabelProduct& product) {
                      [](const Placed& a, const Placed& b) { return a.outline.x < b.outline.x; });
     row = end;
   }
+  // A layout given twice (the data has such) is one set of labels, not two on top of each other.
+  placed.erase(std::unique(placed.begin(), placed.end(),
+                           [](const Placed& a, const Placed& b) { return a.outline.x == b.outline.x && a.outline.y == b.outline.y; }),
+               placed.end());
   for (const Placed& p : placed) {
     product.labels.push_back(p.printable);
     if (product.shape != LabelShape::Rectangle) product.outlines.push_back(p.outline);
@@ -850,8 +854,9 @@ bool labelProductMatches(const LabelProduct& product, const std::string& search)
   const std::vector<std::string> typed = wordsOf(rest);
   if (!sized && typed.empty()) return false;
   if (sized && !sizeMatches(size, product)) return false;
-  std::string about = product.name() + " " + product.description + " " + product.sameAs + " " +
-                      labelShapeName(product.shape) + " " + product.paperName + " " + labelSizeText(product);
+  if (typed.empty()) return true;
+  std::string about = product.name() + " " + product.description + " " + labelShapeName(product.shape) + " " +
+                      product.paperName + " " + labelSizeText(product);
   if (product.user) about += " yours";
   const std::vector<std::string> words = wordsOf(about);
   for (const std::string& t : typed) {

@@ -5,6 +5,7 @@
 #include "menus/label_chooser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -27,8 +28,8 @@ namespace {
 
 // The screen's parts, in pixels.
 constexpr int kLeft = 16, kTop = 40, kRight = 623, kBottom = 463;
-constexpr int kListLeft = kLeft + 4, kListRight = kListLeft + 394, kMaxListRows = 19;
-constexpr int kDrawLeft = 440, kDrawTop = kTop + 34, kDrawWidth = 176, kDrawHeight = 250;
+constexpr int kListLeft = kLeft + 4, kListRight = kListLeft + 432, kMaxListRows = 19;
+constexpr int kDrawLeft = 462, kDrawTop = kTop + 34, kDrawWidth = 154, kDrawHeight = 250;
 constexpr int kAboutRight = kRight - 6;
 constexpr int kSearchMax = 30;
 
@@ -37,8 +38,8 @@ constexpr int kSearchMax = 30;
 struct Column {
   int x, width;
 };
-constexpr Column kNameColumn{0, 150}, kSizeColumn{154, 112}, kShapeColumn{270, 46}, kCountColumn{318, 26},
-    kPaperColumn{350, 44};
+constexpr Column kNameColumn{0, 148}, kSizeColumn{152, 124}, kShapeColumn{280, 50}, kCountColumn{332, 22},
+    kPaperColumn{360, 72};
 
 // BIOS key codes the screen answers to.
 constexpr uint16_t kKeyUp = 0x4800, kKeyDown = 0x5000, kKeyPgUp = 0x4900, kKeyPgDn = 0x5100;
@@ -214,9 +215,13 @@ struct Chooser {
   // Beside the drawing: name, labels, size, paper, equivalent.
   void drawFacts(const LabelProduct& p) const {
     const int lh = lineHeight(), width = kAboutRight - kDrawLeft;
-    std::string labels = std::to_string(p.count()) + " ";
-    if (p.shape != LabelShape::Rectangle) labels += std::string(labelShapeName(p.shape)) + " ";
-    labels += p.count() == 1 ? "LABEL" : "LABELS";
+    std::string labels = std::to_string(p.count());  // "24 ROUND LABELS"
+    if (p.shape != LabelShape::Rectangle) {
+      labels += ' ';
+      for (const char* c = labelShapeName(p.shape); *c != '\0'; ++c)
+        labels += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    labels += p.count() == 1 ? " LABEL" : " LABELS";
     const std::string facts[] = {screenText(p.name()) + (p.user ? " (yours)" : ""), labels, labelSizeText(p),
                                  screenText(p.paperName),
                                  p.sameAs.empty() ? "" : "SAME AS " + screenText(p.sameAs)};
