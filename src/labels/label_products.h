@@ -5,6 +5,7 @@
 // rectangles in fill order, its shape and its names; looking a product up
 // as people type its name, and the chooser's search.
 #pragma once
+
 #include <string>
 #include <vector>
 
