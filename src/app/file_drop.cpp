@@ -49,11 +49,13 @@ std::string shownName(const std::string& path) {
   return name;
 }
 
+// The import asks where the addresses go (the current list or a new one),
+// and ESC keeps them out.
 void importDropped(const std::string& path) {
-  const std::string list(setup.mailListName, strnlen(setup.mailListName, sizeof setup.mailListName));
-  const std::string question = " IMPORT " + shownName(path) + " INTO " + list + "? [Y]es [N]o ";
-  if (!ask_yes(kRow, question.c_str())) return;
+  const std::string told = " ADDRESSES: " + shownName(path) + " ";
+  msg_box(0, kRow - 2, 0, told.c_str(), 1);
   importAddressFile(path);
+  msg_box_close();
 }
 
 void offerPicture(const std::string& path) {

@@ -1,10 +1,12 @@
 // import_dialogue.cpp - the mail list menu's import item: a CSV or vCard
 // file picked with the file selector, its addresses added to the current
 // list in one rewrite, and what happened shown in a few lines.
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,10 +16,12 @@
 
 #include "charsets/text_cp437.h"
 #include "interchange/address_import.h"
+#include "maillist/mail_list.h"
 #include "menus/import_dialogue.h"
 #include "menus/mail_list_menu.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
+#include "model/sample_list.h"
 #include "model/setup.h"
 #include "platform/platform.h"
 #include "ui/file_selector.h"
@@ -139,6 +143,48 @@ std::string count(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// A new list's name after the file's: its name's letters and digits in
+// capitals, at most eight, ".ML"; a number in place of its last characters
+// when that list exists already. "" when none is free.
+std::string newListName(const std::string& file) {
+  std::string base = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+  base = base.substr(0, base.find('.'));
+  std::string name;
+  for (char c : base)
+    if (std::isalnum(static_cast<unsigned char>(c)) && name.size() < 8)
+      name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.empty()) name = "IMPORT";
+  for (int n = 1; n < 100; ++n) {
+    std::string candidate = name;
+    if (n > 1) {
+      const std::string digits = std::to_string(n);
+      candidate = name.substr(0, std::min(name.size(), 8 - digits.size())) + digits;
+    }
+    candidate += ".ML";
+    if (access(programPath(candidate.c_str()), F_OK) != 0) return candidate;
+  }
+  return "";
+}
+
+// Where the file's addresses go: the current list, or a new list named
+// after the file, the default on a new installation (the current list is
+// still the sample list). "" when the user keeps them out.
+std::string chooseTargetList(const std::string& file) {
+  const std::string current(setup.mailListName, strnlen(setup.mailListName, sizeof setup.mailListName));
+  const std::string fresh = newListName(file);
+  if (fresh.empty()) return current;
+  const bool newByDefault = isUntouchedSampleList(programPath(current.c_str()));
+  if (!plat::has_display()) return newByDefault ? fresh : current;
+  std::string question = " IMPORT INTO: [A]DD TO " + current + "  [N]EW LIST " + fresh + "  (ENTER: " +
+                         (newByDefault ? "NEW" : "ADD") + ", ESC: NONE) ";
+  for (;;) {
+    const int key = std::toupper(ask_key(10, question.c_str()));
+    if (key == 'A' || (key == '\r' && !newByDefault)) return current;
+    if (key == 'N' || (key == '\r' && newByDefault)) return fresh;
+    if (key == 27 || key == 0) return "";
+  }
+}
+
 // Where the selector starts: the directory the program was started in.
 std::string startMask() {
   char here[4096];
@@ -173,7 +219,10 @@ void importAddressFile(const std::string& file) {
     showError(error);
     return;
   }
-  const std::string list = programPath(setup.mailListName);
+  const std::string target = chooseTargetList(file);
+  if (target.empty()) return;
+  const bool newList = strcasecmp(target.c_str(), setup.mailListName) != 0;
+  const std::string list = programPath(target.c_str());
   addr::ImportCounts counts;
   bool imported;
   {
@@ -183,6 +232,13 @@ void importAddressFile(const std::string& file) {
   if (!imported) {
     showError(error);
     return;
+  }
+  if (newList) {
+    // The new list is the current one from now on.
+    closeMailList();
+    clearTags();
+    std::memset(setup.mailListName, 0, sizeof setup.mailListName);
+    std::memcpy(setup.mailListName, target.data(), std::min(target.size(), sizeof setup.mailListName - 1));
   }
   // Alphabetical places move the records after them: the tags would point
   // at other addresses.

@@ -1,6 +1,7 @@
 // file_drop_test.cpp - files dropped on the window, through the headless
-// script's drop event: a CSV file imported into the current list after a
-// question (and not on N), a file of another kind refused with a notice.
+// script's drop event: a CSV file imported into the current list or a new
+// one as the question is answered (and not on ESC), a file of another kind
+// refused with a notice.
 #include "app/file_drop.h"
 
 #include <gtest/gtest.h>
@@ -38,28 +39,48 @@ class FileDrop : public uitest::ScreenTest {
   TempDir dir;
 };
 
-TEST_F(FileDrop, ACsvFileIsImportedAfterTheQuestion) {
+TEST_F(FileDrop, ACsvFileGoesWhereTheQuestionSays) {
   const std::string before = list();
   struct Case {
     const char* name;
     std::string keys;  // after the drop
-    bool imported;
+    bool added;        // to the current list
+    bool newList;      // into FRIENDS.ML, made current
   } cases[] = {
-      {"N keeps the list", "key n\n", false},
-      {"a click keeps the list", "click 5 5\n", false},
-      {"Y imports", "key y\nkey Space\n", true},  // the import's message waits for a key
+      {"ESC keeps the list", "key Esc\n", false, false},
+      {"a click keeps the list", "click 5 5\n", false, false},
+      {"A adds to the current list", "key a\nkey Space\n", true, false},  // the import's message waits for a key
+      {"Enter adds to a list of the user's", "key Enter\nkey Space\n", true, false},
+      {"N makes a new list after the file", "key n\nkey Space\n", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::strcpy(setup.mailListName, "BRX.ML");
     std::ofstream(dir.file("BRX.ML"), std::ios::binary) << before;
+    std::remove(dir.file("FRIENDS.ML").c_str());
     script("drop " + dir.file("friends.csv") + "\n" + c.keys);
     EXPECT_TRUE(takeDroppedFile());
-    EXPECT_EQ(list().find("Ann Lee") != std::string::npos, c.imported) << list();
+    EXPECT_EQ(list().find("Ann Lee") != std::string::npos, c.added) << list();
     EXPECT_NE(list().find("OLD ONE"), std::string::npos);
+    EXPECT_EQ(readFile(dir.file("FRIENDS.ML")).find("Ann Lee") != std::string::npos, c.newList);
+    EXPECT_STREQ(setup.mailListName, c.newList ? "FRIENDS.ML" : "BRX.ML");
     EXPECT_EQ(msg_count, 0);
     std::string left;
     EXPECT_FALSE(plat::take_dropped_file(left)) << "a drop is taken once";
   }
+}
+
+TEST_F(FileDrop, OnANewInstallationTheFirstImportMakesANewList) {
+  // The sample list as installed: its made-up addresses are not the user's.
+  const std::string sample = readFile(std::string(BREVIX_BINARY_DIR) + "/BRX.ML");
+  ASSERT_FALSE(sample.empty());
+  std::ofstream(dir.file("BRX.ML"), std::ios::binary) << sample;
+  std::ofstream(dir.file("FRIENDS.ML"), std::ios::binary) << "*\r\n*\r\nTAKEN\r\n";  // the name is in use
+  script("drop " + dir.file("friends.csv") + "\nkey Enter\nkey Space\n");
+  EXPECT_TRUE(takeDroppedFile());
+  EXPECT_EQ(list(), sample);
+  EXPECT_NE(readFile(dir.file("FRIENDS2.ML")).find("Ann Lee"), std::string::npos);
+  EXPECT_STREQ(setup.mailListName, "FRIENDS2.ML");
 }
 
 TEST_F(FileDrop, OtherFilesAreRefusedWithANotice) {

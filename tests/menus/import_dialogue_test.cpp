@@ -44,10 +44,10 @@ class ImportDialogue : public uitest::ScreenTest {
     ScreenTest::TearDown();
   }
   // Menu item I with the file's name typed into the selector (a whole name
-  // chooses it), then a key for the summary.
+  // chooses it), A to add to the current list, then a key for the summary.
   void import(const std::string& name, const std::string& bytes) {
     std::ofstream(files.file(name), std::ios::binary) << bytes;
-    script("key I\ntype " + name + "\nwait 10\nshot " + files.file("summary.png") + "\nkey Enter\n");
+    script("key I\ntype " + name + "\nkey a\nwait 10\nshot " + files.file("summary.png") + "\nkey Enter\n");
     mailListMenu(1);
   }
   TempDir lists, files;
@@ -115,7 +115,7 @@ TEST_F(ImportDialogue, F1InTheFileSelectorShowsTheImportHelpAndGoesOn) {
   helpShown.clear();
   help_hook = recordHelp;
   std::ofstream(files.file("people.csv"), std::ios::binary) << kCsv;
-  script("key I\nkey F1\ntype people.csv\nwait 10\nkey Enter\n");
+  script("key I\nkey F1\ntype people.csv\nkey a\nwait 10\nkey Enter\n");
   mailListMenu(1);
   help_hook = nullptr;
   EXPECT_EQ(helpShown, std::vector<int>{35});
