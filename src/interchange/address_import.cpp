@@ -180,7 +180,7 @@ void keepSix(std::vector<Candidate>& lines) {
 
 }  // namespace
 
-std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts) {
+std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts, RecordLoss*) {
   // A line in code page 437, trimmed unless it is a line of the address as
   // given (whose blanks are the user's layout). One that began with the
   // separator character would read as a separator line and split the
@@ -296,7 +296,17 @@ enum Field {
 };
 
 // In the order they are chosen: a shop's shipping address before all.
-enum Group { kShipping, kPlain, kBusiness, kHome, kOther, kGroups };
+enum GroupIndex { kShipping, kPlain, kBusiness, kHome, kOther, kGroupCount };
+
+struct CsvColumns {
+  struct Column {
+    int field;
+    int group;
+  };
+  std::vector<Column> columns;
+  int orderColumn = -1;
+  std::string note;
+};
 
 // Column names, as letters and digits only in lower case ("Country/Region"
 // is "countryregion"), with what they hold.
@@ -521,7 +531,7 @@ bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out) {
   out.columns.assign(header.size(), {kNone, kPlain});
   out.orderColumn = -1;
   out.note.clear();
-  int taken[kGroups][kLine1 + kRecordLines];  // the column of each part, or -1
+  int taken[kGroupCount][kLine1 + kRecordLines];  // the column of each part, or -1
   for (auto& group : taken)
     for (int& column : group) column = -1;
   std::vector<std::string> keys(header.size()), rests(header.size());
@@ -617,7 +627,7 @@ bool splitByDoubleBlanks(const std::string& field, Contact& c) {
 }  // namespace
 
 Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>& row) {
-  std::string value[kGroups][kLine1 + kRecordLines];
+  std::string value[kGroupCount][kLine1 + kRecordLines];
   for (std::size_t i = 0; i < row.size() && i < map.columns.size(); ++i) {
     const CsvColumns::Column& c = map.columns[i];
     // Line n of our own export is taken as it is, blanks included.
@@ -657,9 +667,9 @@ Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>&
     return false;
   };
   int chosen = -1;
-  for (int g = 0; g < kGroups && chosen < 0; ++g)
+  for (int g = 0; g < kGroupCount && chosen < 0; ++g)
     if (hasStreet(g)) chosen = g;
-  for (int g = 0; g < kGroups && chosen < 0; ++g)
+  for (int g = 0; g < kGroupCount && chosen < 0; ++g)
     if (hasAny(g)) chosen = g;
   if (chosen < 0) return contact;
   const std::string(&a)[kLine1 + kRecordLines] = value[chosen];
@@ -904,7 +914,7 @@ bool hasPostalAddress(const Contact& c) {
 
 bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
                     bool alphabetical, ImportCounts& counts, std::string& error,
-                    bool keepWithoutAddress) {
+                    bool keepWithoutAddress, bool) {
   // A list reached through a link is changed where it lies.
   const std::string path = whereItLies(listPath);
   struct stat before{};
