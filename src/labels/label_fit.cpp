@@ -35,6 +35,7 @@ struct Line {
   std::string text;
   Role role;
   bool continued = false;  // the second half of a wrapped street line
+  std::string standard;    // the text in its standard form (rolesOf), when shorter
 };
 
 std::string trimmedLine(const char* line, size_t size) {
@@ -68,6 +69,18 @@ const postal::Tables* tables() {
   return found;
 }
 
+// A line in its standard form: the delivery line's abbreviations, the city
+// line as CITY, ST ZIP. The name stays as written.
+std::string standardForm(const Line& line) {
+  const postal::Tables* t = tables();
+  if (t == nullptr || line.role == Role::name) return line.text;
+  if (line.role == Role::city) {
+    postal::CityLine city;
+    return postal::parseCityLine(*t, line.text, city) ? postal::standardCityLine(city) : line.text;
+  }
+  return postal::standardDeliveryLine(*t, line.text);
+}
+
 // The lines with their roles: the first is the name, the city line the one
 // the postal tables find (the last line when they find none, and a country
 // line after it counts as the city's), the line above it the street, and
@@ -87,21 +100,14 @@ std::vector<Line> rolesOf(std::vector<std::string> texts) {
     else if (k >= city) role = Role::city;
     else if (k == city - 1) role = Role::street;
     else if (attentionLine(texts[static_cast<size_t>(k)])) role = Role::attention;
-    lines.push_back({std::move(texts[static_cast<size_t>(k)]), role});
+    lines.push_back({std::move(texts[static_cast<size_t>(k)]), role, false, {}});
+  }
+  // Each line's standard form once, for every size that needs it.
+  for (Line& l : lines) {
+    std::string standard = standardForm(l);
+    if (standard.size() < l.text.size()) l.standard = std::move(standard);
   }
   return lines;
-}
-
-// A line in its standard form: the delivery line's abbreviations, the city
-// line as CITY, ST ZIP. The name stays as written.
-std::string standardForm(const Line& line) {
-  const postal::Tables* t = tables();
-  if (t == nullptr || line.role == Role::name) return line.text;
-  if (line.role == Role::city) {
-    postal::CityLine city;
-    return postal::parseCityLine(*t, line.text, city) ? postal::standardCityLine(city) : line.text;
-  }
-  return postal::standardDeliveryLine(*t, line.text);
 }
 
 int heightOf(int points, int lines) {
@@ -150,12 +156,9 @@ std::vector<Line> shaped(const std::vector<Line>& all, const Pass& pass, int col
   fit.abbreviated = fit.wrapped = 0;
   if (pass.standardize)
     for (Line& l : lines)
-      if (static_cast<int>(l.text.size()) > columns) {
-        std::string standard = standardForm(l);
-        if (standard.size() < l.text.size()) {
-          l.text = std::move(standard);
-          ++fit.abbreviated;
-        }
+      if (static_cast<int>(l.text.size()) > columns && !l.standard.empty()) {
+        l.text = l.standard;
+        ++fit.abbreviated;
       }
   if (pass.wrap && static_cast<int>(lines.size()) < rows) {
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -165,7 +168,7 @@ std::vector<Line> shaped(const std::vector<Line>& all, const Pass& pass, int col
       tail.erase(0, tail.find_first_not_of(' '));
       if (head.empty() || head.size() == lines[k].text.size() || static_cast<int>(tail.size()) > columns) break;
       lines[k].text = head;
-      lines.insert(lines.begin() + static_cast<long>(k) + 1, Line{tail, Role::street, true});
+      lines.insert(lines.begin() + static_cast<long>(k) + 1, Line{tail, Role::street, true, {}});
       ++fit.wrapped;
       break;
     }
@@ -229,7 +232,7 @@ FittedLabel fitLabelText(const AddressBlock& block, const LabelArea& area, int r
   // Most addresses fit as written: the lines' roles (which the postal
   // tables tell) are only worked out when they do not.
   std::vector<Line> all;
-  for (const std::string& text : texts) all.push_back({text, Role::company});
+  for (const std::string& text : texts) all.push_back({text, Role::company, false, {}});
   bool rolesKnown = false;
   FittedLabel fit;
   std::vector<Line> lines;
