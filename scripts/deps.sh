@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
   libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev libpugixml-dev libcups2-dev
+  liborcus-dev libfreexl-dev  # spreadsheets: .xlsx and .ods, .xls
+  libxlsxwriter-dev  # the spreadsheet tests and benchmark write .xlsx files
   glabels-data
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35 hershey-fonts-data
   librsvg2-bin dpkg-dev file
@@ -13,7 +15,8 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xdotool x11-apps netpbm imagemagick poppler-utils libclang-rt-14-dev
     desktop-file-utils lintian man-db
     cups cups-client cups-ipp-utils  # a private print system for the print queue tests
-    dbus-daemon avahi-daemon)  # the emulated IPP Everywhere printers need DNS-SD
+    dbus-daemon avahi-daemon  # the emulated IPP Everywhere printers need DNS-SD
+    python3 python3-odf python3-xlwt)  # the .ods and .xls workbooks of the spreadsheet tests
 fi
 missing=()
 for p in "${packages[@]}"; do
