@@ -1,6 +1,6 @@
-// address_import.cpp - contacts to records, the CSV column names of the
-// usual exports, and the one-pass import into a list through a temporary
-// file of its own, under the list's lock.
+// address_import.cpp - contacts to records, the CSV columns of the usual
+// exports (their roles read by header_words.h), and the one-pass import
+// into a list through a temporary file of its own, under the list's lock.
 #include "interchange/address_import.h"
 
 #include <fcntl.h>
@@ -18,6 +18,7 @@
 #include "charsets/charsets.h"
 #include "charsets/text_cp437.h"
 #include "interchange/csv_reader.h"
+#include "interchange/header_words.h"
 #include "interchange/vcard_reader.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
@@ -39,7 +40,19 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
+std::string_view trimmedView(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && isBlank(s[a])) ++a;
+  while (b > a && isBlank(s[b - 1])) --b;
+  return s.substr(a, b - a);
+}
+
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isUpperAscii(char c) { return c >= 'A' && c <= 'Z'; }
+
+std::string plainCount(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 bool sameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -157,36 +170,94 @@ std::vector<std::string> destinationLines(const Contact& c) {
 
 namespace {
 
-// A line of the address and how much it matters when only six fit.
-struct Candidate {
-  std::string text;
-  bool essential;  // name, company, last street line, city line, country
+// How much a line of the address matters when only six fit: the lowest
+// rank goes first, of equal ranks the earliest.
+enum Rank {
+  kAttentionRank,  // an attention or c/o line
+  kStreetRank,     // a street line other than the delivery line
+  kCompanyRank,
+  kKept,           // name, delivery line, city lines, country: never left out
 };
 
-// Which lines of an address of more than six survive: the essential ones,
-// then the others nearest the end, all in their order.
-void keepSix(std::vector<Candidate>& lines) {
-  int room = kRecordLines;
-  for (const Candidate& c : lines) room -= c.essential ? 1 : 0;
-  std::vector<bool> keep(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) keep[i] = lines[i].essential;
-  for (std::size_t i = lines.size(); i-- > 0 && room > 0;)
-    if (!keep[i]) keep[i] = true, --room;
-  std::vector<Candidate> kept;
-  for (std::size_t i = 0; i < lines.size() && kept.size() < kRecordLines; ++i)
-    if (keep[i]) kept.push_back(std::move(lines[i]));
-  lines = std::move(kept);
+struct Candidate {
+  std::string text;     // code page 437
+  int rank;
+  std::string source;   // as the file gave it (UTF-8), for messages
+  int unprintable = 0;  // characters written as '?' for want of one
+};
+
+// Street lines a person writes to say whose care the letter goes in.
+bool isAttentionLine(std::string_view line) {
+  static constexpr const char* kStarts[] = {"c/o ", "c/o:", "attn", "attention", "z. hd", "z.hd", "zu h\xC3\xA4nden",
+                                            "\xC3\xA0 l'attention", "a l'attention", "t.a.v", "a/c ", "presso "};
+  std::string head;
+  for (std::size_t i = 0; i < line.size() && head.size() < 20; ++i) head += lower(line[i]);
+  for (const char* s : kStarts)
+    if (head.rfind(s, 0) == 0) return true;
+  return false;
+}
+
+// Leaves out the lines of least rank until six remain; what went is added to loss.
+void keepSix(std::vector<Candidate>& lines, std::vector<Candidate>& dropped) {
+  while (lines.size() > kRecordLines) {
+    std::size_t worst = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rank < kKept && (worst == lines.size() || lines[i].rank < lines[worst].rank)) worst = i;
+    if (worst == lines.size()) worst = lines.size() - 1;  // all kept: the last
+    dropped.push_back(std::move(lines[worst]));
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(worst));
+  }
+}
+
+// The point to wrap a line at: the last blank within the first kLineChars,
+// or npos when its first word alone is longer.
+std::size_t wrapPoint(const std::string& text) {
+  for (std::size_t i = kLineChars + 1; i-- > 1;)
+    if (i < text.size() && text[i] == ' ') return i;
+  return std::string::npos;
+}
+
+// The script of the first character of utf8 that code page 437 lacks, in
+// words ("kanji"), or empty.
+std::string scriptLacking(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    const std::string_view ch = utf8.substr(i, len);
+    i += len;
+    if (len == 1) continue;
+    int changed = 0;
+    if (utf8ToCp437(ch, changed) != "?") continue;
+    uint32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < ch.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(ch[k]) & 0x3F);
+    struct Range {
+      uint32_t from, to;
+      const char* name;
+    };
+    static constexpr Range kScripts[] = {
+        {0x0370, 0x03FF, "Greek"},   {0x0400, 0x052F, "Cyrillic"}, {0x0530, 0x058F, "Armenian"},
+        {0x0590, 0x05FF, "Hebrew"},  {0x0600, 0x06FF, "Arabic"},   {0x0900, 0x097F, "Devanagari"},
+        {0x0E00, 0x0E7F, "Thai"},    {0x10A0, 0x10FF, "Georgian"}, {0x1100, 0x11FF, "hangul"},
+        {0x3040, 0x30FF, "kana"},    {0x3400, 0x9FFF, "kanji"},    {0xAC00, 0xD7AF, "hangul"},
+        {0xF900, 0xFAFF, "kanji"},   {0xFF00, 0xFFEF, "full-width forms"},
+    };
+    for (const Range& r : kScripts)
+      if (cp >= r.from && cp <= r.to) return r.name;
+    return "";
+  }
+  return "";
 }
 
 }  // namespace
 
-std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts, RecordLoss*) {
+std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts, RecordLoss* loss) {
   // A line in code page 437, trimmed unless it is a line of the address as
   // given (whose blanks are the user's layout). One that began with the
   // separator character would read as a separator line and split the
   // record: its leading separators and blanks go.
-  auto convert = [&](const std::string& utf8, bool asGiven = false) {
-    std::string text = utf8ToCp437(utf8, counts.changed);
+  auto convert = [&](const std::string& utf8, int rank, bool asGiven = false) {
+    Candidate line{utf8ToCp437(utf8, counts.changed), rank, utf8};
+    std::string& text = line.text;
     if (!asGiven) text = trimmed(text);
     if (!text.empty() && text[0] == separator) {
       std::size_t lead = 0;
@@ -194,34 +265,37 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
       counts.changed += static_cast<int>(std::count(text.begin(), text.begin() + lead, separator));
       text.erase(0, lead);
     }
-    return text;
+    line.unprintable = std::max(0, static_cast<int>(std::count(text.begin(), text.end(), '?') -
+                                                    std::count(utf8.begin(), utf8.end(), '?')));
+    return line;
   };
 
   std::vector<Candidate> lines;
   if (!c.lines.empty()) {
     // The address as given: keep inner empty lines, drop trailing ones;
     // beyond six, the first line and the last five.
-    for (const std::string& l : c.lines) lines.push_back({convert(l, true), false});
+    for (const std::string& l : c.lines) lines.push_back(convert(l, kStreetRank, true));
     while (!lines.empty() && lines.back().text.empty()) lines.pop_back();
-    if (!lines.empty()) lines.front().essential = true;
-    for (std::size_t i = lines.size(), n = 0; i-- > 1 && n < kRecordLines - 1; ++n)
-      lines[i].essential = true;
+    if (!lines.empty()) lines.front().rank = kKept;
+    for (std::size_t i = lines.size(), n = 0; i-- > 1 && n < kRecordLines - 1; ++n) lines[i].rank = kKept;
   } else {
     // Lines that hold nothing printable are left out.
-    auto add = [&](const std::string& utf8, bool essential) {
-      std::string text = convert(utf8);
-      if (!text.empty()) lines.push_back({std::move(text), essential});
+    auto add = [&](const std::string& utf8, int rank) {
+      Candidate line = convert(utf8, rank);
+      if (!line.text.empty()) lines.push_back(std::move(line));
     };
     const std::string name = trimmed(c.name), company = trimmed(c.company);
-    add(name, true);
-    if (!sameText(company, name)) add(company, true);
+    add(name, kKept);
+    if (!sameText(company, name)) add(company, kCompanyRank);
+    add(trimmed(c.attention), kAttentionRank);
     std::vector<std::string> street;
     for (const std::string& s : c.street) appendLinesOf(s, street);
-    std::vector<std::string> converted;
+    std::vector<Candidate> converted;
     for (const std::string& s : street) {
-      std::string text = convert(s);
-      if (!text.empty()) converted.push_back(std::move(text));
+      Candidate line = convert(s, isAttentionLine(s) ? kAttentionRank : kStreetRank);
+      if (!line.text.empty()) converted.push_back(std::move(line));
     }
+    if (!converted.empty()) converted.back().rank = kKept;  // the delivery line
     const std::vector<std::string> last = destinationLines(c);
     const Country* known = findCountry(trimmed(c.country));
     const bool japanese = known != nullptr && known->format == AddressFormat::Japan &&
@@ -232,25 +306,40 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
       // code, prefecture and city, street, company, name; the country last.
       std::vector<Candidate> jp;
       auto put = [&](const std::string& utf8) {
-        std::string text = convert(utf8);
-        if (!text.empty()) jp.push_back({std::move(text), true});
+        Candidate line = convert(utf8, kKept);
+        if (!line.text.empty()) jp.push_back(std::move(line));
       };
       put(trimmed(c.zip));
       put(trimmed(c.state) + trimmed(c.city));
-      for (const std::string& s : converted) jp.push_back({s, false});
-      if (!jp.empty() && jp.size() > 2) jp.back().essential = true;
+      for (Candidate& s : converted) jp.push_back(std::move(s));
       for (std::size_t i = lines.size(); i-- > 0;) jp.push_back(std::move(lines[i]));
       if (!isSenderCountry(c.country)) put(known->name);
       lines = std::move(jp);
     } else {
-      for (std::size_t i = 0; i < converted.size(); ++i)
-        lines.push_back({converted[i], i + 1 == converted.size()});
-      for (const std::string& l : last) add(l, true);
+      for (Candidate& s : converted) lines.push_back(std::move(s));
+      for (const std::string& l : last) add(l, kKept);
     }
   }
+  RecordLoss scratch;
+  RecordLoss& lost = loss != nullptr ? *loss : scratch;
+  lost = {};
   if (lines.size() > kRecordLines) {
     ++counts.shortened;
-    keepSix(lines);
+    std::vector<Candidate> dropped;
+    keepSix(lines, dropped);
+    counts.dropped += static_cast<int>(dropped.size());
+    for (const Candidate& d : dropped) lost.dropped.push_back(d.text);
+  }
+  // A long line wraps at a word onto a free line; only without one is it cut.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].text.size() <= kLineChars || lines.size() >= kRecordLines) continue;
+    const std::size_t at = wrapPoint(lines[i].text);
+    if (at == std::string::npos) continue;
+    Candidate rest = lines[i];
+    rest.text = trimmed(std::string_view(lines[i].text).substr(at));
+    lines[i].text = trimmed(std::string_view(lines[i].text).substr(0, at));
+    ++counts.wrapped;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
   }
 
   std::vector<std::string> record;
@@ -259,352 +348,519 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
     std::string& text = line.text;
     if (text.size() > kLineChars) {
       ++counts.cut;
+      lost.cut.push_back(text);
       text.resize(kLineChars);
       while (!text.empty() && text.back() == ' ') text.pop_back();
     }
+    lost.unprintable += line.unprintable;
+    std::size_t shown = 0;
+    for (char ch : text) shown += ch != ' ' ? 1 : 0;
+    if (line.unprintable > 0 && static_cast<std::size_t>(line.unprintable) * 2 > shown) lost.mostlyUnprintable = true;
+    if (line.unprintable > 0 && lost.script.empty()) lost.script = scriptLacking(line.source);
     any = any || text.find_first_not_of(' ') != std::string::npos;
     record.push_back(std::move(text));
   }
-  if (!any) record.clear();
+  if (!any) {
+    record.clear();
+    lost = {};
+  }
+  counts.unprintable += lost.unprintable;
   return record;
+}
+
+void nameRecord(ImportCounts& counts, std::string line) {
+  if (counts.named.size() < kNamedRecords)
+    counts.named.push_back(std::move(line));
+  else
+    ++counts.namedMore;
+}
+
+std::string recordName(std::size_t number, std::string_view name) {
+  std::string shown = trimmed(name);
+  for (char& ch : shown)
+    if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+  if (shown.size() > 40) {
+    std::size_t cut = 40;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown = shown.substr(0, cut) + "...";
+  }
+  std::string out = "record " + std::to_string(number);
+  if (!shown.empty()) out += " (" + shown + ")";
+  return out;
+}
+
+std::string contactLabel(const Contact& c) {
+  for (const std::string* s : {&c.name, &c.company})
+    if (!trimmed(*s).empty()) return trimmed(*s);
+  for (const std::string& l : c.lines)
+    if (!trimmed(l).empty()) return trimmed(l);
+  return c.street.empty() ? std::string() : trimmed(c.street.front());
+}
+
+std::string describeLoss(const RecordLoss& loss, bool leftOut) {
+  std::vector<std::string> parts;
+  auto quoted = [](const std::vector<std::string>& cp437) {
+    std::string s;
+    for (const std::string& t : cp437) s += (s.empty() ? "'" : ", '") + cp437ToUtf8(t) + "'";
+    return s;
+  };
+  if (leftOut) {
+    parts.push_back("left out: " + plainCount(loss.unprintable, "character", "characters") +
+                    (loss.script.empty() ? "" : " in " + loss.script) +
+                    " that the list cannot hold would print as '?' (--keep-unprintable adds it so)");
+  } else {
+    if (!loss.dropped.empty()) parts.push_back("dropped " + quoted(loss.dropped));
+    for (const std::string& t : loss.cut)
+      parts.push_back("cut '" + cp437ToUtf8(t) + "' to " + std::to_string(kLineChars) + " characters");
+    if (loss.unprintable > 0)
+      parts.push_back(plainCount(loss.unprintable, "character", "characters") +
+                      (loss.script.empty() ? "" : " in " + loss.script) + " that the list cannot hold written as '?'");
+  }
+  return joinNonEmpty(parts, "; ");
 }
 
 // [SECTION] CSV mapping ------------------------------------------------------------
 
 namespace {
 
-enum Field {
-  kNone,
-  kName,     // the whole name
-  kFirst,
-  kMiddle,
-  kLast,
-  kSuffix,
-  kCompany,
-  kOrder,    // a shop's order number ("Name" beside "Billing Name")
-  kStreet,   // street lines, one field (may hold line breaks)
-  kStreet2,
-  kStreet3,
-  kHouseNumber,  // after the street on its line (German exports)
-  kPoBox,
-  kCity,
-  kState,
-  kZip,
-  kCountry,
-  kLabel,    // a whole formatted address
-  kLine1,    // kLine1 + n: line n + 1 of our own export
+struct RoleWords {
+  Role role;
+  const char* name;  // the keyword
+  const char* what;  // in a note: "both hold the city"
+};
+static constexpr RoleWords kRoleWords[kRoles] = {
+    {Role::Ignore, "ignore", "nothing"},           {Role::Name, "name", "the name"},
+    {Role::First, "first", "the name"},            {Role::Middle, "middle", "the name"},
+    {Role::Last, "last", "the name"},              {Role::Suffix, "suffix", "the name"},
+    {Role::Company, "company", "the company"},     {Role::Attention, "attention", "the attention line"},
+    {Role::Street, "street", "the street"},        {Role::Street2, "street2", "a second street line"},
+    {Role::Street3, "street3", "a second street line"}, {Role::House, "house", "the house number"},
+    {Role::PoBox, "pobox", "the PO box"},          {Role::City, "city", "the city"},
+    {Role::State, "state", "the state"},           {Role::Zip, "zip", "the postal code"},
+    {Role::Country, "country", "the country"},     {Role::Label, "label", "the address"},
+    {Role::Order, "order", "the order number"},    {Role::Line1, "line1", "the address"},
+    {Role::Line2, "line2", "the address"},         {Role::Line3, "line3", "the address"},
+    {Role::Line4, "line4", "the address"},         {Role::Line5, "line5", "the address"},
+    {Role::Line6, "line6", "the address"},
 };
 
-// In the order they are chosen: a shop's shipping address before all.
-enum GroupIndex { kShipping, kPlain, kBusiness, kHome, kOther, kGroupCount };
-
-struct CsvColumns {
-  struct Column {
-    int field;
-    int group;
-  };
-  std::vector<Column> columns;
-  int orderColumn = -1;
-  std::string note;
+// Other words a map spec may use for a role.
+struct RoleSynonym {
+  const char* word;
+  Role role;
+};
+static constexpr RoleSynonym kRoleSynonyms[] = {
+    {"fullname", Role::Name},       {"firstname", Role::First},     {"given", Role::First},
+    {"middlename", Role::Middle},   {"lastname", Role::Last},       {"surname", Role::Last},
+    {"family", Role::Last},         {"organisation", Role::Company}, {"organization", Role::Company},
+    {"org", Role::Company},         {"co", Role::Attention},        {"c/o", Role::Attention},
+    {"attn", Role::Attention},      {"address", Role::Street},      {"street1", Role::Street},
+    {"address1", Role::Street},     {"address2", Role::Street2},    {"address3", Role::Street3},
+    {"housenumber", Role::House},   {"number", Role::House},        {"box", Role::PoBox},
+    {"town", Role::City},           {"locality", Role::City},       {"suburb", Role::City},
+    {"province", Role::State},      {"region", Role::State},        {"county", Role::State},
+    {"zipcode", Role::Zip},         {"postcode", Role::Zip},        {"postalcode", Role::Zip},
+    {"postal", Role::Zip},          {"plz", Role::Zip},             {"ordernumber", Role::Order},
+    {"orderid", Role::Order},       {"none", Role::Ignore},         {"skip", Role::Ignore},
 };
 
-// Column names, as letters and digits only in lower case ("Country/Region"
-// is "countryregion"), with what they hold.
-struct ColumnName {
-  const char* name;
-  int field;
-};
-static constexpr ColumnName kColumnNames[] = {
-    {"name", kName},                   // Name
-    {"fullname", kName},               // Full Name
-    {"displayname", kName},            // Display Name (mail programs)
-    {"contactname", kName},            // Contact Name
-    {"recipient", kName},              // Recipient
-    {"recipientname", kName},          // Recipient Name
-    {"firstname", kFirst},             // First Name
-    {"givenname", kFirst},             // Given Name
-    {"forename", kFirst},              // Forename
-    {"first", kFirst},                 // First
-    {"middlename", kMiddle},           // Middle Name
-    {"additionalname", kMiddle},       // Additional Name (phone exports)
-    {"lastname", kLast},               // Last Name
-    {"surname", kLast},                // Surname
-    {"familyname", kLast},             // Family Name
-    {"last", kLast},                   // Last
-    {"suffix", kSuffix},               // Suffix
-    {"namesuffix", kSuffix},           // Name Suffix
-    {"company", kCompany},             // Company
-    {"companyname", kCompany},         // Company Name
-    {"organization", kCompany},        // Organization
-    {"organisation", kCompany},        // Organisation
-    {"organizationname", kCompany},    // Organization Name
-    {"organisationname", kCompany},    // Organisation Name
-    {"organization1name", kCompany},   // Organization 1 - Name
-    {"firm", kCompany},                // Firm
-    {"businessname", kCompany},        // Business Name
-    {"street", kStreet},               // Street, Business Street, Home Street
-    {"streetaddress", kStreet},        // Street Address
-    {"address", kStreet},              // Address, Home Address
-    {"street1", kStreet},              // Street 1
-    {"address1", kStreet},             // Address 1
-    {"addressline1", kStreet},         // Address Line 1
-    {"addr1", kStreet},                // Addr1
-    {"street2", kStreet2},             // Street 2, Business Street 2
-    {"address2", kStreet2},            // Address 2, Home Address 2
-    {"addressline2", kStreet2},        // Address Line 2
-    {"addr2", kStreet2},               // Addr2
-    {"extendedaddress", kStreet2},     // Extended Address
-    {"street3", kStreet3},             // Street 3
-    {"address3", kStreet3},            // Address 3
-    {"addressline3", kStreet3},        // Address Line 3
-    {"pobox", kPoBox},                 // PO Box, Business PO Box
-    {"postofficebox", kPoBox},         // Post Office Box
-    {"city", kCity},                   // City, Business City
-    {"town", kCity},                   // Town
-    {"citytown", kCity},               // City/Town
-    {"locality", kCity},               // Locality
-    {"state", kState},                 // State
-    {"region", kState},                // Region
-    {"province", kState},              // Province
-    {"stateprovince", kState},         // State/Province
-    {"stateorprovince", kState},       // State or Province
-    {"zip", kZip},                     // ZIP
-    {"zipcode", kZip},                 // Zip Code, Home ZipCode
-    {"postalcode", kZip},              // Postal Code
-    {"postcode", kZip},                // Postcode
-    {"zippostalcode", kZip},           // ZIP/Postal Code
-    {"country", kCountry},             // Country
-    {"countryregion", kCountry},       // Country/Region
-    {"countryname", kCountry},         // Country Name
-    {"provincecode", kState},          // Province Code (shops)
-    {"statecode", kState},             // State Code
-    {"stateregion", kState},           // State/Region (CRMs)
-    {"countrycode", kCountry},         // Country Code (shops)
-    {"strasse", kStreet},              // Straße
-    {"strasseundhausnummer", kStreet}, // Straße und Hausnummer
-    {"anschrift", kStreet},            // Anschrift
-    {"adresszusatz", kStreet2},        // Adresszusatz
-    {"hausnummer", kHouseNumber},      // Hausnummer
-    {"hausnr", kHouseNumber},          // Hausnr.
-    {"plz", kZip},                     // PLZ
-    {"postleitzahl", kZip},            // Postleitzahl
-    {"ort", kCity},                    // Ort
-    {"stadt", kCity},                  // Stadt
-    {"wohnort", kCity},                // Wohnort
-    {"bundesland", kState},            // Bundesland
-    {"land", kCountry},                // Land
-    {"vorname", kFirst},               // Vorname
-    {"nachname", kLast},               // Nachname
-    {"firma", kCompany},               // Firma
-    {"unternehmen", kCompany},         // Unternehmen
-    {"adresse", kStreet},              // Adresse
-    {"adresse1", kStreet},             // Adresse 1
-    {"adresse2", kStreet2},            // Adresse 2
-    {"complementdadresse", kStreet2},  // Complément d'adresse
-    {"codepostal", kZip},              // Code postal
-    {"ville", kCity},                  // Ville
-    {"pays", kCountry},                // Pays
-    {"prenom", kFirst},                // Prénom
-    {"nom", kLast},                    // Nom (the family name)
-    {"nomdefamille", kLast},           // Nom de famille
-    {"societe", kCompany},             // Société
-    {"entreprise", kCompany},          // Entreprise
-    {"formatted", kLabel},             // Address 1 - Formatted
-    {"ordernumber", kOrder},           // Order Number (shop order exports)
-    {"orderid", kOrder},               // Order ID
-    {"formattedaddress", kLabel},      // Formatted Address
-    {"line1", kLine1 + 0},             // Line 1 (our own export)
-    {"line2", kLine1 + 1},             // Line 2
-    {"line3", kLine1 + 2},             // Line 3
-    {"line4", kLine1 + 3},             // Line 4
-    {"line5", kLine1 + 4},             // Line 5
-    {"line6", kLine1 + 5},             // Line 6
-};
+static constexpr const char* kGroupNames[kGroups] = {"shipping", "plain", "billing", "business", "home", "other"};
 
-// Words in front of an address column that say whose address it is.
-struct GroupPrefix {
-  const char* prefix;
-  int group;
-};
-static constexpr GroupPrefix kGroupPrefixes[] = {
-    {"business", kBusiness},  // Business Street (address books)
-    {"work", kBusiness},      // Work City (mail programs)
-    {"office", kBusiness},    // Office Street
-    {"billing", kBusiness},   // Billing Street (shops, CRMs)
-    {"home", kHome},          // Home Street
-    {"personal", kHome},      // Personal Address
-    {"shipping", kShipping},  // Shipping Name, Shipping Street (shop orders)
-    {"defaultaddress", kPlain},  // Default Address Address1 (shop customers)
-    {"other", kOther},        // Other Street
-    {"mailing", kPlain},      // Mailing Street
-    {"address1", kPlain},     // Address 1 - Street (phone exports)
-    {"address2", kOther},     // Address 2 - Street
-    {"address3", kOther},     // Address 3 - Street
-};
-
-bool isAddressField(int field) { return field >= kStreet && field <= kLabel; }
-
-// A street column that holds the street lines joined (a shop's "Billing
-// Street") yields to the separate lines when the file has those too.
-static constexpr const char* kJoinedStreetColumns[] = {
-    "street",         // Billing Street beside Billing Address1
-    "streetaddress",  // Street Address beside Address 1
-};
-
-// A state given twice, as a name and as a code ("Province" beside "Province
-// Code"): the code is what the city line wants ("Salem, OR 97301").
-static constexpr const char* kStateCodeColumns[] = {
-    "provincecode",  // Province Code (shops)
-    "statecode",     // State Code
-};
-
-// Columns of where a newsletter subscriber was when signing up: a file with
-// one of them has a REGION that is not the postal state.
-static constexpr const char* kGeolocationColumns[] = {
-    "latitude", "longitude", "gmtoff", "dstoff", "timezone", "cc",
-};
-
-// The letters of Latin-1 as column names spell them without accents:
-// UTF-8 C3 xx, by xx.
-struct FoldedLetter {
-  unsigned char second;
-  const char* ascii;
-};
-static constexpr FoldedLetter kFoldedLetters[] = {
-    {0x84, "ae"}, {0xA4, "ae"},  // Ä ä
-    {0x96, "oe"}, {0xB6, "oe"},  // Ö ö
-    {0x9C, "ue"}, {0xBC, "ue"},  // Ü ü
-    {0x9F, "ss"},                // ß
-    {0x80, "a"},  {0xA0, "a"},  {0x82, "a"}, {0xA2, "a"},  // À à Â â
-    {0x87, "c"},  {0xA7, "c"},                            // Ç ç
-    {0x88, "e"},  {0xA8, "e"},  {0x89, "e"}, {0xA9, "e"},  // È è É é
-    {0x8A, "e"},  {0xAA, "e"},  {0x8B, "e"}, {0xAB, "e"},  // Ê ê Ë ë
-    {0x8E, "i"},  {0xAE, "i"},  {0x8F, "i"}, {0xAF, "i"},  // Î î Ï ï
-    {0x94, "o"},  {0xB4, "o"},                            // Ô ô
-    {0x99, "u"},  {0xB9, "u"},  {0x9B, "u"}, {0xBB, "u"},  // Ù ù Û û
-};
-
-int fieldNamed(const std::string& key) {
-  for (const ColumnName& c : kColumnNames)
-    if (key == c.name) return c.field;
-  return kNone;
+int roleIndex(Role r) { return static_cast<int>(r); }
+bool isNameRole(Role r) { return r >= Role::Name && r <= Role::Suffix; }
+bool isLineRole(Role r) { return r >= Role::Line1 && r <= Role::Line6; }
+// The parts of an address proper (not who it is for).
+bool isAddressRole(Role r) { return (r >= Role::Attention && r <= Role::Label) && r != Role::Order; }
+bool isStreetish(Role r) {
+  return r == Role::Street || r == Role::Street2 || r == Role::Street3 || r == Role::PoBox || r == Role::Label;
 }
 
-std::string columnKey(std::string_view header) {
-  std::string key;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    const char l = lower(header[i]);
-    if ((l >= 'a' && l <= 'z') || (l >= '0' && l <= '9')) key += l;
-    if (static_cast<unsigned char>(header[i]) == 0xC3 && i + 1 < header.size())
-      for (const FoldedLetter& f : kFoldedLetters)
-        if (f.second == static_cast<unsigned char>(header[i + 1])) key += f.ascii;
+std::string quotedHeader(const std::string& h) {
+  std::string name = trimmed(h);
+  if (name.size() > 30) {
+    std::size_t cut = 30;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name = name.substr(0, cut) + "...";
   }
-  return key;
+  return "\"" + name + "\"";
 }
 
-bool keyIn(const std::string& key, const char* const* table, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (key == table[i]) return true;
+// The columns of a header as a message lists them: the first eight.
+std::string foundColumns(const std::vector<std::string>& header) {
+  std::string list;
+  std::size_t shown = 0;
+  for (const std::string& h : header) {
+    if (shown == 8) {
+      list += ", ...";
+      break;
+    }
+    // UTF-8, as every message: the window converts it for its font.
+    list += (shown++ == 0 ? "" : ", ") + quotedHeader(h);
+  }
+  return list.empty() ? "none" : list;
+}
+
+// [SECTION] values ----------------------------------------------------------------
+
+bool allDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char ch : s)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// Two-letter codes of the US states and territories and Canada's provinces.
+bool isStateCode(std::string_view s) {
+  static constexpr const char kCodes[] =
+      "AL AK AZ AR CA CO CT DE DC FL GA HI ID IL IN IA KS KY LA ME MD MA MI MN MS MO MT NE NV NH NJ NM NY NC ND "
+      "OH OK OR PA RI SC SD TN TX UT VT VA WA WV WI WY AS GU MP PR VI AA AE AP AB BC MB NB NL NS NT NU ON PE QC "
+      "SK YT";
+  if (s.size() != 2) return false;
+  const char a = static_cast<char>(s[0] & ~0x20), b = static_cast<char>(s[1] & ~0x20);
+  for (std::size_t i = 0; i + 1 < sizeof kCodes; i += 3)
+    if (kCodes[i] == a && kCodes[i + 1] == b) return true;
   return false;
 }
 
-const char* fieldWord(int field) {
-  switch (field) {
-    case kName: case kFirst: case kMiddle: case kLast: case kSuffix: return "the name";
-    case kCompany: return "the company";
-    case kStreet: return "the street";
-    case kStreet2: case kStreet3: return "a second street line";
-    case kHouseNumber: return "the house number";
-    case kPoBox: return "the PO box";
-    case kCity: return "the city";
-    case kState: return "the state";
-    case kZip: return "the postal code";
-    case kCountry: return "the country";
-    case kOrder: return "the order number";
-    default: return "the address";
-  }
+// A postal code of the US, or of the sender's country, or of Canada or the UK.
+bool looksLikePostalCode(std::string_view v) {
+  if ((v.size() == 5 || v.size() == 9) && allDigits(v)) return true;
+  if (v.size() == 10 && v[5] == '-' && allDigits(v.substr(0, 5)) && allDigits(v.substr(6))) return true;
+  for (const char* code : {"CA", "GB"})
+    if (const Country* c = findCountry(code); c != nullptr && postalCodeMatches(*c, v)) return true;
+  const Country* sender = senderCountry();
+  return sender != nullptr && !sender->postalPatterns.empty() && postalCodeMatches(*sender, v);
+}
+
+// A cell's text without the marks spreadsheets and shops put in front to
+// keep it text: ="02840" and =02840 anywhere; '02840 in a postal code.
+std::string_view withoutTextMarks(std::string_view v, bool postalCode) {
+  if (v.size() >= 3 && v[0] == '=' && v[1] == '"' && v.back() == '"') return v.substr(2, v.size() - 3);
+  if (postalCode && !v.empty() && (v[0] == '\'' || v[0] == '=')) return trimmedView(v.substr(1));
+  return v;
 }
 
 }  // namespace
 
-bool mapCsvHeader(const std::vector<std::string>& header, CsvColumns& out) {
-  out.columns.assign(header.size(), {kNone, kPlain});
-  out.orderColumn = -1;
-  out.note.clear();
-  int taken[kGroupCount][kLine1 + kRecordLines];  // the column of each part, or -1
-  for (auto& group : taken)
-    for (int& column : group) column = -1;
-  std::vector<std::string> keys(header.size()), rests(header.size());
-  bool geolocated = false, groupNamed = false;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    keys[i] = columnKey(header[i]);
-    geolocated = geolocated || keyIn(keys[i], kGeolocationColumns, std::size(kGeolocationColumns));
+const char* roleName(Role role) {
+  const int i = roleIndex(role);
+  return i >= 0 && i < kRoles ? kRoleWords[i].name : "ignore";
+}
+
+bool roleFromName(std::string_view name, Role& role) {
+  std::string key;
+  for (char ch : trimmed(name))
+    if (ch != ' ' && ch != '-' && ch != '_' && ch != '.') key += lower(ch);
+  for (const RoleWords& r : kRoleWords)
+    if (key == r.name) return role = r.role, true;
+  for (const RoleSynonym& s : kRoleSynonyms)
+    if (key == s.word) return role = s.role, true;
+  return false;
+}
+
+const char* groupName(Group group) {
+  const int i = static_cast<int>(group);
+  return i >= 0 && i < kGroups ? kGroupNames[i] : "plain";
+}
+
+bool mappingUsable(const FileMapping& mapping) {
+  for (const ColumnMap& c : mapping.columns)
+    if (c.role == Role::Name || c.role == Role::First || c.role == Role::Last || c.role == Role::Company ||
+        c.role == Role::Street || c.role == Role::Label || isLineRole(c.role))
+      return true;
+  return false;
+}
+
+namespace {
+
+// The group that holds most of the address columns (of equal ones the
+// first in the order of choice).
+Group mainGroup(const FileMapping& m) {
+  int count[kGroups] = {};
+  for (const ColumnMap& c : m.columns)
+    if (isAddressRole(c.role)) ++count[static_cast<int>(c.group)];
+  int best = static_cast<int>(Group::Plain);
+  for (int g = 0; g < kGroups; ++g)
+    if (count[g] > count[best]) best = g;
+  return static_cast<Group>(best);
+}
+
+bool hasRole(const FileMapping& m, Role r) {
+  for (const ColumnMap& c : m.columns)
+    if (c.role == r) return true;
+  return false;
+}
+
+// Whether a mapping gives whole addresses, and if not why, for a person to look.
+void judge(FileMapping& m, const std::vector<std::vector<std::string>>& sample) {
+  bool street = false, cityOrZip = false, lines = false, who = false;
+  int streetColumn = -1;
+  for (std::size_t i = 0; i < m.columns.size(); ++i) {
+    const Role r = m.columns[i].role;
+    if (isStreetish(r)) street = true;
+    if (r == Role::Street && streetColumn < 0) streetColumn = static_cast<int>(i);
+    cityOrZip = cityOrZip || r == Role::City || r == Role::Zip || r == Role::Label;
+    lines = lines || isLineRole(r);
+    who = who || isNameRole(r) || r == Role::Company;
   }
+  // A newsletter's one address field holds the whole address.
+  bool whole = false;
+  for (const auto& row : sample)
+    if (streetColumn >= 0 && static_cast<std::size_t>(streetColumn) < row.size() &&
+        row[static_cast<std::size_t>(streetColumn)].find("  ") != std::string::npos)
+      whole = true;
+  m.unsure = false;
+  m.reason.clear();
+  if (lines) {
+  } else if (!street) {
+    m.reason = "no column holds a street or address line";
+  } else if (!cityOrZip && !whole) {
+    m.reason = "no column holds the city or the postal code";
+  } else if (!who) {
+    m.reason = "no column holds a name or company";
+  }
+  if (m.reason.empty() && !m.note.empty()) m.reason = m.note.substr(0, m.note.find("; "));
+  m.unsure = !m.reason.empty();
+}
+
+}  // namespace
+
+FileMapping mapHeader(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& sample) {
+  FileMapping m;
+  m.columns.resize(header.size());
+  std::vector<HeaderReading> readings(header.size());
+  bool geolocated = false;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    readings[i] = readHeader(header[i]);
+    geolocated = geolocated || readings[i].geolocation;
+  }
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    ColumnMap& c = m.columns[i];
+    c.header = header[i];
+    c.role = readings[i].role;
+    c.group = readings[i].group;
+    if (readings[i].onlyRegion && geolocated) c.role = Role::Ignore;  // where they signed up
+  }
+  // "Nom" beside "Prénom", "Nombre" beside "Apellidos": the other half of the name.
+  {
+    bool first = false, last = false;
+    for (const ColumnMap& c : m.columns) {
+      first = first || (c.role == Role::First && c.group == Group::Plain);
+      last = last || (c.role == Role::Last && c.group == Group::Plain);
+    }
+    for (std::size_t i = 0; i < header.size(); ++i)
+      if (readings[i].bareName && m.columns[i].role == Role::Name && first != last)
+        m.columns[i].role = first ? Role::Last : Role::First;
+  }
+  // Of two columns for one part the first is taken, but a state's code
+  // after its name, and a street's numbered lines before its joined one.
+  int taken[kGroups][kRoles];
+  for (auto& g : taken)
+    for (int& column : g) column = -1;
   int ambiguous = 0;
   for (std::size_t i = 0; i < header.size(); ++i) {
-    const std::string& key = keys[i];
-    int field = fieldNamed(key), group = kPlain;
-    rests[i] = key;
-    if (field == kState && key == "region" && geolocated) continue;  // where they signed up
-    if (field == kNone) {
-      for (const GroupPrefix& g : kGroupPrefixes) {
-        const std::size_t n = std::strlen(g.prefix);
-        if (key.size() > n && key.compare(0, n, g.prefix) == 0) {
-          const int f = fieldNamed(key.substr(n));
-          // Only a shop's billing and shipping addresses have names of
-          // their own, whole ("Shipping Name") or in parts ("Shipping First Name").
-          const bool shop = std::strcmp(g.prefix, "billing") == 0 || std::strcmp(g.prefix, "shipping") == 0;
-          const bool named = f == kName || f == kFirst || f == kMiddle || f == kLast || f == kSuffix;
-          if (isAddressField(f) || f == kCompany || (named && shop)) {
-            field = f;
-            group = g.group;
-            rests[i] = key.substr(n);
-            groupNamed = groupNamed || named;
-            break;
-          }
+    ColumnMap& c = m.columns[i];
+    if (c.role == Role::Ignore || c.role == Role::House) continue;  // house numbers join
+    int& slot = taken[static_cast<int>(c.group)][roleIndex(c.role)];
+    if (slot >= 0) {
+      const std::size_t before = static_cast<std::size_t>(slot);
+      if (c.role == Role::Street && readings[before].joinedStreet != readings[i].joinedStreet) {
+        if (readings[i].joinedStreet) {
+          c.role = Role::Ignore;
+          continue;
         }
-      }
-    }
-    if (field == kNone) continue;
-    const int before = taken[group][field];
-    if (before >= 0) {
-      const bool joined = keyIn(rests[before], kJoinedStreetColumns, std::size(kJoinedStreetColumns));
-      auto isCode = [&](std::size_t c) { return keyIn(rests[c], kStateCodeColumns, std::size(kStateCodeColumns)); };
-      // The first of two wins, but for a state's code after its name.
-      const bool later = field == kState && isCode(i) && !isCode(static_cast<std::size_t>(before));
-      if (field == kStreet && joined && !keyIn(rests[i], kJoinedStreetColumns, std::size(kJoinedStreetColumns))) {
-        out.columns[before] = {kNone, kPlain};  // the separate lines win
+        m.columns[before].role = Role::Ignore;  // the separate lines win
       } else {
+        const bool later = c.role == Role::State && readings[i].code && !readings[before].code;
         if (ambiguous++ < 3)
-          out.note += std::string(out.note.empty() ? "" : "; ") + "\"" + trimmed(header[before]) + "\" and \"" +
-                      trimmed(header[i]) + "\" both hold " + fieldWord(field) + ": \"" +
-                      trimmed(header[later ? i : before]) + "\" was taken";
-        if (!later) continue;
-        out.columns[before] = {kNone, kPlain};
+          m.note += std::string(m.note.empty() ? "" : "; ") + quotedHeader(header[before]) + " and " +
+                    quotedHeader(header[i]) + " both hold " + kRoleWords[roleIndex(c.role)].what + ": " +
+                    quotedHeader(header[later ? i : before]) + " was taken";
+        if (!later) {
+          c.role = Role::Ignore;
+          continue;
+        }
+        m.columns[before].role = Role::Ignore;
       }
     }
-    taken[group][field] = static_cast<int>(i);
-    out.columns[i] = {field, group};
+    slot = static_cast<int>(i);
   }
   // Beside a billing or shipping name, a plain "Name" is the order's number.
-  if (groupNamed && taken[kPlain][kName] >= 0)
-    out.columns[static_cast<std::size_t>(taken[kPlain][kName])] = {kOrder, kPlain};
-  out.orderColumn = taken[kPlain][kOrder] >= 0 ? taken[kPlain][kOrder]
-                    : groupNamed                ? taken[kPlain][kName]
-                                                : -1;
-  bool usable = false;
-  for (const CsvColumns::Column& c : out.columns)
-    usable = usable || c.field == kName || c.field == kFirst || c.field == kLast || c.field == kCompany ||
-             c.field == kStreet || c.field == kLabel || c.field >= kLine1;
-  return usable;
+  bool groupNamed = false;
+  for (const ColumnMap& c : m.columns)
+    groupNamed = groupNamed || (isNameRole(c.role) && c.group != Group::Plain);
+  const int plainName = taken[static_cast<int>(Group::Plain)][roleIndex(Role::Name)];
+  if (groupNamed && plainName >= 0 && readings[static_cast<std::size_t>(plainName)].bareName)
+    m.columns[static_cast<std::size_t>(plainName)].role = Role::Order;
+  // An address whose street is in one group and its city in another (a
+  // shop's "Street 1" beside its "Ship City") is one address.
+  for (int a = 0; a < kGroups; ++a)
+    for (int b = a + 1; b < kGroups; ++b) {
+      bool inA[kRoles] = {}, inB[kRoles] = {}, overlap = false;
+      for (const ColumnMap& c : m.columns) {
+        if (!isAddressRole(c.role)) continue;
+        if (static_cast<int>(c.group) == a) inA[roleIndex(c.role)] = true;
+        if (static_cast<int>(c.group) == b) inB[roleIndex(c.role)] = true;
+      }
+      bool streetA = false, streetB = false, placeA = false, placeB = false;
+      for (int r = 0; r < kRoles; ++r) {
+        overlap = overlap || (inA[r] && inB[r]);
+        const bool s = isStreetish(static_cast<Role>(r)), p = r == roleIndex(Role::City) || r == roleIndex(Role::Zip);
+        streetA = streetA || (inA[r] && s), streetB = streetB || (inB[r] && s);
+        placeA = placeA || (inA[r] && p), placeB = placeB || (inB[r] && p);
+      }
+      if (overlap || !((streetA && !placeA && placeB && !streetB) || (streetB && !placeB && placeA && !streetA)))
+        continue;
+      for (ColumnMap& c : m.columns)
+        if (isAddressRole(c.role) && static_cast<int>(c.group) == b) c.group = static_cast<Group>(a);
+    }
+  // Where the words leave it open, the values of the first rows decide.
+  const Group main = mainGroup(m);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    ColumnMap& c = m.columns[i];
+    if (c.role != Role::Ignore || !readings[i].open) continue;
+    int values = 0, zips = 0, states = 0, countries = 0;
+    for (const auto& row : sample) {
+      if (i >= row.size()) continue;
+      const std::string v = trimmed(withoutTextMarks(trimmedView(row[i]), true));
+      if (v.empty()) continue;
+      ++values;
+      zips += looksLikePostalCode(v) ? 1 : 0;
+      states += isStateCode(v) ? 1 : 0;
+      countries += v.size() > 1 && findCountry(v) != nullptr ? 1 : 0;
+    }
+    if (values == 0) continue;
+    Role r = Role::Ignore;
+    if (states == values && !hasRole(m, Role::State)) r = Role::State;
+    else if (zips * 5 >= values * 4 && !hasRole(m, Role::Zip)) r = Role::Zip;
+    else if (countries * 5 >= values * 4 && !hasRole(m, Role::Country)) r = Role::Country;
+    if (r == Role::Ignore) continue;
+    c.role = r;
+    c.group = main;
+    c.fromValues = true;
+  }
+  for (std::size_t i = 0; i < header.size(); ++i)
+    if (m.columns[i].role == Role::Order && m.orderColumn < 0) m.orderColumn = static_cast<int>(i);
+  judge(m, sample);
+  return m;
+}
+
+bool applyMapSpec(std::string_view spec, FileMapping& mapping, std::string& error) {
+  struct Pair {
+    Role role;
+    std::size_t column;
+  };
+  std::vector<Pair> pairs;
+  std::vector<std::string> headers;
+  for (const ColumnMap& c : mapping.columns) headers.push_back(c.header);
+  // ROLE=COLUMN, apart by commas; a column name may be quoted.
+  std::size_t i = 0;
+  while (i < spec.size()) {
+    std::size_t end = i;
+    bool quoted = false;
+    while (end < spec.size() && (quoted || spec[end] != ',')) {
+      if (spec[end] == '"') quoted = !quoted;
+      ++end;
+    }
+    const std::string item = trimmed(spec.substr(i, end - i));
+    i = end + 1;
+    if (item.empty()) continue;
+    const std::size_t eq = item.find('=');
+    if (eq == std::string::npos) {
+      error = "\"" + item + "\" in the map is not ROLE=COLUMN (e.g. street=\"Ship Address1\" or street=3)";
+      return false;
+    }
+    const std::string roleText = trimmed(item.substr(0, eq));
+    std::string columnText = trimmed(item.substr(eq + 1));
+    if (columnText.size() >= 2 && columnText.front() == '"' && columnText.back() == '"')
+      columnText = trimmed(columnText.substr(1, columnText.size() - 2));
+    Role role;
+    if (!roleFromName(roleText, role)) {
+      std::string all;
+      for (const RoleWords& r : kRoleWords)
+        if (!isLineRole(r.role) || r.role == Role::Line1) all += std::string(all.empty() ? "" : ", ") + r.name;
+      error = "unknown role \"" + roleText + "\" in the map (roles: " + all + ", line1 ... line6)";
+      return false;
+    }
+    if (columnText.empty()) {
+      error = "the map gives " + std::string(roleName(role)) + " no column";
+      return false;
+    }
+    std::size_t column = headers.size();
+    if (allDigits(columnText)) {
+      const long n = columnText.size() > 6 ? 0 : std::atol(columnText.c_str());
+      if (n < 1 || static_cast<std::size_t>(n) > headers.size()) {
+        error = "the map names column " + columnText + ", but the file has " +
+                std::to_string(headers.size()) + (headers.size() == 1 ? " column" : " columns");
+        return false;
+      }
+      column = static_cast<std::size_t>(n - 1);
+    } else {
+      for (std::size_t k = 0; k < headers.size() && column == headers.size(); ++k)
+        if (sameText(trimmed(headers[k]), columnText)) column = k;
+      // Failing the text itself, the same words ("ship city" for "Ship-City").
+      const std::vector<std::string> words = headerWords(columnText);
+      for (std::size_t k = 0; k < headers.size() && column == headers.size(); ++k)
+        if (!words.empty() && headerWords(headers[k]) == words) column = k;
+      if (column == headers.size()) {
+        error = "the map names the column \"" + columnText + "\", which the file does not have (its columns: " +
+                foundColumns(headers) + ")";
+        return false;
+      }
+    }
+    for (const Pair& p : pairs)
+      if (p.column == column && p.role != role) {
+        error = "the map gives the column " + quotedHeader(headers[column]) + " two roles, " + roleName(p.role) +
+                " and " + roleName(role);
+        return false;
+      }
+    pairs.push_back({role, column});
+  }
+  if (pairs.empty()) return true;
+  const Group main = mainGroup(mapping);
+  // A role the map names belongs to its columns only.
+  for (const Pair& p : pairs)
+    if (p.role != Role::Ignore)
+      for (std::size_t k = 0; k < mapping.columns.size(); ++k)
+        if (mapping.columns[k].role == p.role && !mapping.columns[k].fromSpec) mapping.columns[k].role = Role::Ignore;
+  for (const Pair& p : pairs) {
+    ColumnMap& c = mapping.columns[p.column];
+    const HeaderReading words = readHeader(c.header);
+    c.role = p.role;
+    c.group = p.role == Role::Ignore ? c.group : words.groupNamed && !isNameRole(p.role) ? words.group
+                                      : isNameRole(p.role) || p.role == Role::Order      ? Group::Plain
+                                                                                          : main;
+    c.fromSpec = true;
+    c.fromValues = false;
+  }
+  mapping.orderColumn = -1;
+  for (std::size_t k = 0; k < mapping.columns.size(); ++k)
+    if (mapping.columns[k].role == Role::Order && mapping.orderColumn < 0) mapping.orderColumn = static_cast<int>(k);
+  mapping.note.clear();
+  return true;
+}
+
+std::vector<std::string> describeMapping(const FileMapping& mapping) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < mapping.columns.size(); ++i) {
+    const ColumnMap& c = mapping.columns[i];
+    std::string line = std::to_string(i + 1) + " " + quotedHeader(c.header) + ": " + roleName(c.role);
+    if (c.role != Role::Ignore && c.group != Group::Plain) line += std::string(" (") + groupName(c.group) + ")";
+    if (c.fromSpec) line += ", as the map says";
+    else if (c.fromValues) line += ", by its values";
+    out.push_back(std::move(line));
+  }
+  return out;
 }
 
 namespace {
 
 // A newsletter service's single address field: "1 Main St  Apt 2  Salem  OR
-// 97301  US", its parts apart by two blanks (four where one is empty).
+// 97301  US", its parts apart by two blanks (four where one is empty); or
+// two to four parts, the last the city line, with the country's code at its
+// end ("12 King St W  Toronto ON M5H 1A1 CA", or "... CC=CA").
 bool splitByDoubleBlanks(const std::string& field, Contact& c) {
-  if (field.find("  ") == std::string::npos) return false;
+  if (field.find("  ") == std::string::npos && field.find("CC=") == std::string::npos) return false;
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (;;) {
@@ -614,89 +870,192 @@ bool splitByDoubleBlanks(const std::string& field, Contact& c) {
     start = at + 2;
   }
   if (parts.size() == 5) parts.insert(parts.begin() + 1, "");  // no second street line
-  if (parts.size() != 6) return false;
-  for (int k : {0, 1})
-    if (!parts[k].empty()) c.street.push_back(parts[k]);
-  c.city = parts[2];
-  c.state = parts[3];
-  c.zip = parts[4];
-  c.country = parts[5];
+  if (parts.size() == 6) {
+    for (int k : {0, 1})
+      if (!parts[k].empty()) c.street.push_back(parts[k]);
+    c.city = parts[2];
+    c.state = parts[3];
+    c.zip = parts[4];
+    c.country = parts[5];
+    return true;
+  }
+  std::vector<std::string> kept;
+  for (std::string& p : parts)
+    if (!p.empty()) kept.push_back(std::move(p));
+  if (kept.size() < 2 || kept.size() > 4) return false;
+  // The country's code: "CC=CA" as a part or at the end, or a last word of
+  // two capitals after a postal code.
+  std::string country;
+  std::string last = kept.back();
+  const std::size_t cc = last.rfind("CC=");
+  if (cc != std::string::npos && (cc == 0 || last[cc - 1] == ' ')) {
+    country = trimmed(last.substr(cc + 3));
+    last = trimmed(last.substr(0, cc));
+  } else {
+    const std::size_t blank = last.rfind(' ');
+    const std::string code = blank == std::string::npos ? "" : last.substr(blank + 1);
+    const std::string before = blank == std::string::npos ? "" : trimmed(last.substr(0, blank));
+    const std::size_t prev = before.rfind(' ');
+    const std::string prevWord = prev == std::string::npos ? before : before.substr(prev + 1);
+    const bool capitals = code.size() == 2 && isUpperAscii(code[0]) && isUpperAscii(code[1]);
+    if (capitals && prevWord.find_first_of("0123456789") != std::string::npos && findCountry(code) != nullptr) {
+      country = code;
+      last = before;
+    }
+  }
+  if (country.empty() || findCountry(country) == nullptr) return false;
+  if (last.empty()) {
+    kept.pop_back();
+    if (kept.size() < 2) return false;
+    last = kept.back();
+  }
+  kept.pop_back();
+  for (std::string& s : kept) c.street.push_back(std::move(s));
+  c.country = country;
+  // "Toronto ON M5H 1A1": the postal code of the country's shape at the
+  // end, a state's code before it, the city the rest.
+  const Country* known = findCountry(country);
+  std::vector<std::string> words;
+  for (std::size_t a = 0; a < last.size();) {
+    const std::size_t b = std::min(last.find(' ', a), last.size());
+    if (b > a) words.push_back(last.substr(a, b - a));
+    a = b + 1;
+  }
+  for (std::size_t n : {std::size_t{2}, std::size_t{1}}) {
+    if (words.size() < n + 1) continue;
+    std::string zip;
+    for (std::size_t k = words.size() - n; k < words.size(); ++k) zip += (zip.empty() ? "" : " ") + words[k];
+    if (!postalCodeMatches(*known, zip)) continue;
+    std::size_t cityWords = words.size() - n;
+    const std::string& state = words[cityWords - 1];
+    if (cityWords >= 2 && state.size() >= 2 && state.size() <= 3 &&
+        std::all_of(state.begin(), state.end(), [](char ch) { return isUpperAscii(ch); })) {
+      c.state = state;
+      --cityWords;
+    }
+    for (std::size_t k = 0; k < cityWords; ++k) c.city += (k == 0 ? "" : " ") + words[k];
+    c.zip = zip;
+    return true;
+  }
+  c.city = last;
   return true;
+}
+
+// A US postal code a spreadsheet kept as a number, its leading zeros lost:
+// 2840 is 02840, and 9 digits (or fewer) of a ZIP+4 are 5+4.
+std::string zipFromNumber(std::string_view digits) {
+  if (!allDigits(digits) || digits.size() < 3 || digits.size() > 9) return std::string(digits);
+  if (digits.size() <= 5) return std::string(5 - digits.size(), '0') + std::string(digits);
+  if (digits.size() < 7) return std::string(digits);  // neither
+  const std::string nine = std::string(9 - digits.size(), '0') + std::string(digits);
+  return nine.substr(0, 5) + "-" + nine.substr(5);
+}
+
+// Whether a row with this country goes to the US (no country: the sender's is).
+bool usRow(std::string_view country) {
+  if (!trimmed(country).empty()) return isHomeCountry(country);
+  const Country* sender = senderCountry();
+  return sender == nullptr || sender->code == "US";
 }
 
 }  // namespace
 
-Contact contactFromCsvRow(const CsvColumns& map, const std::vector<std::string>& row) {
-  std::string value[kGroupCount][kLine1 + kRecordLines];
-  for (std::size_t i = 0; i < row.size() && i < map.columns.size(); ++i) {
-    const CsvColumns::Column& c = map.columns[i];
+namespace {
+
+Contact contactFromRow(const FileMapping& map, const std::vector<std::string>& row, const std::vector<bool>* numeric) {
+  std::string_view value[kGroups][kRoles];
+  std::string house[kGroups];
+  bool zipNumber[kGroups] = {};
+  const std::size_t n = std::min(row.size(), map.columns.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const ColumnMap& c = map.columns[i];
+    if (c.role == Role::Ignore || c.role == Role::Order) continue;
+    const int g = static_cast<int>(c.group);
     // Line n of our own export is taken as it is, blanks included.
-    if (c.field >= kLine1) value[c.group][c.field] = row[i];
-    else if (c.field != kNone) value[c.group][c.field] = trimmed(row[i]);
+    std::string_view v = isLineRole(c.role) ? std::string_view(row[i]) : trimmedView(row[i]);
+    v = withoutTextMarks(v, c.role == Role::Zip);
+    if (v.empty()) continue;
+    if (c.role == Role::House) {
+      house[g] += (house[g].empty() ? "" : " ") + std::string(v);
+      continue;
+    }
+    std::string_view& slot = value[g][roleIndex(c.role)];
+    if (slot.empty()) slot = v;
+    if (c.role == Role::Zip && numeric != nullptr && i < numeric->size() && (*numeric)[i]) zipNumber[g] = true;
   }
+  auto text = [](std::string_view v) { return std::string(v); };
   Contact contact;
-  std::string(&plain)[kLine1 + kRecordLines] = value[kPlain];
+  const auto& plain = value[static_cast<int>(Group::Plain)];
   bool anyLine = false;
-  for (int n = 0; n < kRecordLines; ++n) anyLine = anyLine || !plain[kLine1 + n].empty();
+  for (int k = 0; k < kRecordLines; ++k) anyLine = anyLine || !plain[roleIndex(Role::Line1) + k].empty();
   if (anyLine) {
-    for (int n = 0; n < kRecordLines; ++n) contact.lines.push_back(plain[kLine1 + n]);
+    for (int k = 0; k < kRecordLines; ++k) contact.lines.push_back(text(plain[roleIndex(Role::Line1) + k]));
     return contact;
   }
 
   // The whole name, else its parts.
-  auto nameIn = [](const std::string(&g)[kLine1 + kRecordLines]) {
-    std::string name = g[kName];
+  auto nameIn = [&](int g) {
+    std::string name = text(value[g][roleIndex(Role::Name)]);
     if (name.empty())
-      for (int f : {kFirst, kMiddle, kLast, kSuffix})
-        if (!g[f].empty()) name += (name.empty() ? "" : " ") + g[f];
+      for (Role r : {Role::First, Role::Middle, Role::Last, Role::Suffix})
+        if (!value[g][roleIndex(r)].empty()) name += (name.empty() ? "" : " ") + text(value[g][roleIndex(r)]);
     return name;
   };
-  contact.name = nameIn(plain);
-  contact.company = plain[kCompany];
-
-  // The first address (plain, business, home, other) that has a street,
-  // else the first that has anything.
+  // The first address (shipping, plain, billing, business, home, other)
+  // that has a street, else the first that has anything.
   auto hasStreet = [&](int g) {
-    for (int f : {kStreet, kStreet2, kStreet3, kPoBox, kLabel})
-      if (!value[g][f].empty()) return true;
-    return false;
+    for (Role r : {Role::Street, Role::Street2, Role::Street3, Role::PoBox, Role::Label})
+      if (!value[g][roleIndex(r)].empty()) return true;
+    return !house[g].empty();
   };
   auto hasAny = [&](int g) {
-    for (int f = kStreet; f <= kLabel; ++f)
-      if (!value[g][f].empty()) return true;
-    return false;
+    for (int r = roleIndex(Role::Street); r <= roleIndex(Role::Label); ++r)
+      if (!value[g][r].empty()) return true;
+    return !house[g].empty();
   };
   int chosen = -1;
-  for (int g = 0; g < kGroupCount && chosen < 0; ++g)
+  for (int g = 0; g < kGroups && chosen < 0; ++g)
     if (hasStreet(g)) chosen = g;
-  for (int g = 0; g < kGroupCount && chosen < 0; ++g)
+  for (int g = 0; g < kGroups && chosen < 0; ++g)
     if (hasAny(g)) chosen = g;
+  const int p = static_cast<int>(Group::Plain);
+  // "Shipping Name" with the shipping address; else the plain name, else
+  // any group's.
+  contact.name = chosen >= 0 ? nameIn(chosen) : std::string();
+  if (contact.name.empty()) contact.name = nameIn(p);
+  for (int g = 0; g < kGroups && contact.name.empty(); ++g) contact.name = nameIn(g);
+  contact.company = text(chosen >= 0 && !value[chosen][roleIndex(Role::Company)].empty()
+                             ? value[chosen][roleIndex(Role::Company)]
+                             : value[p][roleIndex(Role::Company)]);
   if (chosen < 0) return contact;
-  const std::string(&a)[kLine1 + kRecordLines] = value[chosen];
-  // "Shipping Name" with the shipping address
-  if (const std::string name = nameIn(a); !name.empty()) contact.name = name;
-  if (!a[kCompany].empty()) contact.company = a[kCompany];
-  const bool structured = !a[kStreet].empty() || !a[kStreet2].empty() || !a[kStreet3].empty() ||
-                          !a[kPoBox].empty() || !a[kCity].empty() || !a[kZip].empty();
-  if (!structured && !a[kLabel].empty()) {
+  const auto& a = value[chosen];
+  auto at = [&](Role r) { return a[roleIndex(r)]; };
+  contact.attention = text(at(Role::Attention).empty() ? value[p][roleIndex(Role::Attention)] : at(Role::Attention));
+  const bool structured = !at(Role::Street).empty() || !at(Role::Street2).empty() || !at(Role::Street3).empty() ||
+                          !at(Role::PoBox).empty() || !at(Role::City).empty() || !at(Role::Zip).empty() ||
+                          !house[chosen].empty();
+  if (!structured && !at(Role::Label).empty()) {
     // Only a formatted address: its lines follow the name and company.
-    contact.street.push_back(a[kLabel]);
+    contact.street.push_back(text(at(Role::Label)));
     return contact;
   }
-  const bool onlyStreet = a[kStreet2].empty() && a[kStreet3].empty() && a[kCity].empty() &&
-                          a[kState].empty() && a[kZip].empty() && a[kCountry].empty();
-  if (onlyStreet && splitByDoubleBlanks(a[kStreet], contact)) return contact;
-  std::string street = a[kStreet];
-  if (!a[kHouseNumber].empty()) street += (street.empty() ? "" : " ") + a[kHouseNumber];
+  const bool onlyStreet = at(Role::Street2).empty() && at(Role::Street3).empty() && at(Role::City).empty() &&
+                          at(Role::State).empty() && at(Role::Zip).empty() && at(Role::Country).empty();
+  if (onlyStreet && house[chosen].empty() && splitByDoubleBlanks(text(at(Role::Street)), contact)) return contact;
+  std::string street = text(at(Role::Street));
+  if (!house[chosen].empty()) street += (street.empty() ? "" : " ") + house[chosen];
   if (!street.empty()) contact.street.push_back(street);
-  for (int f : {kStreet2, kStreet3, kPoBox})
-    if (!a[f].empty()) contact.street.push_back(a[f]);
-  contact.city = a[kCity];
-  contact.state = a[kState];
-  contact.zip = a[kZip];
-  contact.country = a[kCountry];
+  for (Role r : {Role::Street2, Role::Street3, Role::PoBox})
+    if (!at(r).empty()) contact.street.push_back(text(at(r)));
+  contact.city = text(at(Role::City));
+  contact.state = text(at(Role::State));
+  contact.zip = text(at(Role::Zip));
+  contact.country = text(at(Role::Country));
+  if (zipNumber[chosen] && usRow(contact.country)) contact.zip = zipFromNumber(contact.zip);
   return contact;
 }
+
+}  // namespace
 
 // [SECTION] files ------------------------------------------------------------------
 
@@ -704,6 +1063,7 @@ namespace {
 
 using Fd = plat::UniqueFd;
 constexpr int kPreambleRows = 30;            // rows looked at for the header
+constexpr std::size_t kSampleRows = 20;      // rows whose values help the header's words
 constexpr off_t kLargestImportFile = 256L * 1024 * 1024;  // far beyond 65,534 addresses
 
 // Reads bytes in a charset a file declares; Latin-1 as Windows-1252, which
@@ -723,32 +1083,155 @@ bool startsWithVCard(std::string_view text) {
   return text.size() - i == 11 || isBlank(text[i + 11]);
 }
 
-std::string foundColumns(const std::vector<std::string>& header) {
-  std::string list;
-  std::size_t shown = 0;
-  for (const std::string& h : header) {
-    if (shown == 8) {
-      list += ", ...";
+bool blankRow(const std::vector<std::string>& row) {
+  for (const std::string& f : row)
+    if (!trimmed(f).empty()) return false;
+  return true;
+}
+
+// Where a row was in its file: the row's number, and its line in a text file (0: none).
+struct RowPlace {
+  std::size_t row, line;
+};
+
+std::string placeOf(const RowPlace& p) {
+  return "row " + std::to_string(p.row) + (p.line > 0 ? " (line " + std::to_string(p.line) + ")" : "");
+}
+
+std::string noHeaderError(const std::vector<std::string>& first) {
+  return "the file is neither vCard nor CSV with a header of address columns (name, company, street, city, "
+         "...); its first row holds " + foundColumns(first);
+}
+
+// The contacts of rows, the header among the first of them: the work of
+// contactsFromRows, with the rows' places in a text file when it is one.
+bool contactsFromTable(const std::vector<std::vector<std::string>>& rows,
+                       const std::vector<std::vector<bool>>* numeric, const std::vector<RowPlace>* places,
+                       const ImportOptions& options, std::vector<Contact>& out, ImportReport& report,
+                       std::string& error) {
+  out.clear();
+  report.csv = true;
+  report.mapping = {};
+  report.rows = 0;
+  report.orderRepeats = report.ragged = 0;
+  report.raggedRows.clear();
+  auto placeAt = [&](std::size_t r) {
+    return places != nullptr && r < places->size() ? (*places)[r] : RowPlace{r + 1, 0};
+  };
+  // The header row, or the first row that is one within the first few:
+  // some exports put notes, blank lines or a line of commas in front.
+  std::size_t header = rows.size(), firstFilled = rows.size();
+  const bool mapped = !options.map.empty() || !options.columns.empty();
+  for (std::size_t r = 0; r < rows.size() && r < kPreambleRows; ++r) {
+    if (blankRow(rows[r])) continue;
+    if (firstFilled == rows.size()) firstFilled = r;
+    if (mappingUsable(mapHeader(rows[r]))) {
+      header = r;
       break;
     }
-    // UTF-8, as every message: the window converts it for its font.
-    std::string name = trimmed(h);
-    if (name.size() > 30) {
-      std::size_t cut = 30;
-      while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-      name = name.substr(0, cut) + "...";
-    }
-    list += (shown++ == 0 ? "\"" : ", \"") + name + "\"";
   }
-  return list.empty() ? "none" : list;
+  // A map from a person: its header is the first row that has anything.
+  if (header == rows.size() && mapped) header = firstFilled;
+  if (header == rows.size()) {
+    if (firstFilled == rows.size()) {
+      error = "the file is empty";
+      return false;
+    }
+    // For a mapping screen: the columns, none of them read.
+    if (rows[firstFilled].size() >= 2) {
+      report.mapping = mapHeader(rows[firstFilled]);
+      report.mapping.headerRow = placeAt(firstFilled).row;
+    } else {
+      report.csv = false;
+    }
+    error = noHeaderError(rows[firstFilled]);
+    return false;
+  }
+  const std::vector<std::string>& names = rows[header];
+  std::vector<std::vector<std::string>> sample;
+  for (std::size_t r = header + 1; r < rows.size() && sample.size() < kSampleRows; ++r)
+    if (!blankRow(rows[r])) sample.push_back(rows[r]);
+  FileMapping map = mapHeader(names, sample);
+  if (!options.columns.empty()) {
+    for (std::size_t i = 0; i < map.columns.size(); ++i) {
+      const std::string text = map.columns[i].header;
+      map.columns[i] = i < options.columns.size() ? options.columns[i] : ColumnMap{};
+      map.columns[i].header = text;
+    }
+    map.note.clear();
+    map.orderColumn = -1;
+    for (std::size_t i = 0; i < map.columns.size(); ++i)
+      if (map.columns[i].role == Role::Order && map.orderColumn < 0) map.orderColumn = static_cast<int>(i);
+  }
+  map.headerRow = placeAt(header).row;
+  if (!applyMapSpec(options.map, map, error)) {
+    report.mapping = std::move(map);
+    return false;
+  }
+  if (mapped) judge(map, sample);
+  report.mapping = map;
+  if (mapped && !mappingUsable(map) && !hasRole(map, Role::City) && !hasRole(map, Role::Zip)) {
+    error = "the map leaves no column of the address to read";
+    return false;
+  }
+  // A shop's order of several items has a row for each; the address is on
+  // the first.
+  std::set<std::string> orders;
+  const std::size_t order = map.orderColumn < 0 ? 0 : static_cast<std::size_t>(map.orderColumn);
+  const std::size_t width = names.size();
+  for (std::size_t r = header + 1; r < rows.size(); ++r) {
+    const std::vector<std::string>& row = rows[r];
+    ++report.rows;
+    if (map.orderColumn >= 0 && order < row.size()) {
+      const std::string number = trimmed(row[order]);
+      if (!number.empty() && !orders.insert(number).second) {
+        ++report.orderRepeats;
+        continue;
+      }
+    }
+    // More fields than the header: what they hold is not read, and said.
+    if (row.size() > width) {
+      std::string extra;
+      int more = 0;
+      for (std::size_t k = width; k < row.size(); ++k) {
+        const std::string t = trimmed(row[k]);
+        if (t.empty()) continue;
+        ++more;
+        if (extra.size() < 60) extra += (extra.empty() ? "'" : ", '") + t + "'";
+      }
+      if (more > 0) {
+        if (report.raggedRows.size() < kNamedRecords)
+          report.raggedRows.push_back(placeOf(placeAt(r)) + " has " + std::to_string(row.size() - width) +
+                                      (row.size() - width == 1 ? " field" : " fields") +
+                                      " more than the header; not imported from it: " + extra);
+        ++report.ragged;
+      }
+    }
+    out.push_back(contactFromRow(map, row, numeric != nullptr && r < numeric->size() ? &(*numeric)[r] : nullptr));
+  }
+  return true;
 }
 
 }  // namespace
 
-bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error,
-                     std::string* note) {
+bool contactsFromRows(const std::vector<std::vector<std::string>>& rows,
+                      const std::vector<std::vector<bool>>* numeric, const ImportOptions& options,
+                      std::vector<Contact>& out, ImportReport& report, std::string& error) {
+  const SenderCountryHeld sender;
+  return contactsFromTable(rows, numeric, nullptr, options, out, report, error);
+}
+
+bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error, std::string* note) {
+  ImportReport report;
+  const bool ok = readAddressFile(bytes, ImportOptions{}, out, report, error);
+  if (note != nullptr) *note = ok ? report.mapping.note : std::string();
+  return ok;
+}
+
+bool readAddressFile(std::string_view bytes, const ImportOptions& options, std::vector<Contact>& out,
+                     ImportReport& report, std::string& error) {
   out.clear();
-  if (note != nullptr) note->clear();
+  report = {};
   const std::string_view noMark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
   const std::string unfolded = startsWithVCard(noMark) ? joinFoldsInsideCharacters(bytes) : std::string();
   const std::string_view raw = unfolded.empty() ? bytes : std::string_view(unfolded);
@@ -765,60 +1248,104 @@ bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::str
     error = "the file is neither CSV nor vCard (it is not text)";
     return false;
   }
-  if (startsWithVCard(text)) return readVCards(text, out, error);
+  if (startsWithVCard(text)) {
+    if (!options.map.empty() || !options.columns.empty()) {
+      error = "a vCard file has no columns to map";
+      return false;
+    }
+    return readVCards(text, out, error);
+  }
 
+  const SenderCountryHeld sender;
   CsvReader reader;
   csvBegin(reader, text);
-  std::vector<std::string> row, first;
-  CsvColumns map;
-  // The header row, or the first row that is one within the first few: some
-  // exports put a block of notes in front of it. Each row is tried with the
-  // delimiter its own line suggests.
+  std::vector<std::string> row;
+  // The header row within the first few, each row tried with the
+  // delimiter its own line suggests; with a map from a person, the first
+  // row that has anything.
+  const bool mapped = !options.map.empty() || !options.columns.empty();
   bool found = false;
+  CsvReader firstFilled;
+  bool filled = false;
   for (int n = 0; n < kPreambleRows && !found; ++n) {
     const std::size_t start = reader.pos, line = reader.line, rows = reader.row;
     CsvReader candidate;
     csvBegin(candidate, std::string_view(text).substr(start));
-    if (n > 0 && csvNextRow(candidate, row) && mapCsvHeader(row, map)) {
-      candidate.line += line - 1;
-      candidate.row += rows;
-      reader = candidate;
-      found = true;
-      break;
+    candidate.line += line - 1;
+    candidate.row += rows;
+    // The row read with its own line's delimiter, then with the file's.
+    for (CsvReader* try_ : {&candidate, &reader}) {
+      CsvReader probe = *try_;
+      if (n == 0 && try_ == &candidate) continue;  // the first row: the file's delimiter
+      if (!csvNextRow(probe, row)) continue;
+      if (!blankRow(row) && !filled) firstFilled = *try_, filled = true;
+      if (mappingUsable(mapHeader(row))) {
+        reader = *try_;
+        found = true;
+        break;
+      }
     }
-    if (!csvNextRow(reader, row)) break;
-    if (n == 0) first = row;
-    found = mapCsvHeader(row, map);
+    if (found || !csvNextRow(reader, row)) break;
   }
+  if (!found && mapped && filled) reader = firstFilled, found = true;
   if (!found) {
     if (!reader.error.empty()) {
       error = reader.error + "; nothing was imported";
       return false;
     }
-    if (first.empty()) {
+    if (!filled) {
       error = "the file is empty";
       return false;
     }
-    error = "the file is neither vCard nor CSV with a header of address columns (name, company, "
-            "street, city, ...); its first row holds " + foundColumns(first);
+    // A table of columns, none of them read, for a mapping screen; a
+    // single column of text is no table.
+    CsvReader again = firstFilled;
+    csvNextRow(again, row);
+    if (row.size() >= 2) {
+      report.csv = true;
+      report.mapping = mapHeader(row);
+      report.mapping.headerRow = again.row;
+    }
+    error = noHeaderError(row);
     return false;
   }
-  // A shop's order of several items has a row for each; the address is on
-  // the first.
-  std::set<std::string> orders;
-  const std::size_t order = map.orderColumn < 0 ? 0 : static_cast<std::size_t>(map.orderColumn);
+  std::vector<std::vector<std::string>> rows;
+  std::vector<RowPlace> places;
   while (csvNextRow(reader, row)) {
-    if (map.orderColumn >= 0 && order < row.size() && !trimmed(row[order]).empty() &&
-        !orders.insert(trimmed(row[order])).second)
-      continue;
-    out.push_back(contactFromCsvRow(map, row));
+    rows.push_back(row);
+    places.push_back({reader.row, reader.rowLine});
   }
-  if (note != nullptr) *note = map.note;
   if (!reader.error.empty()) {
-    out.clear();
     error = reader.error + "; nothing was imported";
     return false;
   }
+  if (!contactsFromTable(rows, nullptr, &places, options, out, report, error)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::vector<std::string>> previewRecords(const std::vector<Contact>& contacts, std::size_t n,
+                                                     bool keepWithoutAddress) {
+  const SenderCountryHeld sender;
+  std::vector<std::vector<std::string>> out;
+  ImportCounts counts;
+  for (const Contact& c : contacts) {
+    if (out.size() >= n) break;
+    if (!keepWithoutAddress && !hasPostalAddress(c)) continue;
+    std::vector<std::string> record = contactToRecord(c, kNewListSeparator, counts);
+    if (!record.empty()) out.push_back(std::move(record));
+  }
+  return out;
+}
+
+bool previewRecords(std::string_view bytes, const ImportOptions& options, std::size_t n,
+                    std::vector<std::vector<std::string>>& out, ImportReport& report, std::string& error) {
+  out.clear();
+  std::vector<Contact> contacts;
+  if (!readAddressFile(bytes, options, contacts, report, error)) return false;
+  out = previewRecords(contacts, n, options.keepWithoutAddress);
   return true;
 }
 
@@ -914,7 +1441,7 @@ bool hasPostalAddress(const Contact& c) {
 
 bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
                     bool alphabetical, ImportCounts& counts, std::string& error,
-                    bool keepWithoutAddress, bool) {
+                    bool keepWithoutAddress, bool keepUnprintable) {
   // A list reached through a link is changed where it lies.
   const std::string path = whereItLies(listPath);
   struct stat before{};
@@ -979,18 +1506,28 @@ bool importIntoList(const std::string& listPath, const std::vector<Contact>& con
   const SenderCountryHeld sender;
   const uint32_t room = kMaxRecords - existing;
   std::vector<std::vector<std::string>> records;
+  RecordLoss loss;
   for (const Contact& c : contacts) {
     const std::size_t done = static_cast<std::size_t>(&c - contacts.data());
     if (importProgress != nullptr && done > 0 && done % kProgressStep == 0) importProgress(done, contacts.size());
-    std::vector<std::string> record = contactToRecord(c, separator, counts);
-    if (record.empty())
+    int before = counts.unprintable;
+    std::vector<std::string> record = contactToRecord(c, separator, counts, &loss);
+    if (record.empty()) {
       ++counts.skipped;
-    else if (!keepWithoutAddress && !hasPostalAddress(c))
+    } else if (!keepWithoutAddress && !hasPostalAddress(c)) {
       ++counts.noAddress;
-    else if (records.size() < room)
+      counts.unprintable = before;
+    } else if (loss.mostlyUnprintable && !keepUnprintable) {
+      ++counts.unprintableLeftOut;
+      counts.unprintable = before;
+      nameRecord(counts, recordName(done + 1, contactLabel(c)) + ": " + describeLoss(loss, true));
+    } else if (records.size() < room) {
       records.push_back(std::move(record));
-    else
+      if (const std::string lost = describeLoss(loss, false); !lost.empty())
+        nameRecord(counts, recordName(done + 1, contactLabel(c)) + ": " + lost);
+    } else {
       ++counts.leftOut;
+    }
   }
   if (records.empty()) return true;  // nothing to write
   if (importProgress != nullptr && contacts.size() >= kProgressStep) importProgress(contacts.size(), contacts.size());

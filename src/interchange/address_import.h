@@ -82,6 +82,7 @@ struct RecordLoss {
   std::vector<std::string> cut;      // lines cut to 39 characters, as they were
   int unprintable = 0;               // characters written as '?'
   bool mostlyUnprintable = false;    // a line of it is mostly such '?'
+  std::string script;                // of the first such character: "kanji", "Cyrillic", ...
 };
 
 // True when a contact has somewhere to send a letter: a street line, a city
@@ -103,9 +104,14 @@ bool hasPostalAddress(const Contact& c);
 // was left out or cut.
 std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts,
                                          RecordLoss* loss = nullptr);
-// The words naming a record in a summary: "record 12 (Amelia Jones)", its
-// first line as the name.
-std::string recordName(std::size_t number, const std::vector<std::string>& record);
+// The words naming a record in a summary: "record 12 (Amelia Jones)", from
+// its number in the file and its name (UTF-8).
+std::string recordName(std::size_t number, std::string_view name);
+// The name a contact goes by in messages: its name, company or first line.
+std::string contactLabel(const Contact& c);
+// What a record lost, in words ("dropped 'c/o The Old Rectory'; cut ..."),
+// or, leftOut, why it was not added; empty when nothing was lost.
+std::string describeLoss(const RecordLoss& loss, bool leftOut);
 
 // [SECTION] CSV mapping -----------------------------------------------------------
 
@@ -282,10 +288,11 @@ extern ImportProgress importProgress;
 constexpr std::size_t kProgressStep = 2000;
 
 // A record with a line of mostly '?' (text in a script the code page lacks)
-// is left out, counted and named unless keepUnprintable. Records that lost
-// lines or text are named in counts.named.
+// is left out, counted and named when keepUnprintable is false (as the
+// command line does unless --keep-unprintable). Records that lost lines or
+// text are named in counts.named.
 bool importIntoList(const std::string& listPath, const std::vector<Contact>& contacts,
                     bool alphabetical, ImportCounts& counts, std::string& error,
-                    bool keepWithoutAddress = false, bool keepUnprintable = false);
+                    bool keepWithoutAddress = false, bool keepUnprintable = true);
 
 }  // namespace addr
