@@ -6,7 +6,10 @@
 
 #include <fcntl.h>
 #include <freexl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <orcus/config.hpp>
@@ -21,6 +24,9 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cinttypes>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -96,7 +102,8 @@ std::uint64_t le64(const unsigned char* p) {
 
 struct ZipEntry {
   std::string name;
-  std::uint64_t size = 0;  // unpacked
+  std::uint64_t size = 0;    // unpacked
+  std::uint64_t packed = 0;  // as stored
   std::uint16_t method = 0;
   std::uint64_t localOffset = 0;
 };
@@ -142,7 +149,7 @@ bool readZipDirectory(const File& f, std::vector<ZipEntry>& entries) {
     ZipEntry e;
     e.method = le16(h + 10);
     e.size = le32(h + 24);
-    const std::uint64_t packed = le32(h + 20);
+    e.packed = le32(h + 20);
     e.localOffset = le32(h + 42);
     e.name.assign(reinterpret_cast<const char*>(h + 46), nameLen);
     // Zip64 extra field: the sizes and offset that do not fit in 32 bits, in order.
@@ -160,9 +167,8 @@ bool readZipDirectory(const File& f, std::vector<ZipEntry>& entries) {
             left -= 8;
           }
         };
-        std::uint64_t packed64 = packed;
         take(e.size);
-        take(packed64);
+        take(e.packed);
         take(e.localOffset);
       }
       q += 4 + len;
@@ -1308,6 +1314,217 @@ bool readXls(const std::string& path, const std::string& want, SheetRows& rows,
   return true;
 }
 
+// -- reading in a child process -----------------------------------------------
+
+// liborcus and libfreexl trust a damaged file more than it deserves: an
+// assertion of the XML parser, a free of garbage in the BIFF reader. So the
+// libraries read in a child process, whose death or silence makes a damaged
+// file rather than the end of Brevix, and which is given a bounded address
+// space and time.
+constexpr int kReadSeconds = 60;
+constexpr std::uint64_t kChildExtraBytes = 4ull << 30;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BREVIX_SHEET_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREVIX_SHEET_ASAN 1
+#endif
+#endif
+
+struct ReadResult {
+  bool ok = false, found = false;
+  std::string error;
+  std::vector<std::string> names;
+  SheetRows rows;
+};
+
+void putU32(std::string& out, std::uint64_t v) {
+  const std::uint32_t x = static_cast<std::uint32_t>(v);
+  out.append(reinterpret_cast<const char*>(&x), 4);
+}
+void putString(std::string& out, const std::string& s) {
+  putU32(out, s.size());
+  out += s;
+}
+
+std::string encode(const ReadResult& r) {
+  std::string out;
+  out += r.ok ? '1' : '0';
+  out += r.found ? '1' : '0';
+  putString(out, r.error);
+  putU32(out, r.names.size());
+  for (const std::string& n : r.names) putString(out, n);
+  putU32(out, r.rows.size());
+  for (const auto& row : r.rows) {
+    putU32(out, row.size());
+    for (const SheetCell& c : row) {
+      out += c.number ? 'n' : 't';
+      putString(out, c.text);
+    }
+  }
+  out += "end";
+  return out;
+}
+
+class Decoder {
+ public:
+  explicit Decoder(std::string_view in) : in_(in) {}
+  bool u32(std::uint32_t& v) {
+    if (in_.size() - at_ < 4) return false;
+    std::memcpy(&v, in_.data() + at_, 4);
+    at_ += 4;
+    return true;
+  }
+  bool str(std::string& s) {
+    std::uint32_t n;
+    if (!u32(n) || in_.size() - at_ < n) return false;
+    s.assign(in_.data() + at_, n);
+    at_ += n;
+    return true;
+  }
+  bool ch(char& c) {
+    if (at_ >= in_.size()) return false;
+    c = in_[at_++];
+    return true;
+  }
+  bool atEnd() const { return in_.substr(at_) == "end"; }
+
+ private:
+  std::string_view in_;
+  std::size_t at_ = 0;
+};
+
+bool decode(std::string_view in, ReadResult& r) {
+  Decoder d(in);
+  char ok, found;
+  std::uint32_t n;
+  if (!d.ch(ok) || !d.ch(found) || !d.str(r.error) || !d.u32(n)) return false;
+  r.ok = ok == '1';
+  r.found = found == '1';
+  r.names.resize(n);
+  for (std::string& name : r.names)
+    if (!d.str(name)) return false;
+  if (!d.u32(n) || n > kSpreadsheetMaxRows) return false;
+  r.rows.resize(n);
+  for (auto& row : r.rows) {
+    if (!d.u32(n) || n > kSpreadsheetMaxColumns) return false;
+    row.resize(n);
+    for (SheetCell& c : row) {
+      char kind;
+      if (!d.ch(kind) || !d.str(c.text)) return false;
+      c.number = kind == 'n';
+    }
+  }
+  return d.atEnd();
+}
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void limitAddressSpace() {
+#ifndef BREVIX_SHEET_ASAN
+  // What the process has mapped already, plus room for the largest workbook.
+  std::uint64_t pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%" SCNu64, &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  if (pages == 0) return;
+  const std::uint64_t bytes = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0) return;
+  const rlim_t want = static_cast<rlim_t>(bytes + kChildExtraBytes);
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > want) {
+    limit.rlim_cur = want;
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
+#endif
+}
+
+// Runs work in a child process and brings back what it read; false with
+// error set when the child could not run, died or took too long.
+bool readInChild(const std::string& path, const std::function<ReadResult()>& work,
+                 ReadResult& result, std::string& error) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    error = path + ": cannot read the workbook: " + std::strerror(errno);
+    return false;
+  }
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    error = path + ": cannot read the workbook: " + std::strerror(errno);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGPIPE}) std::signal(sig, SIG_DFL);
+    limitAddressSpace();
+    ReadResult r;
+    try {
+      r = work();
+    } catch (...) {
+      r = ReadResult{};
+      r.error = path + ": the workbook is damaged or too large to read";
+    }
+    _exit(writeAll(fds[1], encode(r)) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string data;
+  bool late = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReadSeconds);
+  char buf[65536];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      late = true;
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      late = ready == 0;
+      break;
+    }
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  if (late) ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (late) {
+    error = path + ": the workbook is damaged: reading it took more than " +
+            std::to_string(kReadSeconds) + " seconds";
+    return false;
+  }
+  if (WIFSIGNALED(status)) {
+    error = path + ": the workbook is damaged: its reader stopped on " +
+            std::string(strsignal(WTERMSIG(status)));
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !decode(data, result)) {
+    error = path + ": the workbook is damaged: its reader gave no result";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SpreadsheetKind spreadsheetKindOf(std::string_view firstBytes, const std::string& path) {
@@ -1321,6 +1538,7 @@ bool readSpreadsheet(const std::string& path, const std::string& sheet, SheetRow
   error.clear();
   char head[512];
   std::size_t got = 0;
+  std::uint64_t fileSize = 0;
   {
     const File f(path);
     if (!f.open()) {
@@ -1335,6 +1553,7 @@ bool readSpreadsheet(const std::string& path, const std::string& sheet, SheetRow
       error = path + ": the file is larger than 256 MB";
       return false;
     }
+    fileSize = f.size();
     got = static_cast<std::size_t>(std::min<std::uint64_t>(f.size(), sizeof head));
     if (!f.read(0, head, got)) {
       error = path + ": the file cannot be read";
@@ -1353,6 +1572,13 @@ bool readSpreadsheet(const std::string& path, const std::string& sheet, SheetRow
   // Bound what the zip unpacks to before liborcus unpacks any of it.
   std::uint64_t total = 0;
   for (const ZipEntry& e : d.zip) {
+    // Deflate packs at most about 1,032 to 1; stored data is its own size.
+    if (e.localOffset > fileSize || e.packed > fileSize - e.localOffset ||
+        (e.method == 0 ? e.size != e.packed : e.size / 1100 > e.packed + 1)) {
+      error = path + ": the file is damaged: its part " + e.name +
+              " claims more data than the file holds or can unpack to";
+      return false;
+    }
     total += e.size;
     if (e.size > kMaxPartBytes || total > kMaxUnpackedBytes) {
       error = path + ": the workbook unpacks to more than " +
@@ -1362,27 +1588,35 @@ bool readSpreadsheet(const std::string& path, const std::string& sheet, SheetRow
     }
   }
 
-  std::vector<std::string> names;
-  bool found = false;
-  auto read = [&](const std::string& want) {
-    switch (d.kind) {
-      case SpreadsheetKind::xlsx:
-        return readXlsx(path, want, rows, names, found, error);
-      case SpreadsheetKind::ods:
-        return readOds(path, want, rows, names, found, error);
-      default:
-        return readXls(path, want, rows, names, found, error);
+  auto work = [&] {
+    ReadResult r;
+    auto read = [&](const std::string& want) {
+      switch (d.kind) {
+        case SpreadsheetKind::xlsx:
+          return readXlsx(path, want, r.rows, r.names, r.found, r.error);
+        case SpreadsheetKind::ods:
+          return readOds(path, want, r.rows, r.names, r.found, r.error);
+        default:
+          return readXls(path, want, r.rows, r.names, r.found, r.error);
+      }
+    };
+    r.ok = read(sheet);
+    if (r.ok && !r.found && !sheet.empty()) {
+      const std::string other = caseInsensitiveMatch(r.names, sheet);
+      if (!other.empty()) r.ok = read(other);
     }
+    if (!r.ok) r.rows.clear();
+    return r;
   };
-  bool ok = read(sheet);
-  if (ok && !found && !sheet.empty()) {
-    const std::string other = caseInsensitiveMatch(names, sheet);
-    if (!other.empty()) ok = read(other);
-  }
-  if (!ok) {
-    rows.clear();
+  ReadResult r;
+  if (!readInChild(path, work, r, error)) return false;
+  if (!r.ok) {
+    error = r.error;
     return false;
   }
+  const std::vector<std::string>& names = r.names;
+  const bool found = r.found;
+  rows = std::move(r.rows);
   if (sheetNames) *sheetNames = names;
   if (!found) {
     error = sheet.empty() ? path + ": the workbook has no sheets"
