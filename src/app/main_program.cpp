@@ -32,7 +32,8 @@ namespace {
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
   "       brevix [USER] --import FILE --into LIST [--keep-no-address]\n" \
-  "                     [--standardize]\n"                           \
+  "                     [--standardize] [--map SPEC] [--keep-unprintable]\n" \
+  "       brevix [USER] --import FILE [--into LIST] [--map SPEC] --dry-run\n" \
   "       brevix [USER] --export LIST --to FILE\n"                     \
   "       brevix [USER] --check LIST\n"                                \
   "       brevix [USER] --standardize LIST [--dry-run]\n"              \
@@ -103,6 +104,17 @@ const char kUsage[] =
   "                 with --import: also add contacts that have no postal\n"
   "                 address (only a name, a telephone number or an e-mail\n"
   "                 address); without it they are skipped and counted\n"
+  "  --map SPEC     with --import: which CSV column holds which part of the\n"
+  "                 address, over what the header's words say: ROLE=COLUMN,...\n"
+  "                 with the column's header text (any case) or its number from\n"
+  "                 1, e.g. \"street=Ship Address1,city=Ship City,zip=7\"; roles:\n"
+  "                 name, first, middle, last, suffix, company, attention,\n"
+  "                 street, street2, street3, house, pobox, city, state, zip,\n"
+  "                 country, label, order, line1 ... line6, ignore\n"
+  "  --keep-unprintable\n"
+  "                 with --import: also add addresses that would print mostly as\n"
+  "                 '?' (kanji, hangul, Cyrillic, ... that the list's code page\n"
+  "                 lacks); without it they are left out and named\n"
   "  --export LIST  write the mail list LIST to FILE as CSV, tab separated\n"
   "  --to FILE      text or vCard, by FILE's extension: .csv, .tsv or .vcf\n"
     "  --check LIST   check every address of the mail list LIST (a path): the\n"
@@ -117,7 +129,9 @@ const char kUsage[] =
     "                 capitals only, and an address it cannot read is left as it\n"
     "                 is; with --import: standardize the imported addresses\n"
     "  --dry-run      with --standardize LIST: show each changed line before (-)\n"
-    "                 and after (+) and write nothing\n"
+    "                 and after (+) and write nothing; with --import FILE: show\n"
+    "                 each column's role and group and the first 3 records as\n"
+    "                 they will print, and write nothing (--into may be left out)\n"
     "  --help         show this text and exit\n"
     "  --version      show the program's version and exit\n"
     "\n"
@@ -153,11 +167,15 @@ const char kUsage[] =
     "  1  the job failed (the reason is on standard error: the printer is not\n"
     "     ready, the mail list is missing, not a mail list or has no records,\n"
     "     or a write failed, as on a full disk, leaving the file that was\n"
-    "     there as it was), --imb-encode was given a bad field, or no display\n"
+    "     there as it was), --imb-encode was given a bad field, or no display;\n"
+    "     an --import found a postal address in no row (the message names the\n"
+    "     columns and suggests a --map) or added nothing to a full list\n"
     "  2  the command line was wrong, or the script could not be read\n"
     "  3  a job printed with warnings: something asked for was replaced or left\n"
     "     out (POSTNET instead of IMb, a soft font, a picture), named in the\n"
-    "     summary line on standard error; --check found something; or the\n"
+    "     summary line on standard error; --check found something; an --import\n"
+    "     added fewer addresses than the file holds (the list filled up, or\n"
+    "     addresses would print mostly as '?'), saying why; or the\n"
     "     --headless script ended while the program waited for input\n"
     "  4  a job was handed to a print queue or IPP printer and not confirmed\n"
     "     printed: it is in the queue and may still print (held, waiting, a\n"
@@ -343,6 +361,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.noMouse = true;
     } else if (std::strcmp(a, "--keep-no-address") == 0) {
       out.keepNoAddress = true;
+    } else if (std::strcmp(a, "--keep-unprintable") == 0) {
+      out.keepUnprintable = true;
+    } else if (std::strcmp(a, "--map") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = "--map needs a SPEC (ROLE=COLUMN,..., e.g. \"street=Ship Address1,city=Ship City\")";
+        return false;
+      }
+      out.importMap += (out.importMap.empty() ? "" : ",") + std::string(argv[++i]);
     } else if (std::strcmp(a, "--import") == 0 || std::strcmp(a, "--into") == 0 ||
                std::strcmp(a, "--export") == 0 || std::strcmp(a, "--to") == 0) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
@@ -372,8 +398,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = "--label-sheet and --start-label are for --labels FILE";
     return false;
   }
-  if (out.dryRun && out.standardizeList.empty()) {
-    error = "--dry-run is for --standardize LIST";
+  if (out.dryRun && out.standardizeList.empty() && out.importFile.empty()) {
+    error = "--dry-run is for --standardize LIST and --import FILE";
     return false;
   }
   if (out.imbEncode && (jobs > 0 || out.imb)) {
@@ -407,12 +433,16 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = "--script is for --headless";
     return false;
   }
-  if (out.importFile.empty() != out.intoList.empty()) {
+  if (out.importFile.empty() ? !out.intoList.empty() : out.intoList.empty() && !out.dryRun) {
     error = out.importFile.empty() ? "--into is for --import FILE" : "--import needs --into LIST";
     return false;
   }
   if (out.keepNoAddress && out.importFile.empty()) {
     error = "--keep-no-address is for --import";
+    return false;
+  }
+  if ((!out.importMap.empty() || out.keepUnprintable) && out.importFile.empty()) {
+    error = "--map and --keep-unprintable are for --import";
     return false;
   }
   if (out.exportList.empty() != out.exportTo.empty()) {
@@ -449,8 +479,17 @@ int brevixMain(int argc, char** argv) {
   if (!cmd.printList.empty() || !cmd.labels.empty()) return runListCommand(cmd);
   if (cmd.labelSheets) return runLabelSheetsCommand();
   if (cmd.printSamples) return runPrintSamplesCommand(cmd);
-  if (!cmd.importFile.empty())
-    return runImportCommand(cmd.importFile, cmd.intoList, cmd.keepNoAddress, cmd.importStandardize);
+  if (!cmd.importFile.empty()) {
+    ImportRequest request;
+    request.file = cmd.importFile;
+    request.list = cmd.intoList;
+    request.keepNoAddress = cmd.keepNoAddress;
+    request.standardize = cmd.importStandardize;
+    request.map = cmd.importMap;
+    request.dryRun = cmd.dryRun;
+    request.keepUnprintable = cmd.keepUnprintable;
+    return runImportCommand(request);
+  }
   if (!cmd.checkList.empty()) return runCheckCommand(cmd.checkList);
   if (!cmd.standardizeList.empty()) return runStandardizeCommand(cmd.standardizeList, cmd.dryRun);
   if (!cmd.exportList.empty()) return runExportCommand(cmd.exportList, cmd.exportTo);

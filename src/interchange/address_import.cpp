@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -778,7 +779,7 @@ bool applyMapSpec(std::string_view spec, FileMapping& mapping, std::string& erro
     if (!roleFromName(roleText, role)) {
       std::string all;
       for (const RoleWords& r : kRoleWords)
-        if (!isLineRole(r.role) || r.role == Role::Line1) all += std::string(all.empty() ? "" : ", ") + r.name;
+        if (!isLineRole(r.role)) all += std::string(all.empty() ? "" : ", ") + r.name;
       error = "unknown role \"" + roleText + "\" in the map (roles: " + all + ", line1 ... line6)";
       return false;
     }
@@ -1103,6 +1104,60 @@ std::string noHeaderError(const std::vector<std::string>& first) {
          "...); its first row holds " + foundColumns(first);
 }
 
+// What the columns not read may hold, by their values, as a map spec: a
+// postal code, state or country by shape, a street by a number and words,
+// a city by words alone. Empty when the columns read hold an address or
+// nothing fits.
+std::string suggestMap(const FileMapping& m, const std::vector<std::vector<std::string>>& sample) {
+  bool street = false, place = false;
+  for (const ColumnMap& c : m.columns) {
+    street = street || isStreetish(c.role) || isLineRole(c.role);
+    place = place || c.role == Role::City || c.role == Role::Zip;
+  }
+  if (street && place) return "";
+  std::vector<std::pair<Role, std::size_t>> guesses;
+  auto guessed = [&](Role r) {
+    for (const auto& g : guesses)
+      if (g.first == r) return true;
+    return hasRole(m, r);
+  };
+  for (std::size_t i = 0; i < m.columns.size(); ++i) {
+    if (m.columns[i].role != Role::Ignore || readHeader(m.columns[i].header).notAddress) continue;
+    int values = 0, zips = 0, states = 0, countries = 0, streets = 0, words = 0;
+    for (const auto& row : sample) {
+      if (i >= row.size()) continue;
+      const std::string v = trimmed(withoutTextMarks(trimmedView(row[i]), true));
+      if (v.empty()) continue;
+      ++values;
+      zips += looksLikePostalCode(v) ? 1 : 0;
+      states += isStateCode(v) ? 1 : 0;
+      countries += v.size() > 1 && findCountry(v) != nullptr ? 1 : 0;
+      const bool digit = v.find_first_of("0123456789") != std::string::npos;
+      const bool letters = std::any_of(v.begin(), v.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); });
+      streets += digit && letters && v.find(' ') != std::string::npos && v.find('@') == std::string::npos ? 1 : 0;
+      words += !digit && letters && v.find('@') == std::string::npos && v.size() <= 40 ? 1 : 0;
+    }
+    if (values == 0) continue;
+    const auto most = [&](int n) { return n * 5 >= values * 4; };
+    Role r = Role::Ignore;
+    if (states == values && !guessed(Role::State)) r = Role::State;
+    else if (most(zips) && !guessed(Role::Zip)) r = Role::Zip;
+    else if (most(countries) && !guessed(Role::Country)) r = Role::Country;
+    else if (most(streets) && !guessed(Role::Street)) r = Role::Street;
+    else if (most(words) && guessed(Role::Street) && !guessed(Role::City)) r = Role::City;
+    if (r != Role::Ignore) guesses.push_back({r, i});
+  }
+  std::string spec;
+  for (Role r : {Role::Street, Role::City, Role::State, Role::Zip, Role::Country})
+    for (const auto& g : guesses)
+      if (g.first == r) {
+        std::string h = trimmed(m.columns[g.second].header);
+        if (h.empty() || h.find(',') != std::string::npos || h.find('=') != std::string::npos) h = std::to_string(g.second + 1);
+        spec += (spec.empty() ? "" : ",") + std::string(roleName(r)) + "=" + h;
+      }
+  return spec;
+}
+
 // The contacts of rows, the header among the first of them: the work of
 // contactsFromRows, with the rows' places in a text file when it is one.
 bool contactsFromTable(const std::vector<std::vector<std::string>>& rows,
@@ -1174,6 +1229,7 @@ bool contactsFromTable(const std::vector<std::vector<std::string>>& rows,
     error = "the map leaves no column of the address to read";
     return false;
   }
+  report.suggestion = suggestMap(map, sample);
   // A shop's order of several items has a row for each; the address is on
   // the first.
   std::set<std::string> orders;
@@ -1327,15 +1383,16 @@ bool readAddressFile(std::string_view bytes, const ImportOptions& options, std::
 }
 
 std::vector<std::vector<std::string>> previewRecords(const std::vector<Contact>& contacts, std::size_t n,
-                                                     bool keepWithoutAddress) {
+                                                     bool keepWithoutAddress, bool keepUnprintable) {
   const SenderCountryHeld sender;
   std::vector<std::vector<std::string>> out;
   ImportCounts counts;
+  RecordLoss loss;
   for (const Contact& c : contacts) {
     if (out.size() >= n) break;
     if (!keepWithoutAddress && !hasPostalAddress(c)) continue;
-    std::vector<std::string> record = contactToRecord(c, kNewListSeparator, counts);
-    if (!record.empty()) out.push_back(std::move(record));
+    std::vector<std::string> record = contactToRecord(c, kNewListSeparator, counts, &loss);
+    if (!record.empty() && (keepUnprintable || !loss.mostlyUnprintable)) out.push_back(std::move(record));
   }
   return out;
 }
@@ -1345,7 +1402,7 @@ bool previewRecords(std::string_view bytes, const ImportOptions& options, std::s
   out.clear();
   std::vector<Contact> contacts;
   if (!readAddressFile(bytes, options, contacts, report, error)) return false;
-  out = previewRecords(contacts, n, options.keepWithoutAddress);
+  out = previewRecords(contacts, n, options.keepWithoutAddress, options.keepUnprintable);
   return true;
 }
 

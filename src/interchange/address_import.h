@@ -216,6 +216,7 @@ struct ImportOptions {
   // spec still applies over them.
   std::vector<ColumnMap> columns;
   bool keepWithoutAddress = false;  // previews show contacts without an address
+  bool keepUnprintable = true;      // ... and records that print mostly as '?'
 };
 
 // What reading a file found, for the summary and the mapping screen.
@@ -228,6 +229,10 @@ struct ImportReport {
   // each named ("row 7 (line 8) has 2 fields more than the header: "x"").
   int ragged = 0;
   std::vector<std::string> raggedRows;  // the first kNamedRecords
+  // A map spec that may read the addresses, guessed from the values of the
+  // columns not read ("street=Addr,city=Town"), for a file whose columns
+  // read give no address; empty when there is nothing to guess from.
+  std::string suggestion;
 };
 // [SECTION] files -----------------------------------------------------------------
 
@@ -255,10 +260,10 @@ bool contactsFromRows(const std::vector<std::vector<std::string>>& rows,
 
 // The first n records the contacts make, as they will print and the list
 // will hold them (code page 437 lines); contacts that the import would
-// leave out (empty, without an address unless keepWithoutAddress) are
-// passed over.
+// leave out (empty, without an address unless keepWithoutAddress, mostly
+// '?' unless keepUnprintable) are passed over.
 std::vector<std::vector<std::string>> previewRecords(const std::vector<Contact>& contacts, std::size_t n,
-                                                     bool keepWithoutAddress = false);
+                                                     bool keepWithoutAddress = false, bool keepUnprintable = true);
 // ... of a file's bytes read with options; false with readAddressFile's message.
 bool previewRecords(std::string_view bytes, const ImportOptions& options, std::size_t n,
                     std::vector<std::vector<std::string>>& out, ImportReport& report, std::string& error);

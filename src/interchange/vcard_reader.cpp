@@ -196,6 +196,9 @@ std::string valueText(const Property& p) {
   return bytes;  // a character set iconv does not know: its letters become '?'
 }
 
+// \n and \N are line breaks, and so is the \r of a \r\n some writers put.
+bool isBreakEscape(char n) { return n == 'n' || n == 'N' || n == 'r' || n == 'R'; }
+
 // A structured value: components split at unescaped ';', each a list split
 // at unescaped ',', escapes resolved.
 std::vector<std::vector<std::string>> components(std::string_view v) {
@@ -204,7 +207,7 @@ std::vector<std::vector<std::string>> components(std::string_view v) {
     const char c = v[i];
     if (c == '\\' && i + 1 < v.size()) {
       const char n = v[++i];
-      out.back().back() += (n == 'n' || n == 'N') ? '\n' : n;
+      out.back().back() += isBreakEscape(n) ? '\n' : n;
     } else if (c == ';') {
       out.emplace_back(1);
     } else if (c == ',') {
@@ -222,7 +225,7 @@ std::string text(std::string_view v) {
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (v[i] == '\\' && i + 1 < v.size()) {
       const char n = v[++i];
-      out += (n == 'n' || n == 'N') ? '\n' : n;
+      out += isBreakEscape(n) ? '\n' : n;
     } else {
       out += v[i];
     }
@@ -332,20 +335,32 @@ std::string decodeQuotedPrintable(std::string_view s) {
 
 bool readVCards(std::string_view fileText, std::vector<Contact>& out, std::string& error) {
   int depth = 0;
-  bool any = false;
+  bool any = false, agentOpen = false;
   Card card;
   for (const std::string& line : contentLines(fileText)) {
     Property p;
     if (!parseProperty(line, p)) continue;
     std::string value = upperCase(p.value);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    const bool afterAgent = agentOpen;
+    agentOpen = p.name == "AGENT" && value.empty();
+    // Only a whole line BEGIN:VCARD begins a card: a name that reads
+    // "BEGIN:VCARD" is a name.
     if (p.name == "BEGIN" && value == "VCARD") {
-      if (depth++ == 0) card = Card{};
+      if (depth == 0) {
+        card = Card{};
+        depth = 1;
+      } else if (afterAgent || depth > 1) {
+        ++depth;  // the card of an AGENT: on the line before
+      } else {
+        out.push_back(finish(card));  // the card before had no END
+        card = Card{};
+      }
       continue;
     }
     // A card inside a property (AGENT:BEGIN:VCARD, as 2.1 writes it) runs
     // to its own END:VCARD, which must not end the card around it.
-    if (value == "BEGIN:VCARD") {
+    if (p.name == "AGENT" && value == "BEGIN:VCARD") {
       ++depth;
       continue;
     }

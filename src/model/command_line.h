@@ -19,11 +19,13 @@ struct CommandLine {
   std::string importFile;     // --import FILE (with --into LIST)
   std::string intoList;
   bool keepNoAddress = false; // --keep-no-address: also contacts without a postal address
+  std::string importMap;      // --map SPEC: which column of the file holds what
+  bool keepUnprintable = false;  // --keep-unprintable: also records that print mostly as '?'
   std::string exportList;     // --export LIST (with --to FILE)
   std::string exportTo;
   std::string checkList;      // --check LIST: the address checks
   std::string standardizeList;  // --standardize LIST [--dry-run]
-  bool dryRun = false;
+  bool dryRun = false;         // with --standardize LIST or --import FILE
   bool importStandardize = false;  // --import ... --standardize
   bool imbEncode = false;     // --imb-encode TRACKING [ROUTING]: the bars as letters
   std::string imbTracking, imbRouting;
