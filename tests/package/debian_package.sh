@@ -28,7 +28,8 @@ deb="$scratch/pkg/brevix_${version}_$(dpkg --print-architecture).deb"
 
 # -- control data: dependencies from the shared libraries, no maintainer scripts
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libsdl2 libpng16; do
+# The spreadsheet libraries too: liborcus and its parser (.xlsx, .ods), libfreexl (.xls).
+for lib in libc6 libsdl2 libpng16 liborcus-0.17-0 liborcus-parser-0.17-0 libfreexl1; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
