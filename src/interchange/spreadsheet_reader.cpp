@@ -1,7 +1,11 @@
-// spreadsheet_reader.cpp - workbooks read into rows of cells: the zip and
-// OLE2 directories read here to tell the kind and to bound what a file may
-// unpack to, liborcus's import interfaces for .xlsx and .ods (cells only, no
-// styles or formula engine), libfreexl for .xls.
+// spreadsheet_reader.cpp - workbooks read into rows of cells. The zip and
+// OLE2 directories are read here, to tell the kind and to bound what a file
+// may unpack to; .xlsx goes through liborcus's import interfaces (cells
+// only, no styles or formula engine), with the inline strings its 0.17
+// passes over read after it; .ods is content.xml read here with liborcus's
+// zip and XML parsers (its 0.17 import drops repeated rows, paragraphs and
+// most value types); .xls goes through libfreexl. The libraries read in a
+// child process.
 #include "interchange/spreadsheet_reader.h"
 
 #include <fcntl.h>

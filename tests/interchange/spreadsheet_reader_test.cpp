@@ -357,6 +357,18 @@ TEST_F(SpreadsheetTest, DamagedForeignAndOversizedFilesAreRefusedWithAMessage) {
   }
 }
 
+// libfreexl dies on this one (data/README): the reader's child process
+// does, and the caller gets an error.
+TEST_F(SpreadsheetTest, AWorkbookThatBringsDownItsLibraryIsAnError) {
+  const std::string path = BREVIX_SOURCE_DIR "/tests/interchange/data/crashes-freexl.xls";
+  ASSERT_EQ(addr::spreadsheetKindOf(head(path), path), SpreadsheetKind::xls);
+  SheetRows rows;
+  std::string error;
+  EXPECT_FALSE(addr::readSpreadsheet(path, "", rows, nullptr, error));
+  EXPECT_EQ(error.rfind(path + ": the workbook is damaged", 0), 0u) << error;
+  EXPECT_TRUE(rows.empty());
+}
+
 // Cut short or with bytes overwritten anywhere, every workbook gives rows or
 // an error naming the file, and soon.
 TEST_F(SpreadsheetTest, MangledWorkbooksNeverCrashOrHang) {
