@@ -28,6 +28,9 @@ static constexpr DropEnding kDropEndings[] = {
     {".csv", DropKind::Addresses},    // a spreadsheet's addresses
     {".vcf", DropKind::Addresses},    // vCard contacts
     {".vcard", DropKind::Addresses},  // vCard contacts, the long ending
+    {".xlsx", DropKind::Addresses},   // spreadsheets: Excel,
+    {".ods", DropKind::Addresses},    // OpenDocument
+    {".xls", DropKind::Addresses},    // and Excel's older format
     {".pcx", DropKind::Picture},      // a picture for the envelope
 };
 

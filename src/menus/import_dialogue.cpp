@@ -18,6 +18,7 @@
 #include "interchange/address_import.h"
 #include "maillist/mail_list.h"
 #include "menus/import_dialogue.h"
+#include "menus/import_mapping.h"
 #include "menus/mail_list_menu.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
@@ -201,24 +202,44 @@ void importAddresses() {
   const char* chosen = nullptr;
   {
     ImportHelp help;
-    chosen = select_file(" IMPORT WHICH CSV OR VCARD FILE? ", startMask().c_str(), 1);
+    chosen = select_file(" IMPORT WHICH CSV, VCARD OR SPREADSHEET FILE? ", startMask().c_str(), 1);
   }
   if (chosen == nullptr) return;
   importAddressFile(chosen);
 }
 
 void importAddressFile(const std::string& file) {
-  std::string bytes, error;
-  if (!addr::readImportFile(file, bytes, error)) {
-    showError("I CANNOT READ THAT FILE");
+  std::string error;
+  addr::ImportSource source;
+  if (!addr::openImportSource(file, "", source, error)) {
+    showError(error.find("cannot read") != std::string::npos ? "I CANNOT READ THAT FILE" : error);
     return;
   }
   std::vector<addr::Contact> contacts;
-  std::string note;
-  if (!addr::readAddressFile(bytes, contacts, error, &note)) {
+  addr::ImportOptions options;
+  addr::ImportReport report;
+  bool read = addr::readImportSource(source, options, contacts, report, error);
+  // A header seen before gets the roles chosen for it then.
+  if (report.csv && !report.mapping.columns.empty()) {
+    options.map = rememberedMapping(report.mapping);
+    if (!options.map.empty()) {
+      contacts.clear();
+      read = addr::readImportSource(source, options, contacts, report, error);
+    }
+  }
+  // Columns that leave the address in doubt are shown before anything is
+  // imported, and the user says what they hold.
+  if (report.csv && !report.mapping.columns.empty() && (!read || mappingNeedsLooking(report, contacts)) &&
+      plat::has_display()) {
+    if (!confirmImportMapping(source, options)) return;
+    contacts.clear();
+    read = addr::readImportSource(source, options, contacts, report, error);
+  }
+  if (!read) {
     showError(error);
     return;
   }
+  const std::string note = report.mapping.note;
   const std::string target = chooseTargetList(file);
   if (target.empty()) return;
   const bool newList = strcasecmp(target.c_str(), setup.mailListName) != 0;

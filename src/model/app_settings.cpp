@@ -24,6 +24,7 @@ static constexpr std::string_view kKnownSettings[] = {
     "slot.#.label_sheet",  // the label product chosen for a setup slot
     "sender.country",      // the sender's country (code or name): no country line for it; US
     "printer.stall_seconds",  // how long a destination may take no bytes before the job fails (1-3600)
+    "import.map.#",        // the columns' roles chosen for an import file's header (its fingerprint)
 };
 
 constexpr char kHeader[] = "# Brevix settings: one \"key = value\" a line.";

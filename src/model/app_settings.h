@@ -11,6 +11,7 @@
 //   slot.N.label_sheet                     the label product chosen for slot N
 //   sender.country                         the sender's country (code or name; US)
 //   printer.stall_seconds                  how long a printer may take nothing (1-3600, 30)
+//   import.map.N                           the roles chosen for the columns of a header (N its fingerprint)
 #pragma once
 
 #include <string>

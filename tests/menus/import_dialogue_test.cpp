@@ -10,7 +10,9 @@
 
 #include "maillist/mail_list.h"
 #include "menus/import_dialogue.h"
+#include "menus/import_mapping.h"
 #include "menus/mail_list_menu.h"
+#include "model/app_settings.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -37,8 +39,10 @@ class ImportDialogue : public uitest::ScreenTest {
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
     ASSERT_EQ(chdir(files.path().c_str()), 0);  // the selector starts here
     std::ofstream(lists.file("BRX.ML"), std::ios::binary) << kList;
+    reloadAppSettings();  // BRX.CFG beside the lists
   }
   void TearDown() override {
+    reloadAppSettings();
     if (chdir(cwd) != 0) ADD_FAILURE() << "cannot go back to " << cwd;
     clearTags();
     ScreenTest::TearDown();
@@ -86,14 +90,40 @@ TEST_F(ImportDialogue, AFileOfNoKnownKindLeavesTheList) {
   EXPECT_EQ(readFile(lists.file("BRX.ML")), kList);
   import("picture.csv", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
   EXPECT_EQ(readFile(lists.file("BRX.ML")), kList);
-  // The message names the columns it found, however long it gets.
-  import("contacts.csv", "Phone,E-mail,Notes\r\n555-0100,a@b.example,hi\r\n");
+  // Columns with no address in them are shown for the user to say what
+  // they hold; ESC imports nothing.
+  std::ofstream(files.file("contacts.csv"), std::ios::binary) << "Phone,E-mail,Notes\r\n555-0100,a@b.example,hi\r\n";
+  script("key I\ntype contacts.csv\nwait 10\nkey Esc\n");
+  mailListMenu(1);
   EXPECT_EQ(readFile(lists.file("BRX.ML")), kList);
-  const std::string message = shown();
-  EXPECT_NE(message.find("CSV WITH A HEADER OF ADDRESS COLUMNS (NAME, COMPANY, STREET, CITY, ...)"),
-            std::string::npos) << message;
-  EXPECT_NE(message.find("\"PHONE\", \"E-MAIL\", \"NOTES\""), std::string::npos) << message;
-  EXPECT_NE(message.find("THE MAIL LIST WAS NOT CHANGED"), std::string::npos) << message;
+  ASSERT_GE(importMappingRows().size(), 6u);
+  EXPECT_NE(importMappingRows()[3].find("Phone"), std::string::npos);
+  EXPECT_NE(importMappingRows()[3].find("ignore"), std::string::npos);
+}
+
+TEST_F(ImportDialogue, UnsureColumnsAreShownAndTheUsersRolesAreImportedAndKept) {
+  // No column reads as a name: the screen opens on the columns and the
+  // first record; Right on column 1 makes it the name, ENTER imports.
+  std::ofstream(files.file("kunden.csv"), std::ios::binary)
+      << "Kunde,Anschrift,Wohnort\r\nAnn Lee,12 Oak Rd,Springfield IL 62704\r\n";
+  script("key I\ntype kunden.csv\nwait 10\nshot " + files.file("mapping.png") + "\nkey Right\nkey Enter\nkey a\nkey Enter\n");
+  mailListMenu(1);
+  EXPECT_TRUE(fileExists(files.file("mapping.png")));
+  const std::vector<std::string>& rows = importMappingRows();
+  ASSERT_GE(rows.size(), 16u);
+  EXPECT_NE(rows[3].find("Kunde"), std::string::npos) << rows[3];
+  EXPECT_NE(rows[3].find("name"), std::string::npos) << "after Right: " << rows[3];
+  EXPECT_NE(rows[15].find("Ann Lee"), std::string::npos) << "the first record's first line: " << rows[15];
+  EXPECT_EQ(readFile(lists.file("BRX.ML")),
+            std::string(kList) + "\r\n*\r\n*\r\nAnn Lee\r\n12 Oak Rd\r\nSpringfield IL 62704");
+  // The same header again: the roles chosen then, without the screen.
+  EXPECT_NE(readFile(lists.file("BRX.CFG")).find("import.map."), std::string::npos);
+  std::ofstream(lists.file("BRX.ML"), std::ios::binary) << kList;
+  std::ofstream(files.file("kunden.csv"), std::ios::binary)
+      << "Kunde,Anschrift,Wohnort\r\nBo Ray,3 Elm St,Dover DE 19901\r\n";
+  script("key I\ntype kunden.csv\nkey a\nwait 10\nkey Enter\n");
+  mailListMenu(1);
+  EXPECT_EQ(readFile(lists.file("BRX.ML")), std::string(kList) + "\r\n*\r\n*\r\nBo Ray\r\n3 Elm St\r\nDover DE 19901");
 }
 
 TEST_F(ImportDialogue, ALongImportShowsItsProgress) {
