@@ -59,7 +59,8 @@ void BM_ReadXlsx(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kMaxRecords);
 }
-BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond);
+// The reading happens in a child process: wall time is what counts.
+BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
