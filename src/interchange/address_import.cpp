@@ -859,7 +859,8 @@ namespace {
 // A newsletter service's single address field: "1 Main St  Apt 2  Salem  OR
 // 97301  US", its parts apart by two blanks (four where one is empty); or
 // two to four parts, the last the city line, with the country's code at its
-// end ("12 King St W  Toronto ON M5H 1A1 CA", or "... CC=CA").
+// end after a postal code ("12 King St W  Toronto ON M5H 1A1 CA", "Storgatan
+// 1  22350 Lund SE", or "... CC=CA").
 bool splitByDoubleBlanks(const std::string& field, Contact& c) {
   if (field.find("  ") == std::string::npos && field.find("CC=") == std::string::npos) return false;
   std::vector<std::string> parts;
@@ -896,10 +897,8 @@ bool splitByDoubleBlanks(const std::string& field, Contact& c) {
     const std::size_t blank = last.rfind(' ');
     const std::string code = blank == std::string::npos ? "" : last.substr(blank + 1);
     const std::string before = blank == std::string::npos ? "" : trimmed(last.substr(0, blank));
-    const std::size_t prev = before.rfind(' ');
-    const std::string prevWord = prev == std::string::npos ? before : before.substr(prev + 1);
     const bool capitals = code.size() == 2 && isUpperAscii(code[0]) && isUpperAscii(code[1]);
-    if (capitals && prevWord.find_first_of("0123456789") != std::string::npos && findCountry(code) != nullptr) {
+    if (capitals && before.find_first_of("0123456789") != std::string::npos && findCountry(code) != nullptr) {
       country = code;
       last = before;
     }
@@ -935,6 +934,16 @@ bool splitByDoubleBlanks(const std::string& field, Contact& c) {
       --cityWords;
     }
     for (std::size_t k = 0; k < cityWords; ++k) c.city += (k == 0 ? "" : " ") + words[k];
+    c.zip = zip;
+    return true;
+  }
+  // "22350 Lund": the postal code in front.
+  for (std::size_t n : {std::size_t{2}, std::size_t{1}}) {
+    if (words.size() < n + 1) continue;
+    std::string zip;
+    for (std::size_t k = 0; k < n; ++k) zip += (zip.empty() ? "" : " ") + words[k];
+    if (!postalCodeMatches(*known, zip)) continue;
+    for (std::size_t k = n; k < words.size(); ++k) c.city += (k == n ? "" : " ") + words[k];
     c.zip = zip;
     return true;
   }
