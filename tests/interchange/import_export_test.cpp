@@ -127,6 +127,46 @@ TEST_F(ImportTest, VCard40TakesThePreferredOfTwoAddresses) {
   EXPECT_EQ(counts.noAddress, 1);  // Nobody: a name and no address
 }
 
+TEST_F(ImportTest, EscapedLineBreaksInAnAddressAreLineBreaks) {
+  ASSERT_EQ(import("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob Roe\r\nADR:;;12 Main St\\nApt 4;Springfield;IL;62704;\r\n"
+                   "END:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cy Ng\r\nADR:;Rear;9 Rue Haute\\NB\xC3\xA2t 2;Lyon;;69001;France\r\n"
+                   "END:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Di Wu\r\nADR:;;3 Pine Rd\\r\\nUnit 5;Eugene;OR;97401;\r\nEND:VCARD\r\n"),
+            "");
+  EXPECT_EQ(records(), (Records{{"Bob Roe", "12 Main St", "Apt 4", "Springfield, IL 62704"},
+                                {"Cy Ng", "Rear", "9 Rue Haute", "B\x83t 2", "69001 Lyon", "FRANCE"},
+                                {"Di Wu", "3 Pine Rd", "Unit 5", "Eugene, OR 97401"}}));
+}
+
+TEST_F(ImportTest, ANameThatReadsBeginVCardIsAName) {
+  // Only a whole line BEGIN:VCARD begins a card; the cards after it stay.
+  ASSERT_EQ(import("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:BEGIN:VCARD\r\nADR:;;1 Elm St;Salem;OR;97301;\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nNOTE:BEGIN:VCARD\r\nADR:;;2 Oak St;Bend;OR;97701;\r\n"
+                   "END:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:No End\r\nADR:;;3 Pine Rd;Eugene;OR;97401;\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cy\r\nADR:;;4 Fir Ln;Reno;NV;89501;\r\nEND:VCARD\r\n"),
+            "");
+  EXPECT_EQ(records(), (Records{{"BEGIN:VCARD", "1 Elm St", "Salem, OR 97301"},
+                                {"Bob", "2 Oak St", "Bend, OR 97701"},
+                                {"No End", "3 Pine Rd", "Eugene, OR 97401"},
+                                {"Cy", "4 Fir Ln", "Reno, NV 89501"}}));
+  // And such a list goes out as vCard and comes back the same.
+  writeList("*\r\n*\r\nBEGIN:VCARD\r\n1 Elm St\r\nSalem, OR 97301\r\n*\r\n*\r\nEND:VCARD\r\nBEGIN:VCARD\r\n"
+            "*\r\n*\r\nAnn\r\n2 Oak St",
+            "OLD.ML");
+  const Records original = records("OLD.ML");
+  ASSERT_EQ(original.size(), 3u);
+  addr::ExportFormat format;
+  ASSERT_TRUE(addr::exportFormatOf("out.vcf", format));
+  int exported = 0, empty = 0;
+  std::string error;
+  ASSERT_TRUE(addr::exportList(dir.file("OLD.ML"), dir.file("out.vcf"), format, exported, empty, error)) << error;
+  std::remove(listFile().c_str());
+  ASSERT_EQ(import(readFile(dir.file("out.vcf"))), "");
+  EXPECT_EQ(records(), original);
+}
+
 TEST_F(ImportTest, OnlyAQuotedPrintableValueHasSoftLineBreaks) {
   // A folded plain value ends in '=', and a parameter's text names the encoding.
   ASSERT_EQ(import("BEGIN:VCARD\r\nFN:A\r\nADR;LABEL=\"ENCODING=QUOTED-PRINTABLE\":;;1 B=\r\n"
@@ -321,6 +361,67 @@ TEST_F(ImportTest, LongLinesAreCutAndLongAddressesKeepWhatMattersMost) {
   EXPECT_EQ(counts.cut, 1);
   EXPECT_EQ(counts.shortened, 1);
   EXPECT_EQ(counts.changed, 3);  // the separator character, the zero-width space, the control
+}
+
+TEST_F(ImportTest, ALongLineWrapsAtAWordOntoAFreeLineBeforeItIsCut) {
+  const std::string longStreet = "Flat 12 The Courtyard Buildings 145-147 Long Road";  // 49 characters
+  struct Case {
+    const char* what;
+    addr::Contact contact;
+    std::vector<std::string> record;
+    int wrapped, cut;
+  };
+  const Case kCases[] = {
+      {"a free line: wrapped",
+       {"Bob Smith", "", {longStreet}, "Cambridge", "", "CB1 2AB", "UK", {}, ""},
+       {"Bob Smith", "Flat 12 The Courtyard Buildings 145-147", "Long Road", "Cambridge", "CB1 2AB", "UNITED KINGDOM"},
+       1, 0},
+      {"six lines already: cut",
+       {"Ann", "Co", {"Unit 1", longStreet}, "Oaxaca", "OAX", "68000", "Mexico", {}, ""},
+       {"Ann", "Co", "Unit 1", "Flat 12 The Courtyard Buildings 145-147", "68000 Oaxaca OAX", "MEXICO"},
+       0, 1},
+      {"one word longer than a line: cut",
+       {"Cy", "", {"Donaudampfschiffahrtsgesellschaftskapitaensweg 1"}, "Wien", "", "1010", "Austria", {}, ""},
+       {"Cy", "Donaudampfschiffahrtsgesellschaftskapit", "1010 Wien", "AUSTRIA"},
+       0, 1},
+      {"a line of our own export wraps too",
+       {"", "", {}, "", "", "", "", {"Di", longStreet, "Reno, NV 89501"}, ""},
+       {"Di", "Flat 12 The Courtyard Buildings 145-147", "Long Road", "Reno, NV 89501"},
+       1, 0},
+  };
+  for (const Case& c : kCases) {
+    addr::ImportCounts counts;
+    addr::RecordLoss loss;
+    const addr::SenderCountryHeld sender;
+    EXPECT_EQ(addr::contactToRecord(c.contact, '*', counts, &loss), c.record) << c.what;
+    EXPECT_EQ(counts.wrapped, c.wrapped) << c.what;
+    EXPECT_EQ(counts.cut, c.cut) << c.what;
+    EXPECT_EQ(loss.cut.size(), static_cast<std::size_t>(c.cut)) << c.what;
+    EXPECT_EQ(addr::describeLoss(loss, false).empty(), c.cut == 0) << c.what;
+  }
+}
+
+TEST_F(ImportTest, BeyondSixLinesTheAttentionLineGoesFirstAndIsNamed) {
+  addr::Contact c{"Amelia Jones", "Jones & Partners Ltd", {"12 Church Lane"}, "Fakenham", "", "NR21 0AA",
+                  "United Kingdom", {}, "c/o The Old Rectory"};
+  addr::ImportCounts counts;
+  addr::RecordLoss loss;
+  const addr::SenderCountryHeld sender;
+  EXPECT_EQ(addr::contactToRecord(c, '*', counts, &loss),
+            (std::vector<std::string>{"Amelia Jones", "Jones & Partners Ltd", "12 Church Lane", "Fakenham", "NR21 0AA",
+                                      "UNITED KINGDOM"}));
+  EXPECT_EQ(loss.dropped, std::vector<std::string>{"c/o The Old Rectory"});
+  EXPECT_EQ(counts.dropped, 1);
+  EXPECT_EQ(addr::recordName(12, addr::contactLabel(c)) + ": " + addr::describeLoss(loss, false),
+            "record 12 (Amelia Jones): dropped 'c/o The Old Rectory'");
+  // With room, it stands after the company.
+  c.country = "";
+  c.city = "Salem";
+  c.zip = "97301";
+  EXPECT_EQ(addr::contactToRecord(c, '*', counts, &loss),
+            (std::vector<std::string>{"Amelia Jones", "Jones & Partners Ltd", "c/o The Old Rectory", "12 Church Lane",
+                                      "Salem 97301"}));
+  EXPECT_TRUE(loss.dropped.empty());
 }
 
 TEST_F(ImportTest, TheListStopsAt65534Records) {
