@@ -1,7 +1,8 @@
 // import_bench.cpp - importing 65,534 CSV rows into a new mail list (read,
 // map, convert and write through a temporary file, under the list's lock),
-// exporting that list to CSV and to vCard, and a vCard with a
-// quoted-printable value of 200,000 soft-broken lines.
+// the same from a marketplace's tab separated order report (columns read by
+// their words, two rows an order), exporting that list to CSV and to vCard,
+// and a vCard with a quoted-printable value of 200,000 soft-broken lines.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -67,6 +68,51 @@ void BM_ImportCsvIntoNewList(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMaxRecords);
 }
 BENCHMARK(BM_ImportCsvIntoNewList)->Unit(benchmark::kMillisecond);
+
+// An order report: 65,534 orders of two items each, shipping and buyer
+// columns, ZIP Codes written as text ('02840), some long street lines.
+const std::string& ordersPath() {
+  static const std::string path = [] {
+    std::string s =
+        "order-id\torder-item-id\tpurchase-date\tbuyer-email\tbuyer-name\tsku\tproduct-name\tquantity-purchased\t"
+        "recipient-name\tship-address-1\tship-address-2\tship-city\tship-state\tship-postal-code\tship-country\r\n";
+    char row[512];
+    for (int i = 1; i <= kMaxRecords; ++i)
+      for (int item = 0; item < 2; ++item) {
+        std::snprintf(row, sizeof row,
+                      "%03d-%07d\t%d\t2024-03-01\tb%d@example.com\tBuyer %d\tSKU%d\tMug\t1\tRecipient %05d\t"
+                      "%d %s\t%s\tNewport\tRI\t'%05d\tUS\r\n",
+                      i % 1000, i, item, i, i, item, i, i,
+                      i % 5 == 0 ? "The Courtyard Buildings of the Old Harbour Road" : "Ocean Ave",
+                      i % 3 == 0 ? "Apt 4" : "", i % 100000);
+        s += row;
+      }
+    const std::string p = benchDir("import") + "orders.tsv";
+    std::ofstream(p, std::ios::binary) << s;
+    return p;
+  }();
+  return path;
+}
+
+void BM_ImportOrderReportIntoNewList(benchmark::State& state) {
+  const std::string list = benchDir("import") + "ORDERS.ML";
+  std::ifstream in(ordersPath(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(list.c_str());
+    state.ResumeTiming();
+    std::vector<addr::Contact> contacts;
+    addr::ImportReport report;
+    std::string error;
+    addr::ImportCounts counts;
+    if (!addr::readAddressFile(bytes, addr::ImportOptions{}, contacts, report, error) ||
+        !addr::importIntoList(list, contacts, false, counts, error) || counts.imported != kMaxRecords)
+      std::abort();
+  }
+  state.SetItemsProcessed(state.iterations() * kMaxRecords);
+}
+BENCHMARK(BM_ImportOrderReportIntoNewList)->Unit(benchmark::kMillisecond);
 
 void BM_Export(benchmark::State& state, addr::ExportFormat format, const char* name) {
   const std::string list = benchDir("import") + "FULL.ML";

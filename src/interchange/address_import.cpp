@@ -674,9 +674,9 @@ FileMapping mapHeader(const std::vector<std::string>& header, const std::vector<
       } else {
         const bool later = c.role == Role::State && readings[i].code && !readings[before].code;
         if (ambiguous++ < 3)
-          m.note += std::string(m.note.empty() ? "" : "; ") + quotedHeader(header[before]) + " and " +
-                    quotedHeader(header[i]) + " both hold " + kRoleWords[roleIndex(c.role)].what + ": " +
-                    quotedHeader(header[later ? i : before]) + " was taken";
+          m.note += std::string(m.note.empty() ? "" : "; ") + "\"" + trimmed(header[before]) + "\" and \"" +
+                    trimmed(header[i]) + "\" both hold " + kRoleWords[roleIndex(c.role)].what + ": \"" +
+                    trimmed(header[later ? i : before]) + "\" was taken";
         if (!later) {
           c.role = Role::Ignore;
           continue;
