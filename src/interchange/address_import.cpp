@@ -183,8 +183,8 @@ enum Rank {
 struct Candidate {
   std::string text;     // code page 437
   int rank;
-  std::string source;   // as the file gave it (UTF-8), for messages
   int unprintable = 0;  // characters written as '?' for want of one
+  const char* script = "";  // of the first of them
 };
 
 // Street lines a person writes to say whose care the letter goes in.
@@ -220,7 +220,7 @@ std::size_t wrapPoint(const std::string& text) {
 
 // The script of the first character of utf8 that code page 437 lacks, in
 // words ("kanji"), or empty.
-std::string scriptLacking(std::string_view utf8) {
+const char* scriptLacking(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const unsigned char b = static_cast<unsigned char>(utf8[i]);
     const std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
@@ -257,7 +257,7 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
   // separator character would read as a separator line and split the
   // record: its leading separators and blanks go.
   auto convert = [&](const std::string& utf8, int rank, bool asGiven = false) {
-    Candidate line{utf8ToCp437(utf8, counts.changed), rank, utf8};
+    Candidate line{utf8ToCp437(utf8, counts.changed), rank};
     std::string& text = line.text;
     if (!asGiven) text = trimmed(text);
     if (!text.empty() && text[0] == separator) {
@@ -266,12 +266,16 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
       counts.changed += static_cast<int>(std::count(text.begin(), text.begin() + lead, separator));
       text.erase(0, lead);
     }
-    line.unprintable = std::max(0, static_cast<int>(std::count(text.begin(), text.end(), '?') -
-                                                    std::count(utf8.begin(), utf8.end(), '?')));
+    if (text.find('?') != std::string::npos) {
+      line.unprintable = std::max(0, static_cast<int>(std::count(text.begin(), text.end(), '?') -
+                                                      std::count(utf8.begin(), utf8.end(), '?')));
+      if (line.unprintable > 0) line.script = scriptLacking(utf8);
+    }
     return line;
   };
 
   std::vector<Candidate> lines;
+  lines.reserve(kRecordLines + 2);
   if (!c.lines.empty()) {
     // The address as given: keep inner empty lines, drop trailing ones;
     // beyond six, the first line and the last five.
@@ -357,7 +361,7 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
     std::size_t shown = 0;
     for (char ch : text) shown += ch != ' ' ? 1 : 0;
     if (line.unprintable > 0 && static_cast<std::size_t>(line.unprintable) * 2 > shown) lost.mostlyUnprintable = true;
-    if (line.unprintable > 0 && lost.script.empty()) lost.script = scriptLacking(line.source);
+    if (line.unprintable > 0 && lost.script.empty()) lost.script = line.script;
     any = any || text.find_first_not_of(' ') != std::string::npos;
     record.push_back(std::move(text));
   }
@@ -1376,10 +1380,14 @@ bool readAddressFile(std::string_view bytes, const ImportOptions& options, std::
   }
   std::vector<std::vector<std::string>> rows;
   std::vector<RowPlace> places;
-  while (csvNextRow(reader, row)) {
-    rows.push_back(row);
+  for (std::size_t width = 8;;) {
+    rows.emplace_back();
+    rows.back().reserve(width);
+    if (!csvNextRow(reader, rows.back())) break;
+    width = rows.back().size();
     places.push_back({reader.row, reader.rowLine});
   }
+  rows.pop_back();
   if (!reader.error.empty()) {
     error = reader.error + "; nothing was imported";
     return false;

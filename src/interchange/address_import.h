@@ -98,10 +98,11 @@ bool hasPostalAddress(const Contact& c);
 // list's separator character. Empty when the contact has no text.
 //
 // A line too long wraps at a word onto a line the record has free; only
-// without one is it cut. Beyond six lines the least needed go first: other
-// street lines, then the attention or c/o line, then the company; never the
-// name, the last street line or the city line. loss, when given, gets what
-// was left out or cut.
+// without one is it cut. Beyond six lines the least needed go first: the
+// attention or c/o line (its own column, or a street line that begins
+// "c/o", "Attn", ...), then the street lines before the delivery line, then
+// the company; never the name, the delivery line, the city lines or the
+// country. loss, when given, gets what was left out or cut.
 std::vector<std::string> contactToRecord(const Contact& c, char separator, ImportCounts& counts,
                                          RecordLoss* loss = nullptr);
 // The words naming a record in a summary: "record 12 (Amelia Jones)", from
@@ -173,8 +174,9 @@ struct FileMapping {
   std::vector<ColumnMap> columns;  // one per header field
   int orderColumn = -1;            // the order number's column, or -1
   std::size_t headerRow = 0;       // the header's row in the file, 1-based
-  // No full address found (no street or city or postal code beside a name
-  // or company), or two columns for one part: a person should look.
+  // No full address found (no street column, no city or postal code
+  // beside it, no name or company), or two columns for one part: a person
+  // should look.
   bool unsure = false;
   std::string reason;  // unsure: why, in one line
   std::string note;    // the columns that were ambiguous and which was taken
@@ -197,9 +199,10 @@ bool mappingUsable(const FileMapping& mapping);
 // A role the spec names is taken from every other column; "ignore=COLUMN"
 // leaves a column out. A column the spec names keeps the group its header
 // words give, else joins the group that holds most of the address. False
-// with a message ("unknown role "stret" in --map (roles: name, ...)",
-// "no column "Ship Town" in the file (columns: ...)") and the mapping
-// unchanged when the spec is wrong.
+// with a message ("unknown role "stret" in the map (roles: ...)", "the map
+// names the column "Ship Town", which the file does not have (its columns:
+// ...)", "the map names column 12, but the file has 9 columns") and the
+// mapping unchanged when the spec is wrong.
 bool applyMapSpec(std::string_view spec, FileMapping& mapping, std::string& error);
 
 // One line per column for a person to check: "3 "Ship City": city
@@ -226,7 +229,8 @@ struct ImportReport {
   std::size_t rows = 0;  // data rows read after the header
   int orderRepeats = 0;  // rows of an order already read (one record per order)
   // Rows with more fields than the header (their extra text is not read),
-  // each named ("row 7 (line 8) has 2 fields more than the header: "x"").
+  // each named ("row 7 (line 8) has 2 fields more than the header; not
+  // imported from it: 'x', 'y'").
   int ragged = 0;
   std::vector<std::string> raggedRows;  // the first kNamedRecords
   // A map spec that may read the addresses, guessed from the values of the
@@ -234,7 +238,6 @@ struct ImportReport {
   // read give no address; empty when there is nothing to guess from.
   std::string suggestion;
 };
-// [SECTION] files -----------------------------------------------------------------
 
 // The contacts of a CSV or vCard file (told apart by content), one per row
 // or card, empty ones included. False with a message when the file is
