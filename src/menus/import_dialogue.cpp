@@ -248,7 +248,7 @@ void importAddressFile(const std::string& file) {
   bool imported;
   {
     ProgressShown progress;
-    imported = addr::importIntoList(list, contacts, setup.insertOrder == 1, counts, error);
+    imported = addr::importIntoList(list, contacts, setup.insertOrder == 1, counts, error, false, false);
   }
   if (!imported) {
     showError(error);
@@ -278,6 +278,21 @@ void importAddressFile(const std::string& file) {
     lines.push_back(count(counts.shortened, "ADDRESS", "ADDRESSES") + " CUT TO SIX LINES");
   if (counts.leftOut > 0)
     lines.push_back("THE LIST IS FULL: " + count(counts.leftOut, "ADDRESS", "ADDRESSES") + " LEFT OUT");
+  if (counts.wrapped > 0) lines.push_back(count(counts.wrapped, "LONG LINE", "LONG LINES") + " WRAPPED ONTO A FREE LINE");
+  if (counts.unprintableLeftOut > 0)
+    lines.push_back(count(counts.unprintableLeftOut, "ADDRESS", "ADDRESSES") +
+                    " LEFT OUT: ITS LETTERS ARE NOT IN THE PC CHARACTER SET");
+  if (report.ragged > 0)
+    lines.push_back(count(report.ragged, "ROW HAS", "ROWS HAVE") + " MORE FIELDS THAN THE HEADER: THE REST NOT READ");
+  // Every record that lost text is named, the first few here.
+  constexpr size_t kNamedShown = 3;
+  for (size_t k = 0; k < counts.named.size() && k < kNamedShown; ++k) {
+    int ignored = 0;
+    lines.push_back(addr::utf8ToCp437(counts.named[k], ignored));
+  }
+  const size_t more = counts.named.size() > kNamedShown ? counts.named.size() - kNamedShown + counts.namedMore
+                                                         : static_cast<size_t>(counts.namedMore);
+  if (more > 0) lines.push_back("AND " + count(static_cast<int>(more), "RECORD", "RECORDS") + " MORE THAT LOST TEXT");
   if (!note.empty()) {
     int ignored = 0;
     lines.push_back(addr::utf8ToCp437(note, ignored));
