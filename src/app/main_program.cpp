@@ -32,7 +32,8 @@ namespace {
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
   "       brevix [USER] --import FILE --into LIST [--keep-no-address]\n" \
-  "                     [--standardize] [--map SPEC] [--keep-unprintable]\n" \
+  "                     [--standardize] [--map SPEC] [--sheet NAME]\n"      \
+  "                     [--keep-unprintable]\n"                           \
   "       brevix [USER] --import FILE [--into LIST] [--map SPEC] --dry-run\n" \
   "       brevix [USER] --export LIST --to FILE\n"                     \
   "       brevix [USER] --check LIST\n"                                \
@@ -97,7 +98,8 @@ const char kUsage[] =
     "  --headless     run without a window, taking keys and clicks from a script\n"
     "  --script FILE  the script of --headless, one event a line\n"
     "  --no-mouse     run as if no mouse were installed\n"
-  "  --import FILE  add the addresses of a CSV or vCard file to the mail list\n"
+  "  --import FILE  add the addresses of a CSV, vCard or spreadsheet (.xlsx,\n"
+  "                 .ods, .xls) file to the mail list\n"
   "  --into LIST    LIST (a path; created when missing), at its end or in\n"
   "                 alphabetical order as the setup's insert order says\n"
   "  --keep-no-address\n"
@@ -111,6 +113,8 @@ const char kUsage[] =
   "                 name, first, middle, last, suffix, company, attention,\n"
   "                 street, street2, street3, house, pobox, city, state, zip,\n"
   "                 country, label, order, line1 ... line6, ignore\n"
+  "  --sheet NAME   with --import of a spreadsheet: the sheet to read (the\n"
+  "                 first unless given)\n"
   "  --keep-unprintable\n"
   "                 with --import: also add addresses that would print mostly as\n"
   "                 '?' (kanji, hangul, Cyrillic, ... that the list's code page\n"
@@ -363,6 +367,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.keepNoAddress = true;
     } else if (std::strcmp(a, "--keep-unprintable") == 0) {
       out.keepUnprintable = true;
+    } else if (std::strcmp(a, "--sheet") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = "--sheet needs the NAME of a spreadsheet's sheet";
+        return false;
+      }
+      out.importSheet = argv[++i];
     } else if (std::strcmp(a, "--map") == 0) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         error = "--map needs a SPEC (ROLE=COLUMN,..., e.g. \"street=Ship Address1,city=Ship City\")";
@@ -441,8 +451,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     error = "--keep-no-address is for --import";
     return false;
   }
-  if ((!out.importMap.empty() || out.keepUnprintable) && out.importFile.empty()) {
-    error = "--map and --keep-unprintable are for --import";
+  if ((!out.importMap.empty() || out.keepUnprintable || !out.importSheet.empty()) && out.importFile.empty()) {
+    error = "--map, --sheet and --keep-unprintable are for --import";
     return false;
   }
   if (out.exportList.empty() != out.exportTo.empty()) {
@@ -488,6 +498,7 @@ int brevixMain(int argc, char** argv) {
     request.map = cmd.importMap;
     request.dryRun = cmd.dryRun;
     request.keepUnprintable = cmd.keepUnprintable;
+    request.sheet = cmd.importSheet;
     return runImportCommand(request);
   }
   if (!cmd.checkList.empty()) return runCheckCommand(cmd.checkList);

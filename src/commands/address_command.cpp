@@ -15,6 +15,7 @@
 #include "charsets/text_cp437.h"
 #include "interchange/address_export.h"
 #include "interchange/address_import.h"
+#include "interchange/import_source.h"
 #include "maillist/mail_list.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -122,8 +123,9 @@ int runImportCommand(const ImportRequest& r) {
   const std::string& file = r.file;
   const std::string& list = r.list;
   const std::string unchanged = list.empty() ? std::string("nothing was written") : list + " was not changed";
-  std::string bytes, error;
-  if (!addr::readImportFile(file, bytes, error)) {
+  std::string error;
+  addr::ImportSource source;
+  if (!addr::openImportSource(file, r.sheet, source, error)) {
     std::fprintf(stderr, "brevix: %s\n", error.c_str());
     return 1;
   }
@@ -131,7 +133,7 @@ int runImportCommand(const ImportRequest& r) {
   addr::ImportOptions options;
   options.map = r.map;
   addr::ImportReport report;
-  if (!addr::readAddressFile(bytes, options, contacts, report, error)) {
+  if (!addr::readImportSource(source, options, contacts, report, error)) {
     // A map that does not fit the file is a wrong command line.
     std::string why;
     if (!r.map.empty() && report.csv && !addr::applyMapSpec(r.map, report.mapping, why)) {

@@ -12,6 +12,7 @@ struct ImportRequest {
   std::string map;              // --map SPEC: which column holds what
   bool dryRun = false;          // --dry-run: the mapping and the first records, nothing written
   bool keepUnprintable = false; // --keep-unprintable
+  std::string sheet;            // --sheet NAME: a spreadsheet's sheet ("" the first)
 };
 
 // brevix [USER] --import FILE --into LIST: adds the addresses of a CSV or

@@ -1,6 +1,8 @@
 // import_source.cpp - an import's file read once, spreadsheet or text.
 #include "interchange/import_source.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "interchange/spreadsheet_reader.h"
@@ -10,18 +12,21 @@ namespace addr {
 bool openImportSource(const std::string& path, const std::string& sheet, ImportSource& source, std::string& error) {
   source = ImportSource{};
   source.path = path;
-  char head[512] = {};
-  std::ifstream in(path, std::ios::binary);
-  in.read(head, sizeof head);
-  const SpreadsheetKind kind =
-      in.gcount() > 0 ? spreadsheetKindOf(std::string_view(head, static_cast<size_t>(in.gcount())), path)
-                      : SpreadsheetKind::none;
+  // Only a regular file is looked into: a FIFO or device goes to
+  // readImportFile, which refuses it without waiting on it.
+  struct stat st {};
+  SpreadsheetKind kind = SpreadsheetKind::none;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    char head[512] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(head, sizeof head);
+    if (in.gcount() > 0) kind = spreadsheetKindOf(std::string_view(head, static_cast<size_t>(in.gcount())), path);
+  }
   if (kind == SpreadsheetKind::none) {
-    if (!sheet.empty()) {
-      error = path + ": not a spreadsheet, so it has no sheet " + sheet;
-      return false;
-    }
-    return readImportFile(path, source.bytes, error);
+    if (!readImportFile(path, source.bytes, error)) return false;
+    if (sheet.empty()) return true;
+    error = path + ": not a spreadsheet, so it has no sheet " + sheet;
+    return false;
   }
   SheetRows cells;
   if (!readSpreadsheet(path, sheet, cells, nullptr, error)) return false;

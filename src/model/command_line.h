@@ -21,6 +21,7 @@ struct CommandLine {
   bool keepNoAddress = false; // --keep-no-address: also contacts without a postal address
   std::string importMap;      // --map SPEC: which column of the file holds what
   bool keepUnprintable = false;  // --keep-unprintable: also records that print mostly as '?'
+  std::string importSheet;    // --sheet NAME: the spreadsheet's sheet to import ("" the first)
   std::string exportList;     // --export LIST (with --to FILE)
   std::string exportTo;
   std::string checkList;      // --check LIST: the address checks

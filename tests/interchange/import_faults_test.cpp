@@ -391,7 +391,7 @@ TEST(ImportCommandMapping, AMapThatDoesNotFitIsAWrongCommandLine) {
       {{"--import", "people.csv", "--into", "a.ml", "--map", "city=4"}, 2,
        "brevix: --map: the map names column 4, but the file has 3 columns; a.ml was not changed\n"},
       {{"--import", "people.csv", "--into", "a.ml", "--map"}, 2, "--map needs a SPEC"},
-      {{"--export", "a.ml", "--to", "x.csv", "--map", "city=3"}, 2, "--map and --keep-unprintable are for --import"},
+      {{"--export", "a.ml", "--to", "x.csv", "--map", "city=3"}, 2, "--map, --sheet and --keep-unprintable are for --import"},
       {{"--import", "people.csv"}, 2, "--import needs --into LIST"},
       {{"--dry-run"}, 2, "--dry-run is for --standardize LIST and --import FILE"},
   };
