@@ -545,6 +545,33 @@ std::string_view withoutTextMarks(std::string_view v, bool postalCode) {
   return v;
 }
 
+// What the values of column i of the sample rows look like, for a header
+// whose words leave the column open.
+struct ValueShapes {
+  int values = 0, zips = 0, states = 0, countries = 0;
+  int streets = 0;  // a number and words: a street line
+  int words = 0;    // words without a number: a place
+  bool most(int n) const { return n * 5 >= values * 4; }
+};
+ValueShapes valueShapes(const std::vector<std::vector<std::string>>& sample, std::size_t i) {
+  ValueShapes shapes;
+  for (const auto& row : sample) {
+    if (i >= row.size()) continue;
+    const std::string v = trimmed(withoutTextMarks(trimmedView(row[i]), true));
+    if (v.empty()) continue;
+    ++shapes.values;
+    shapes.zips += looksLikePostalCode(v) ? 1 : 0;
+    shapes.states += isStateCode(v) ? 1 : 0;
+    shapes.countries += v.size() > 1 && findCountry(v) != nullptr ? 1 : 0;
+    const bool digit = v.find_first_of("0123456789") != std::string::npos;
+    const bool letters = std::any_of(v.begin(), v.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); });
+    const bool mail = v.find('@') != std::string::npos;
+    shapes.streets += digit && letters && v.find(' ') != std::string::npos && !mail ? 1 : 0;
+    shapes.words += !digit && letters && !mail && v.size() <= 40 ? 1 : 0;
+  }
+  return shapes;
+}
+
 }  // namespace
 
 const char* roleName(Role role) {
@@ -724,21 +751,12 @@ FileMapping mapHeader(const std::vector<std::string>& header, const std::vector<
   for (std::size_t i = 0; i < header.size(); ++i) {
     ColumnMap& c = m.columns[i];
     if (c.role != Role::Ignore || !readings[i].open) continue;
-    int values = 0, zips = 0, states = 0, countries = 0;
-    for (const auto& row : sample) {
-      if (i >= row.size()) continue;
-      const std::string v = trimmed(withoutTextMarks(trimmedView(row[i]), true));
-      if (v.empty()) continue;
-      ++values;
-      zips += looksLikePostalCode(v) ? 1 : 0;
-      states += isStateCode(v) ? 1 : 0;
-      countries += v.size() > 1 && findCountry(v) != nullptr ? 1 : 0;
-    }
-    if (values == 0) continue;
+    const ValueShapes v = valueShapes(sample, i);
+    if (v.values == 0) continue;
     Role r = Role::Ignore;
-    if (states == values && !hasRole(m, Role::State)) r = Role::State;
-    else if (zips * 5 >= values * 4 && !hasRole(m, Role::Zip)) r = Role::Zip;
-    else if (countries * 5 >= values * 4 && !hasRole(m, Role::Country)) r = Role::Country;
+    if (v.states == v.values && !hasRole(m, Role::State)) r = Role::State;
+    else if (v.most(v.zips) && !hasRole(m, Role::Zip)) r = Role::Zip;
+    else if (v.most(v.countries) && !hasRole(m, Role::Country)) r = Role::Country;
     if (r == Role::Ignore) continue;
     c.role = r;
     c.group = main;
@@ -1136,28 +1154,14 @@ std::string suggestMap(const FileMapping& m, const std::vector<std::vector<std::
   };
   for (std::size_t i = 0; i < m.columns.size(); ++i) {
     if (m.columns[i].role != Role::Ignore || readHeader(m.columns[i].header).notAddress) continue;
-    int values = 0, zips = 0, states = 0, countries = 0, streets = 0, words = 0;
-    for (const auto& row : sample) {
-      if (i >= row.size()) continue;
-      const std::string v = trimmed(withoutTextMarks(trimmedView(row[i]), true));
-      if (v.empty()) continue;
-      ++values;
-      zips += looksLikePostalCode(v) ? 1 : 0;
-      states += isStateCode(v) ? 1 : 0;
-      countries += v.size() > 1 && findCountry(v) != nullptr ? 1 : 0;
-      const bool digit = v.find_first_of("0123456789") != std::string::npos;
-      const bool letters = std::any_of(v.begin(), v.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); });
-      streets += digit && letters && v.find(' ') != std::string::npos && v.find('@') == std::string::npos ? 1 : 0;
-      words += !digit && letters && v.find('@') == std::string::npos && v.size() <= 40 ? 1 : 0;
-    }
-    if (values == 0) continue;
-    const auto most = [&](int n) { return n * 5 >= values * 4; };
+    const ValueShapes v = valueShapes(sample, i);
+    if (v.values == 0) continue;
     Role r = Role::Ignore;
-    if (states == values && !guessed(Role::State)) r = Role::State;
-    else if (most(zips) && !guessed(Role::Zip)) r = Role::Zip;
-    else if (most(countries) && !guessed(Role::Country)) r = Role::Country;
-    else if (most(streets) && !guessed(Role::Street)) r = Role::Street;
-    else if (most(words) && guessed(Role::Street) && !guessed(Role::City)) r = Role::City;
+    if (v.states == v.values && !guessed(Role::State)) r = Role::State;
+    else if (v.most(v.zips) && !guessed(Role::Zip)) r = Role::Zip;
+    else if (v.most(v.countries) && !guessed(Role::Country)) r = Role::Country;
+    else if (v.most(v.streets) && !guessed(Role::Street)) r = Role::Street;
+    else if (v.most(v.words) && guessed(Role::Street) && !guessed(Role::City)) r = Role::City;
     if (r != Role::Ignore) guesses.push_back({r, i});
   }
   std::string spec;

@@ -14,22 +14,22 @@
 
 namespace {
 
+// One row of texts, then the ZIP Code as a number.
+void writeRow(lxw_worksheet* sheet, lxw_row_t row, const std::vector<const char*>& texts, double zip = -1) {
+  for (size_t c = 0; c < texts.size(); ++c) worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c), texts[c], nullptr);
+  if (zip >= 0) worksheet_write_number(sheet, row, static_cast<lxw_col_t>(texts.size()), zip, nullptr);
+}
+
 // A workbook as a spreadsheet program writes it: a shop's orders first, a
 // sheet of friends after, the ZIP Codes as numbers.
 void writeWorkbook(const std::string& path) {
   lxw_workbook* book = workbook_new(path.c_str());
   lxw_worksheet* orders = workbook_add_worksheet(book, "Orders");
-  const char* header[] = {"Ship Name", "Ship Address1", "Ship City", "Ship Province Code", "Ship Zip"};
-  for (int c = 0; c < 5; ++c) worksheet_write_string(orders, 0, static_cast<lxw_col_t>(c), header[c], nullptr);
-  const char* row[] = {"Ann Lee", "12 Thames St", "Newport", "RI"};
-  for (int c = 0; c < 4; ++c) worksheet_write_string(orders, 1, static_cast<lxw_col_t>(c), row[c], nullptr);
-  worksheet_write_number(orders, 1, 4, 2840, nullptr);
+  writeRow(orders, 0, {"Ship Name", "Ship Address1", "Ship City", "Ship Province Code", "Ship Zip"});
+  writeRow(orders, 1, {"Ann Lee", "12 Thames St", "Newport", "RI"}, 2840);
   lxw_worksheet* friends = workbook_add_worksheet(book, "Friends");
-  const char* names[] = {"Name", "Street", "City", "State", "ZIP"};
-  for (int c = 0; c < 5; ++c) worksheet_write_string(friends, 0, static_cast<lxw_col_t>(c), names[c], nullptr);
-  const char* bo[] = {"Bo Ray", "3 Elm St", "Dover", "DE"};
-  for (int c = 0; c < 4; ++c) worksheet_write_string(friends, 1, static_cast<lxw_col_t>(c), bo[c], nullptr);
-  worksheet_write_number(friends, 1, 4, 19901, nullptr);
+  writeRow(friends, 0, {"Name", "Street", "City", "State", "ZIP"});
+  writeRow(friends, 1, {"Bo Ray", "3 Elm St", "Dover", "DE"}, 19901);
   workbook_close(book);
 }
 
