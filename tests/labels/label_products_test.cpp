@@ -463,8 +463,10 @@ std::vector<AddressBlock> fortyAddresses() {
     char name[40];
     std::snprintf(name, sizeof name, i % 3 == 0 ? "MR JONATHAN QUINCY ADAMSWORTH %d" : "ANN LEE %d", i);
     lines.push_back(name);
-    if (i % 4 == 0) lines.push_back("ATTN: ACCOUNTS PAYABLE DEPARTMENT");
-    if (i % 5 == 0) lines.push_back("QUILLFEATHER STATIONERY COMPANY INC");
+    static const std::string kAttention = "ATTN: ACCOUNTS PAYABLE DEPARTMENT";
+    static const std::string kCompany = "QUILLFEATHER STATIONERY COMPANY INC";
+    if (i % 4 == 0) lines.push_back(kAttention);
+    if (i % 5 == 0) lines.push_back(kCompany);
     lines.push_back(kStreets[i % 5]);
     lines.push_back(kCities[i % 5]);
     out.push_back(blockOf(lines));
