@@ -215,6 +215,7 @@ bool confirmImportMapping(const addr::ImportSource& source, addr::ImportOptions&
       s.draw(fileName);
       const uint16_t key = wait_key_or_click();
       if (key == 0) {
+        mouse_poll();  // where the click was
         const bool right = right_button() != 0;
         wait_buttons_up();
         if (right) break;

@@ -18,6 +18,7 @@
 #include "model/setup.h"
 #include "support/temp_dir.h"
 #include "ui/menu.h"
+#include "ui/screen_style.h"
 #include "ui/uicore_fixture.h"
 
 namespace {
@@ -116,6 +117,17 @@ TEST_F(ImportDialogue, UnsureColumnsAreShownAndTheUsersRolesAreImportedAndKept) 
   EXPECT_NE(rows[15].find("Ann Lee"), std::string::npos) << "the first record's first line: " << rows[15];
   EXPECT_EQ(readFile(lists.file("BRX.ML")),
             std::string(kList) + "\r\n*\r\n*\r\nAnn Lee\r\n12 Oak Rd\r\nSpringfield IL 62704");
+  // With the mouse: a click on the first column's role turns it too.
+  std::ofstream(lists.file("BRX.ML"), std::ios::binary) << kList;
+  std::remove(lists.file("BRX.CFG").c_str());
+  reloadAppSettings();
+  std::ofstream(files.file("leute.csv"), std::ios::binary)
+      << "Kunde,Anschrift,Wohnort\r\nCy Dee,9 Ash St,Erie PA 16501\r\n";
+  const int x = (2 + 60) * screen_style.cell_width, y = (2 + 3) * screen_style.line_height + screen_style.line_height / 2;
+  script("key I\ntype leute.csv\nwait 10\nclick " + std::to_string(x) + " " + std::to_string(y) +
+         "\nkey Enter\nkey a\nkey Enter\n");
+  mailListMenu(1);
+  EXPECT_EQ(readFile(lists.file("BRX.ML")), std::string(kList) + "\r\n*\r\n*\r\nCy Dee\r\n9 Ash St\r\nErie PA 16501");
   // The same header again: the roles chosen then, without the screen.
   EXPECT_NE(readFile(lists.file("BRX.CFG")).find("import.map."), std::string::npos);
   std::ofstream(lists.file("BRX.ML"), std::ios::binary) << kList;
