@@ -218,10 +218,16 @@ bool postalCodeMatches(const Country& country, std::string_view code) {
   std::size_t a = 0, b = code.size();
   while (a < b && (code[a] == ' ' || code[a] == '\t')) ++a;
   while (b > a && (code[b - 1] == ' ' || code[b - 1] == '\t')) --b;
-  code = code.substr(a, b - a);
-  if (country.postalPatterns.empty()) return code.empty();
+  // A run of blanks inside counts as the one blank the patterns write.
+  std::string one;
+  for (std::size_t i = a; i < b; ++i) {
+    const bool blank = code[i] == ' ' || code[i] == '\t';
+    if (!blank) one += code[i];
+    else if (one.back() != ' ') one += ' ';
+  }
+  if (country.postalPatterns.empty()) return one.empty();
   for (const std::string& p : country.postalPatterns)
-    if (matchesPattern(p, code)) return true;
+    if (matchesPattern(p, one)) return true;
   return false;
 }
 

@@ -46,8 +46,8 @@ const std::string& countryTableProblem();
 const Country* findCountry(std::string_view codeOrName);
 
 // True when code has one of the country's postal code shapes (letters in any
-// case, surrounding blanks ignored); a country without postal codes matches
-// only an empty code.
+// case, surrounding blanks ignored, a run of blanks inside read as one); a
+// country without postal codes matches only an empty code.
 bool postalCodeMatches(const Country& country, std::string_view code);
 
 // The sender's country: the BRX.CFG setting sender.country (a code or a

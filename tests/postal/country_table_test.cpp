@@ -83,6 +83,14 @@ TEST_F(CountryTableTest, PostalCodesByTheirShapes) {
       {"NL", "1012 AB", true},     {"NL", "1012AB", true},     {"PL", "80-827", true},
       {"JP", "100-0001", true},    {"JP", " 1000001 ", true},  {"PT", "1000-001", true},
       {"AE", "", true},            {"AE", "12345", false},     {"SE", "111 22", true},
+      // Codes written with their usual blank, a run of blanks, a country prefix.
+      {"NL", "1012  AB", true},    {"NL", "NL-1012 AB", true}, {"NL", "1012 A", false},
+      {"SE", "SE-111 22", true},   {"SE", "11122", true},      {"SE", "111 2", false},
+      {"CZ", "110 00", true},      {"CZ", "CZ-110 00", true},  {"CZ", "1100", false},
+      {"SK", "811 06", true},      {"SK", "SK-81106", true},   {"SK", "81 106", false},
+      // Eircodes: a routing key (letter, two digits, or D6W) and four letters or digits.
+      {"IE", "D02 X285", true},    {"IE", "A65 F4E2", true},   {"IE", "D6W 1234", true},
+      {"IE", "T12XK53", true},     {"IE", "D02 X28", false},   {"IE", "DUBLIN 2", false},
   };
   for (const Case& c : kCases) {
     const addr::Country* country = addr::findCountry(c.country);
