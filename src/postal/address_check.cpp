@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "charsets/text_cp437.h"
 #include "envelope/destination_room.h"
+#include "model/program_dir.h"
 #include "postal/country_table.h"
 
 namespace postal {
@@ -32,6 +35,7 @@ static constexpr FaultRow kFaultRows[kFaultCount] = {
     {Fault::Duplicate, "SAME ADDRESS TWICE", false},           // after standardizing
     {Fault::PostalCode, "FOREIGN POSTAL CODE MISSHAPEN", false},  // not the country's form
     {Fault::LineCut, "LINE LONGER THAN 39 CHARACTERS", false},   // its end is cut off
+    {Fault::NoDelivery, "NO STREET OR PO BOX LINE", false},      // nowhere to deliver
 };
 
 void add(std::vector<Finding>& out, uint32_t n, int line, Fault f, std::string text) {
@@ -109,7 +113,8 @@ void checkForeign(const RecordShape& shape, uint32_t n, const std::vector<std::s
       "no postal code of the form " + shapes + " (9 a digit, A a letter) for " + c->name);
 }
 
-void checkCityLine(const Tables& t, const RecordShape& shape, uint32_t n, std::vector<Finding>& out) {
+void checkCityLine(const Tables& t, const ZipRanges& ranges, const RecordShape& shape, uint32_t n,
+                   std::vector<Finding>& out) {
   const CityLine& city = shape.city;
   const int line = shape.cityLine + 1;
   if (city.stateSpelled) add(out, n, line, Fault::StateName, "the state is written out: " + city.state + " is " + city.code);
@@ -123,13 +128,42 @@ void checkCityLine(const Tables& t, const RecordShape& shape, uint32_t n, std::v
     return;
   }
   if (city.code.empty()) return;
-  const std::vector<std::string>& states = statesOfZip(t, city.zip);
+  const std::vector<std::string>& states = statesOfZipCode(t, ranges, city.zip);
   for (const std::string& s : states)
     if (s == city.code) return;
+  const bool own = &states != &statesOfZip(t, city.zip);  // a ZIP Code of USPSZIPX.TXT
   add(out, n, line, Fault::ZipState,
       states.empty() ? "the ZIP Code " + city.zip + " begins with " + city.zip.substr(0, 3) + ", a prefix no state uses"
+      : own          ? "the ZIP Code " + city.zip + " is not " + city.code + "'s: " + city.zip.substr(0, 5) +
+                           " belongs to " + listOf(states)
                      : "the ZIP Code " + city.zip + " is not " + city.code + "'s: " + city.zip.substr(0, 3) +
                            " belongs to " + listOf(states));
+}
+
+bool hasDigit(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A line a carrier can deliver to: a street with its number, a PO box, a
+// rural or contract route, a military unit or ship, general delivery. The
+// first line is the name unless it begins with a number.
+bool deliveryLine(const Tables& t, const std::string& line, bool first) {
+  const std::vector<std::string> w = words(capitals(line));
+  if (w.empty()) return false;
+  if (first) return w[0][0] >= '0' && w[0][0] <= '9';
+  if (hasDigit(line)) return true;
+  if (w.size() >= 2 && w[0] == "GENERAL" && w[1] == "DELIVERY") return true;
+  // ONE FINANCIAL PLAZA: a street without figures.
+  const std::vector<std::string> standard = words(standardDeliveryLine(t, line));
+  return standard.size() >= 2 && t.suffix.count(standard.back()) != 0;
+}
+
+void checkDelivery(const Tables& t, const RecordShape& shape, const std::vector<std::string>& lines, uint32_t n,
+                   std::vector<Finding>& out) {
+  for (int i = 0; i < shape.cityLine; ++i)
+    if (deliveryLine(t, lines[static_cast<std::size_t>(i)], i == 0)) return;
+  add(out, n, shape.cityLine + 1, Fault::NoDelivery,
+      "no street, PO box or route line above the city line: nowhere to deliver");
 }
 
 // The lines the envelope job prints: up to the first empty one.
@@ -155,11 +189,32 @@ void checkRoom(const DestinationRoom& room, uint32_t n, const std::vector<std::s
             " below the destination block's top");
 }
 
-// The record as standardizing leaves it, with blanks collapsed.
-std::string duplicateKey(const std::vector<std::string>& standard) {
+// The record as standardizing leaves it, with blanks collapsed; in a
+// domestic record a unit's designator is # whatever its name (APT 4, # 4,
+// #4) and the ZIP Code its five digits.
+std::string duplicateKey(const Tables& t, const RecordShape& shape, const std::vector<std::string>& standard) {
+  const bool domestic = shape.kind == RecordKind::Domestic;
   std::string key;
-  for (const std::string& line : standard) {
-    for (const std::string& w : words(capitals(line))) (key += w) += ' ';
+  for (std::size_t l = 0; l < standard.size(); ++l) {
+    std::vector<std::string> w = words(capitals(standard[l]));
+    if (domestic && static_cast<int>(l) == shape.cityLine && !w.empty() && w.back().size() == 10 &&
+        w.back()[5] == '-')
+      w.back().resize(5);
+    const bool unitsHere = domestic && l > 0 && static_cast<int>(l) < shape.cityLine;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      if (unitsHere && i > 0) {
+        if (w[i].size() > 1 && w[i][0] == '#') {
+          (key += "# ") += w[i].substr(1) + ' ';
+          continue;
+        }
+        const auto unit = t.unit.find(w[i]);
+        if (i + 1 < w.size() && (w[i] == "#" || (unit != t.unit.end() && unit->second.needsRange))) {
+          (key += "# ") += w[++i] + ' ';
+          continue;
+        }
+      }
+      (key += w[i]) += ' ';
+    }
     key += '\n';
   }
   while (!key.empty() && key.back() == '\n') key.pop_back();
@@ -167,6 +222,67 @@ std::string duplicateKey(const std::vector<std::string>& standard) {
 }
 
 }  // namespace
+
+bool loadZipRanges(const std::string& path, ZipRanges& out, std::string& error) {
+  out.rows.clear();
+  std::ifstream in(path);
+  if (!in) {
+    error = path + " cannot be read";
+    return false;
+  }
+  // A ZIP Code of five digits, or -1.
+  const auto zipOf = [](const std::string& s) {
+    if (s.size() != 5 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+    return std::stoi(s);
+  };
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string zips;
+    fields >> zips;
+    if (zips.empty()) continue;
+    const std::size_t dash = zips.find('-');
+    ZipRange row;
+    row.first = zipOf(zips.substr(0, dash));
+    row.last = dash == std::string::npos ? row.first : zipOf(zips.substr(dash + 1));
+    for (std::string code; fields >> code;) row.codes.push_back(code);
+    const bool codesOk = std::all_of(row.codes.begin(), row.codes.end(), [](const std::string& c) {
+      return c.size() == 2 && c[0] >= 'A' && c[0] <= 'Z' && c[1] >= 'A' && c[1] <= 'Z';
+    });
+    if (row.first < 0 || row.last < row.first || row.codes.empty() || !codesOk) {
+      error = path + " line " + std::to_string(number) + " is not a row of the table";
+      out.rows.clear();
+      return false;
+    }
+    out.rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+const ZipRanges& programZipRanges() {
+  static ZipRanges ranges;
+  static std::string from;
+  const std::string path = programPath("USPSZIPX.TXT");
+  if (path != from) {
+    from = path;
+    std::string ignored;
+    loadZipRanges(path, ranges, ignored);
+  }
+  return ranges;
+}
+
+const std::vector<std::string>& statesOfZipCode(const Tables& t, const ZipRanges& ranges, std::string_view zip) {
+  int z = 0;
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (i >= zip.size() || zip[i] < '0' || zip[i] > '9') return statesOfZip(t, zip);
+    z = z * 10 + (zip[i] - '0');
+  }
+  for (const ZipRange& r : ranges.rows)
+    if (z >= r.first && z <= r.last) return r.codes;
+  return statesOfZip(t, zip);
+}
 
 const char* faultLabel(Fault f) { return kFaultRows[static_cast<int>(f)].label; }
 bool standardizingFixes(Fault f) { return kFaultRows[static_cast<int>(f)].fixedByStandardizing; }
@@ -180,20 +296,25 @@ bool checkRecord(CheckState& state, uint32_t n, const std::vector<std::string>& 
     add(out, n, 1, Fault::Empty, "the record holds no address");
     return false;
   }
+  bool emptyInside = false;
   for (int i = 0; i + 1 < shape.used; ++i)
-    if (lines[static_cast<std::size_t>(i)].empty())
+    if (lines[static_cast<std::size_t>(i)].empty()) {
       add(out, n, i + 1, Fault::EmptyLine, "the line is empty: the envelope leaves out the lines after it");
+      emptyInside = true;
+    }
   if (shape.kind == RecordKind::Unparsed)
     add(out, n, shape.used, Fault::CityLine,
         shape.used < 2 ? "a name alone: no street and no CITY, ST ZIP line"
                        : "the last line does not read as CITY, ST ZIP");
-  else if (shape.kind == RecordKind::Domestic)
-    checkCityLine(t, shape, n, out);
-  else
+  else if (shape.kind == RecordKind::Domestic) {
+    if (state.zipRanges == nullptr) state.zipRanges = &programZipRanges();
+    if (!emptyInside) checkDelivery(t, shape, lines, n, out);  // the empty line's finding says it
+    checkCityLine(t, *state.zipRanges, shape, n, out);
+  } else
     checkForeign(shape, n, lines, out);
   if (state.room != nullptr) checkRoom(*state.room, n, lines, out);
   const std::vector<std::string> standard = standardRecord(t, lines, shape);
-  const auto [first, added] = state.seen.emplace(duplicateKey(standard), n);
+  const auto [first, added] = state.seen.emplace(duplicateKey(t, shape, standard), n);
   if (!added) add(out, n, 1, Fault::Duplicate, "the same name and address as record " + std::to_string(first->second));
   std::stable_sort(out.begin() + static_cast<long>(from), out.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });

@@ -1,15 +1,16 @@
 // address_check.h - what stands between a mail list record and an envelope
 // the post office reads the first time: a city line that is not CITY, ST
 // ZIP, a state that does not exist or is spelled out, a ZIP Code of another
-// state or none at all, a line wider than the destination block prints or
-// more lines than it holds, the same address twice, a foreign postal code
-// of the wrong shape.
+// state or none at all, no street or box to deliver to, a line wider than
+// the destination block prints or more lines than it holds, the same address
+// twice, a foreign postal code of the wrong shape.
 //
-// Sections: [SECTION] findings, checking.
+// Sections: [SECTION] findings, ZIP Codes across state lines, checking.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,8 +37,9 @@ enum class Fault {
   Duplicate,     // the same name and address as an earlier record
   PostalCode,    // a foreign postal code that does not have its country's shape
   LineCut,       // longer in the file than a list line keeps: its end never prints
+  NoDelivery,    // a name and a city line, but no street, box or route between
 };
-constexpr int kFaultCount = static_cast<int>(Fault::LineCut) + 1;
+constexpr int kFaultCount = static_cast<int>(Fault::NoDelivery) + 1;
 
 // A short name of each kind, for summaries ("NO ZIP CODE").
 const char* faultLabel(Fault f);
@@ -51,11 +53,34 @@ struct Finding {
   std::string text;     // what is wrong, in a sentence without a full stop
 };
 
+// [SECTION] ZIP Codes across state lines ------------------------------------------
+
+// USPSZIPX.TXT: ZIP Codes whose states are not their prefix's, as runs of
+// five-digit codes (06390, Fishers Island NY, inside Connecticut's 063).
+struct ZipRange {
+  int first = 0, last = 0;  // 0-99999
+  std::vector<std::string> codes;
+};
+struct ZipRanges {
+  std::vector<ZipRange> rows;  // in the file's order
+};
+
+// Reads the table from a file. False with the file and line when a row is
+// damaged or the file cannot be read.
+bool loadZipRanges(const std::string& path, ZipRanges& out, std::string& error);
+// USPSZIPX.TXT of the program's data directory, read at the first call and
+// again when the directory changes; empty when it is missing or damaged.
+const ZipRanges& programZipRanges();
+// The states of a ZIP Code (five digits first): its row's codes when a row
+// holds it, otherwise its prefix's.
+const std::vector<std::string>& statesOfZipCode(const Tables& t, const ZipRanges& ranges, std::string_view zip);
+
 // [SECTION] checking ---------------------------------------------------------------
 
 struct CheckState {
   const Tables* tables = nullptr;
   const DestinationRoom* room = nullptr;  // null: widths and line counts not checked
+  const ZipRanges* zipRanges = nullptr;   // null: the program's, set at the first record
   // Each standardized name and address seen, with its first record.
   std::unordered_map<std::string, uint32_t> seen;
 };

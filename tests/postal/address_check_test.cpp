@@ -269,7 +269,7 @@ TEST(AddressCheck, WidthsAndLineCountsUseTheBlocksRoom) {
   EXPECT_EQ(out[0].text, "the line prints 1.07 in wide; the destination block has 1.00 in to the envelope's edge");
   EXPECT_EQ(out[1].line, 2);
   out.clear();
-  postal::checkRecord(state, 3, {"A", "B", "C", "Salem, OR 97303"}, out);
+  postal::checkRecord(state, 3, {"A", "B", "3 C St", "Salem, OR 97303"}, out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].fault, postal::Fault::TooManyLines);
   EXPECT_EQ(out[0].line, 4);
