@@ -1,6 +1,7 @@
 // address_check_bench.cpp - `brevix --check` and `brevix --standardize` of a
 // full mail list (65,534 records, addresses as people type them: long
-// suffixes, state names, units, some faults), run as the real program.
+// suffixes, state names, units, ZIP Codes shared across state lines, some
+// faults), run as the real program.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,14 +26,15 @@ constexpr const char* kStreets[] = {"North Main Street", "Orchard Lane", "Southw
                                     "Avenue of the Americas", "Park Avenue South", "Elm St."};
 constexpr const char* kUnits[] = {"", " Apartment 4", " Suite 200", " #12", " Rear"};
 constexpr const char* kCities[] = {"Springfield, Illinois 627%02d", "Testville, OH 43%03d",
-                                   "Salem OR 973%02d", "New York, NY 100%02d-1234", "Nowhere, XX 12%03d"};
+                                   "Salem OR 973%02d", "New York, NY 100%02d-1234", "Nowhere, XX 12%03d",
+                                   "Fishers Island, NY 063%02d"};  // ZIP Codes across a state line
 
 void writeListOnce() {
   static const bool written = [] {
     std::ofstream out(originalList(), std::ios::binary);
     char city[64], record[192];
     for (int i = 1; i <= kRecords; ++i) {
-      std::snprintf(city, sizeof city, kCities[i % 5], i % 100);
+      std::snprintf(city, sizeof city, kCities[i % 6], i % 100);
       std::snprintf(record, sizeof record, "*\r\n*\r\nCustomer %05d\r\n%d %s%s\r\n%s\r\n", i, i, kStreets[i % 6],
                     kUnits[i % 5], city);
       out << record;
