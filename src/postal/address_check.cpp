@@ -36,6 +36,7 @@ static constexpr FaultRow kFaultRows[kFaultCount] = {
     {Fault::PostalCode, "FOREIGN POSTAL CODE MISSHAPEN", false},  // not the country's form
     {Fault::LineCut, "LINE LONGER THAN 39 CHARACTERS", false},   // its end is cut off
     {Fault::NoDelivery, "NO STREET OR PO BOX LINE", false},      // nowhere to deliver
+    {Fault::Unprintable, "LINE OF QUESTION MARKS", false},         // a script the list cannot hold
 };
 
 void add(std::vector<Finding>& out, uint32_t n, int line, Fault f, std::string text) {
@@ -312,6 +313,16 @@ bool checkRecord(CheckState& state, uint32_t n, const std::vector<std::string>& 
     checkCityLine(t, *state.zipRanges, shape, n, out);
   } else
     checkForeign(shape, n, lines, out);
+  // A line written in a script the list's code page lacks (kanji, hangul)
+  // came in as question marks: it prints as nothing anyone can read.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const auto marks = std::count(line.begin(), line.end(), '?');
+    const auto shown = static_cast<long>(line.size()) - std::count(line.begin(), line.end(), ' ');
+    if (marks >= 2 && marks * 2 > shown)
+      add(out, n, static_cast<int>(i) + 1, Fault::Unprintable,
+          "the line is mostly question marks: its letters are not in the PC character set");
+  }
   if (state.room != nullptr) checkRoom(*state.room, n, lines, out);
   const std::vector<std::string> standard = standardRecord(t, lines, shape);
   const auto [first, added] = state.seen.emplace(duplicateKey(t, shape, standard), n);

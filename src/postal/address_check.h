@@ -38,8 +38,9 @@ enum class Fault {
   PostalCode,    // a foreign postal code that does not have its country's shape
   LineCut,       // longer in the file than a list line keeps: its end never prints
   NoDelivery,    // a name and a city line, but no street, box or route between
+  Unprintable,   // a line of mostly '?': letters the PC character set lacks
 };
-constexpr int kFaultCount = static_cast<int>(Fault::NoDelivery) + 1;
+constexpr int kFaultCount = static_cast<int>(Fault::Unprintable) + 1;
 
 // A short name of each kind, for summaries ("NO ZIP CODE").
 const char* faultLabel(Fault f);

@@ -108,6 +108,7 @@ TEST(CheckCorpus, EachPlantedFaultIsCaught) {
       {{"Di Fox", "Vodickova 5", "1100 Praha", "Czechia"}, Fault::PostalCode, 3},
       {{"Di Fox", "12 Main St", "Dublin 2", "Ireland"}, Fault::PostalCode, 3},
       {{"Di Fox", "12 Main St", "Dublin", "D02 X28", "Ireland"}, Fault::PostalCode, 4},
+      {{"Taro Yamada", "??????", "1-2-3 Chiyoda", "Tokyo 100-0001", "Japan"}, Fault::Unprintable, 2},  // kanji come in as '?'
   };
   for (const Case& c : kCases) {
     postal::CheckState state = freshState();
