@@ -234,21 +234,38 @@ bool standardizeListFile(const std::string& path, const Tables& t, const Standar
       continue;
     }
     const std::vector<std::string> standard = standardRecord(t, lines, shape);
+    // A record may lose lines (a unit moved onto the delivery line, the
+    // home country's line): the lines it keeps take the first line ends.
+    const bool reshaped = standard.size() != raw.size();
     std::string replacement;
     int changed = 0;
+    bool refused = false;
     for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (i >= standard.size()) {
+        ++changed;
+        out.changes.push_back({n, static_cast<int>(i) + 1, raw[i].text, ""});
+        continue;
+      }
       std::string line = standard[i];
       // Never a line that would read as a separator line, nor one that
       // grows past what the program reads (its end would be cut off).
       const bool readsAsSeparator = !line.empty() && line[0] == list.separator;
       const bool outgrows = line.size() > static_cast<std::size_t>(kLineChars) &&
                             line.size() > raw[i].text.size();
-      if (readsAsSeparator || outgrows) line = raw[i].text;
+      if (readsAsSeparator || outgrows) {
+        line = raw[i].text;
+        refused = true;
+      }
       if (line != raw[i].text) {
         ++changed;
         out.changes.push_back({n, static_cast<int>(i) + 1, raw[i].text, line});
       }
       replacement += line + raw[i].end;
+    }
+    // A reshaped record is written whole or not at all.
+    if (reshaped && refused) {
+      out.changes.resize(out.changes.size() - static_cast<std::size_t>(changed));
+      changed = 0;
     }
     if (changed == 0) continue;
     ++out.recordsChanged;

@@ -26,8 +26,8 @@ bool suffixRow(const std::vector<std::string>& f, Tables& t) {
 }
 
 bool unitRow(const std::vector<std::string>& f, Tables& t) {
-  if (f.size() != 3 || (f[2] != "RANGE" && f[2] != "NONE")) return false;
-  const UnitDesignator d{f[1], f[2] == "RANGE"};
+  if (f.size() != 3 || (f[2] != "RANGE" && f[2] != "NONE" && f[2] != "EITHER")) return false;
+  const UnitDesignator d{f[1], f[2] == "RANGE", f[2] != "NONE"};
   t.unit[f[0]] = d;
   t.unit[f[1]] = d;
   return true;
@@ -46,6 +46,17 @@ bool stateRow(const std::vector<std::string>& f, Tables& t) {
   for (std::size_t i = 2; i < f.size(); ++i) name += " " + f[i];
   t.stateCode.insert(f[0]);
   t.stateName[name] = f[0];
+  t.stateFullName.emplace_back(name, f[0]);
+  t.longestStateName = std::max(t.longestStateName, f.size() - 1);
+  return true;
+}
+
+// An older abbreviation of a state read before it (USPSST.TXT comes first).
+bool stateAbbreviationRow(const std::vector<std::string>& f, Tables& t) {
+  if (f.size() < 2 || !t.stateCode.count(f[0])) return false;
+  std::string name = f[1];
+  for (std::size_t i = 2; i < f.size(); ++i) name += " " + f[i];
+  t.stateName.emplace(name, f[0]);
   t.longestStateName = std::max(t.longestStateName, f.size() - 1);
   return true;
 }
@@ -83,6 +94,7 @@ static constexpr TableFile kTableFiles[] = {
     {"USPSUNIT.TXT", unitRow},         // Appendix C2 secondary unit designators
     {"USPSDIR.TXT", directionalRow},   // directionals
     {"USPSST.TXT", stateRow},          // state and territory codes
+    {"USPSSTAB.TXT", stateAbbreviationRow},  // older state abbreviations
     {"USPSZIP3.TXT", zipRow},          // ZIP prefixes and their states
 };
 

@@ -1,14 +1,16 @@
 // postal_tables.h - the USPS tables that address standardizing and checking
 // read: street suffixes, secondary unit designators, directionals, state
-// names and codes, and the states of each ZIP Code prefix. They are data
-// files of our own beside the program (USPSSFX.TXT, USPSUNIT.TXT,
-// USPSDIR.TXT, USPSST.TXT, USPSZIP3.TXT), read once.
+// names, codes and older abbreviations, and the states of each ZIP Code
+// prefix. They are data files of our own beside the program (USPSSFX.TXT,
+// USPSUNIT.TXT, USPSDIR.TXT, USPSST.TXT, USPSSTAB.TXT, USPSZIP3.TXT), read
+// once.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace postal {
@@ -16,6 +18,7 @@ namespace postal {
 struct UnitDesignator {
   std::string abbreviation;  // APT, STE, ...
   bool needsRange = true;    // a number or letter follows it
+  bool rangeAllowed = true;  // a number or letter may follow it (OFC 12, OFC)
 };
 
 struct Tables {
@@ -26,15 +29,18 @@ struct Tables {
   std::unordered_map<std::string, UnitDesignator> unit;
   // NORTH, N -> N; SOUTHWEST, SW -> SW.
   std::unordered_map<std::string, std::string> directional;
-  // State and territory names (ILLINOIS -> IL) and the codes themselves.
+  // State and territory names (ILLINOIS -> IL), the older abbreviations
+  // (CALIF -> CA) and the codes themselves.
   std::unordered_map<std::string, std::string> stateName;
+  // The full names alone, for reading a misspelled one.
+  std::vector<std::pair<std::string, std::string>> stateFullName;  // name, code
   std::unordered_set<std::string> stateCode;
   std::size_t longestStateName = 1;  // in words
   // For each ZIP prefix 000-999, the codes that use it (empty: none).
   std::vector<std::vector<std::string>> zipStates = std::vector<std::vector<std::string>>(1000);
 };
 
-// Reads the five files from dir (ending in '/'). False with the file and
+// Reads the six files from dir (ending in '/'). False with the file and
 // line that could not be read.
 bool loadTables(const std::string& dir, Tables& out, std::string& error);
 

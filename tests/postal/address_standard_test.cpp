@@ -48,7 +48,7 @@ TEST(AddressStandard, DeliveryLinesOfPublication28) {
       {"77 Park Avenue", "77 PARK AVE"},                                 // two suffixes: the second
       {"1251 Avenue of the Americas", "1251 AVENUE OF THE AMERICAS"},    // a suffix as the name
       {"1251 Avenue of the Americas Suite 300", "1251 AVENUE OF THE AMERICAS STE 300"},
-      {"10 Park Avenue South", "10 PARK AVENUE SOUTH"},                  // SOUTH may be the name
+      {"10 Park Avenue South", "10 PARK AVE S"},                         // USPS writes PARK AVE S
       {"42 Elm Street #5", "42 ELM ST # 5"},                             // the sign kept, spaced
       {"42 Elm Street Apt. #5", "42 ELM ST APT 5"},                      // no sign beside a designator
       {"9 Oak Lane Rear", "9 OAK LN REAR"},                              // designator without range
@@ -64,7 +64,7 @@ TEST(AddressStandard, DeliveryLinesOfPublication28) {
       {"Highway Contract 5 Box 9", "HC 5 BOX 9"},                        // highway contract route
       {"Suite 200", "STE 200"},                                          // a unit line of its own
       {"Apartment 4B", "APT 4B"},
-      {"Acme Tools, Inc.", "ACME TOOLS, INC."},                          // no street: capitals only
+      {"Acme Tools, Inc.", "ACME TOOLS INC"},                            // no street: no punctuation
       {"c/o Ann Lee", "C/O ANN LEE"},
   };
   for (const LineCase& c : kCases)
@@ -115,7 +115,7 @@ TEST(AddressStandard, CityLines) {
       {"Charleston West Virginia 25301", "CHARLESTON, WV 25301"},      // the longest name wins
       {"St. Louis, MO 63101-1234", "ST LOUIS, MO 63101-1234"},         // ZIP+4 hyphen kept
       {"Austin, TX 787011234", "AUSTIN, TX 78701-1234"},               // ... and written
-      {"APO AE 09012", "APO, AE 09012"},                               // military
+      {"APO AE 09012", "APO AE 09012"},                                // military: no comma
       {"Washington, District of Columbia 20001", "WASHINGTON, DC 20001"},
       {"San Juan, Puerto Rico 00901", "SAN JUAN, PR 00901"},           // territory
       {"Springfield, IL", "SPRINGFIELD, IL"},                          // no ZIP: kept so
@@ -151,11 +151,12 @@ TEST(AddressStandard, RecordsDomesticForeignAndUnreadable) {
   using K = postal::RecordKind;
   const RecordCase kCases[] = {
       {{"Mrs. Ann Lee", "Acme Tools, Inc.", "123 North Main Street Apt. 4", "Springfield, Illinois 62704"},
-       {"MRS. ANN LEE", "ACME TOOLS, INC.", "123 N MAIN ST APT 4", "SPRINGFIELD, IL 62704"},
+       {"MRS ANN LEE", "ACME TOOLS INC", "123 N MAIN ST APT 4", "SPRINGFIELD, IL 62704"},
        K::Domestic},
-      // The home country's line is no reason to leave the record foreign.
+      // The home country's line is no reason to leave the record foreign,
+      // and a domestic address goes without it.
       {{"Bob Roe", "1 Elm Street", "Salem, Oregon 97301", "USA"},
-       {"BOB ROE", "1 ELM ST", "SALEM, OR 97301", "USA"},
+       {"BOB ROE", "1 ELM ST", "SALEM, OR 97301"},
        K::Domestic},
       // Another country: capitals only, every character kept.
       {{"Eva Brun", "Bahnhofstrasse 5, 2. Stock", "8001 Z\x81rich", "Switzerland"},
