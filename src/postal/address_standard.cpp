@@ -309,9 +309,17 @@ const Designation kHighways[] = {
     {{"RT"}, "ROUTE"},
 };
 
-// I-95, US-41, FM-1960: the designation and the number as two words.
+// I-95, US-41, FM-1960: the designation and the number as two words;
+// FARM-TO-MARKET as three.
 void splitHighwayNumbers(Words& w) {
   for (std::size_t i = 0; i < w.size(); ++i) {
+    if (w[i] == "FARM-TO-MARKET" || w[i] == "RANCH-TO-MARKET") {
+      const std::string first = w[i].substr(0, w[i].find('-'));
+      w[i] = "MARKET";
+      w.insert(w.begin() + static_cast<long>(i), {first, "TO"});
+      i += 2;
+      continue;
+    }
     const std::size_t dash = w[i].find('-');
     if (dash == std::string::npos || dash == 0 || dash + 1 >= w[i].size() || !isDigit(w[i][dash + 1])) continue;
     const std::string head = w[i].substr(0, dash);
@@ -616,20 +624,29 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
 }
 
 // A misspelled state name (PENNSYLVANNIA): the one state whose name is
-// within two edits (one for names of four or five letters), and only when
-// the ZIP Code is that state's. Empty otherwise.
+// closest, within two edits (one for names of four or five letters), and
+// only when the ZIP Code is that state's. Empty otherwise.
 std::string misspelledState(const Tables& t, const std::string& written, const std::string& zip) {
   if (written.size() < 4 || std::any_of(written.begin(), written.end(), isDigit)) return {};
   const std::vector<std::string>& zipStates = statesOfZip(t, zip);
   if (zipStates.empty()) return {};
   std::string found;
+  std::size_t best = 3;
+  bool tie = false;
   for (const auto& [name, code] : t.stateFullName) {
     const std::size_t limit = name.size() >= 6 ? 2 : name.size() >= 4 ? 1 : 0;
-    if (limit == 0 || editDistance(written, name, limit) > limit) continue;
-    if (!found.empty() && found != code) return {};  // two states as close
-    found = code;
+    if (limit == 0) continue;
+    const std::size_t d = editDistance(written, name, limit);
+    if (d > limit || d > best) continue;
+    if (d == best && code != found) {
+      tie = true;  // two states as close
+    } else if (d < best) {
+      best = d;
+      found = code;
+      tie = false;
+    }
   }
-  if (found.empty() || std::find(zipStates.begin(), zipStates.end(), found) == zipStates.end()) return {};
+  if (found.empty() || tie || std::find(zipStates.begin(), zipStates.end(), found) == zipStates.end()) return {};
   return found;
 }
 
