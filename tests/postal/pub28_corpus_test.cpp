@@ -1,7 +1,7 @@
 // pub28_corpus_test.cpp - the standard form of a corpus of invented United
 // States addresses as people type them (data/standard_corpus.tsv): the
 // share standardized exactly as Publication 28 writes it, and no digit of
-// any record ever lost.
+// any record ever lost, and the standard form is its own standard form.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -91,9 +91,10 @@ TEST(Pub28Corpus, AtLeast97PercentExactlyAsPublication28WritesThem) {
   EXPECT_GE(share, 97.0);
 }
 
-TEST(Pub28Corpus, NoDigitIsEverLost) {
+TEST(Pub28Corpus, NoDigitIsEverLostAndAgainChangesNothing) {
   for (const CorpusRow& r : corpus()) {
     const std::vector<std::string> got = postal::standardRecord(tables(), r.given, postal::shapeOf(tables(), r.given));
+    EXPECT_EQ(postal::standardRecord(tables(), got, postal::shapeOf(tables(), got)), got) << "line " << r.line;
     // A ZIP+4 written without its hyphen gets one: digits joined by a
     // hyphen count as one run.
     std::string out;
