@@ -26,6 +26,7 @@
 #include "support/pcl_reader.h"
 #include "support/printer_capture.h"
 #include "support/run_brevix.h"
+#include "support/label_template_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -33,13 +34,6 @@ namespace {
 constexpr double kDotsPerMm = 300.0 / 25.4;
 constexpr double kDotsPerPoint = 300.0 / 72;
 
-const char kPapers[] = R"(<?xml version="1.0"?>
-<Glabels-paper-sizes>
-  <Paper-size id="A4" _name="A4" width="210mm" height="297mm"/>
-  <Paper-size id="US-Letter" _name="US Letter" width="8.5in" height="11in"/>
-  <Paper-size id="A6" _name="A6" width="105mm" height="148mm"/>
-</Glabels-paper-sizes>
-)";
 
 // Products named as the makers name them, for lookup and search.
 const char kMakers[] = R"(<?xml version="1.0"?>
@@ -79,10 +73,6 @@ const char kMakers[] = R"(<?xml version="1.0"?>
 </Glabels-templates>
 )";
 
-void writeText(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // A template file of one product on letter paper: the label element given whole.
 std::string oneTemplate(const std::string& part, const std::string& label, const std::string& size = "US-Letter") {
@@ -95,7 +85,7 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 struct DataDir {
   TempDir dir;
   explicit DataDir(const Files& files) {
-    writeText(dir.file("paper-sizes.xml"), kPapers);
+    writeText(dir.file("paper-sizes.xml"), kLabelPapers);
     for (const auto& f : files) writeText(dir.file(f.first), f.second);
   }
   LabelCatalogue load(const std::vector<std::string>& user = {}) const { return loadLabelCatalogue(dir.path(), user); }
@@ -712,7 +702,7 @@ TEST(LabelUserTemplates, ReadFromTheConfigFoldersGLabelsKeepsThemIn) {
   env.set("XDG_CONFIG_HOME", config.path().c_str());
   const std::string share = data.dir.file("share");
   writeText(share + "/libglabels-3.0/templates/makers-templates.xml", kMakers);
-  writeText(share + "/libglabels-3.0/templates/paper-sizes.xml", kPapers);
+  writeText(share + "/libglabels-3.0/templates/paper-sizes.xml", kLabelPapers);
   env.set("XDG_DATA_DIRS", share.c_str());
   const std::string label = "<Label-rectangle id=\"0\" width=\"2in\" height=\"1in\"><Layout nx=\"1\" ny=\"1\" x0=\"1in\" y0=\"1in\"/></Label-rectangle>";
   writeText(home.path() + "/.config/libglabels-3.0/templates/a.template", oneTemplate("HOME", label));
@@ -876,7 +866,7 @@ class LabelSheetCommand : public testing::Test {
  protected:
   void SetUp() override {
     const std::string templates = dir.file("share/libglabels-3.0/templates");
-    writeText(templates + "/paper-sizes.xml", kPapers);
+    writeText(templates + "/paper-sizes.xml", kLabelPapers);
     writeText(templates + "/makers-templates.xml", kMakers);
     writeText(dir.file("home/.config/libglabels-3.0/templates/mine.template"),
               oneTemplate("MINE", "<Label-rectangle id=\"0\" width=\"2in\" height=\"1in\"><Layout nx=\"3\" ny=\"9\" "

@@ -25,6 +25,7 @@
 #include "ports/printer_port.h"
 #include "support/pcl_reader.h"
 #include "support/printer_capture.h"
+#include "support/label_template_fixtures.h"
 #include "support/temp_dir.h"
 #include "ui/tables.h"
 
@@ -32,13 +33,6 @@ namespace {
 
 // [SECTION] the reader, on our own files ---------------------------------------------
 
-const char kPapers[] = R"(<?xml version="1.0"?>
-<Glabels-paper-sizes>
-  <Paper-size id="A4" _name="A4" width="210mm" height="297mm"/>
-  <Paper-size id="US-Letter" _name="US Letter" width="8.5in" height="11in"/>
-  <Paper-size id="A6" _name="A6" width="105mm" height="148mm"/>
-</Glabels-paper-sizes>
-)";
 
 const char kTemplates[] = R"(<?xml version="1.0"?>
 <Glabels-templates>
@@ -76,11 +70,10 @@ const char kTemplates[] = R"(<?xml version="1.0"?>
 </Glabels-templates>
 )";
 
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(LabelTemplates, RectanglesUnitsLayoutsAndEquivalentsAreRead) {
   TempDir dir;
-  writeText(dir.file("paper-sizes.xml"), kPapers);
+  writeText(dir.file("paper-sizes.xml"), kLabelPapers);
   writeText(dir.file("testco-templates.xml"), kTemplates);
   const LabelCatalogue catalogue = loadLabelCatalogue(dir.path());
   EXPECT_TRUE(catalogue.problems.empty());
@@ -135,7 +128,7 @@ TEST(LabelTemplates, RectanglesUnitsLayoutsAndEquivalentsAreRead) {
 
 TEST(LabelTemplates, TypedSearchIgnoresCaseAndBlanks) {
   TempDir dir;
-  writeText(dir.file("paper-sizes.xml"), kPapers);
+  writeText(dir.file("paper-sizes.xml"), kLabelPapers);
   writeText(dir.file("testco-templates.xml"), kTemplates);
   const LabelCatalogue catalogue = loadLabelCatalogue(dir.path());
   struct Case {
@@ -159,7 +152,7 @@ TEST(LabelTemplates, TypedSearchIgnoresCaseAndBlanks) {
 
 TEST(LabelTemplates, DamagedAndMissingDataLeaveTheBuiltInSheetWithAMessage) {
   TempDir dir;
-  writeText(dir.file("paper-sizes.xml"), kPapers);
+  writeText(dir.file("paper-sizes.xml"), kLabelPapers);
   writeText(dir.file("testco-templates.xml"), kTemplates);
   std::string cut = kTemplates;
   writeText(dir.file("broken-templates.xml"), cut.substr(0, cut.size() / 2));
