@@ -1,6 +1,6 @@
 // address_standard_fuzz.cpp - the standard form and the checks of a record
-// on arbitrary lines: as many lines come back as went in, no digit of a
-// line is lost (house, unit, box and ZIP numbers), standardizing again
+// on arbitrary lines: no more lines come back than went in, no digit of the
+// record is lost (house, unit, box and ZIP numbers), standardizing again
 // changes nothing, and the checks run on anything.
 #include <algorithm>
 #include <cstddef>
@@ -43,9 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const postal::Tables& t = tables();
   const postal::RecordShape shape = postal::shapeOf(t, lines);
   const std::vector<std::string> once = postal::standardRecord(t, lines, shape);
-  if (once.size() != lines.size()) std::abort();
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (digits(once[i]) != digits(lines[i])) std::abort();
+  // A unit may join the delivery line and a domestic country line may go:
+  // never more lines, and the record keeps every digit it had.
+  if (once.size() > lines.size()) std::abort();
+  long before = 0, after = 0;
+  for (const std::string& l : lines) before += digits(l);
+  for (const std::string& l : once) after += digits(l);
+  if (after != before) std::abort();
   if (postal::standardRecord(t, once, postal::shapeOf(t, once)) != once) std::abort();
   postal::CheckState state;
   state.tables = &t;
