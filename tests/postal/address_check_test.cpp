@@ -284,6 +284,12 @@ TEST(AddressCheck, TheDefaultEnvelopeMeasuresItsFonts) {
   // A #10 envelope, the block at its middle: about five inches to the edge.
   EXPECT_GT(room.width, 1200);
   EXPECT_LT(room.width, 1800);
+  // On a letter sheet the printer marks nothing right of the landscape
+  // logical page (3,180 dots): the room ends there, not at the envelope's
+  // edge less its margin.
+  computeGeometry();
+  EXPECT_EQ(room.width, std::min(3180, geometry.originX + geometry.width - 50) - geometry.destPos.x);
+  EXPECT_LE(geometry.destPos.x + room.width, 3180);
   EXPECT_GE(room.lines, 6);
   // A proportional font: W is wider than i, and a blank is not nothing.
   constexpr int kW = 'W', kI = 'i', kBlank = ' ';
