@@ -266,6 +266,11 @@ void printEnvelopeBarcode() {
   }
   const std::string zip = zipDigits(barcodeBlock());
   if (zip.empty()) return;  // as POSTNET: no barcode and no FIM without a ZIP code
+  if (abroad(barcodeBlock())) {  // no serial taken for it
+    noteNoBarcodeAbroad();
+    if (setup.fimEnabled) printFim();
+    return;
+  }
 
   ImbSlot ids;
   uint64_t serial = 0;

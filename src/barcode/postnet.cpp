@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "pcl/channel.h"
+#include "pcl/job_warnings.h"
 
 namespace {
 
@@ -61,6 +63,38 @@ std::string zipDigits(const AddressBlock& block) {
   return digits;
 }
 
+bool abroad(const AddressBlock& block) {
+  // The ZIP code's line: the lowest holding a digit, as zipDigits reads it.
+  int zipLine = -1;
+  for (int line = 5; line >= 1 && zipLine < 0; --line) {
+    const int length = static_cast<int>(strnlen(block.line[line], sizeof block.line[line]));
+    for (int i = length - 1; i >= 1 && zipLine < 0; --i)
+      if (isDigit(block.line[line][i])) zipLine = line;
+  }
+  if (zipLine < 0) return false;
+  static constexpr const char* kHomeNames[] = {"US", "USA", "U S", "U S A", "UNITED STATES",
+                                               "UNITED STATES OF AMERICA"};
+  for (int line = zipLine + 1; line < 6; ++line) {
+    // The line in capitals, its periods and commas as blanks, blanks single.
+    std::string name;
+    for (size_t i = 0; i < sizeof block.line[line] && block.line[line][i] != '\0'; ++i) {
+      char c = block.line[line][i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c == '.' || c == ',') c = ' ';
+      if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
+      name += c;
+    }
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) continue;
+    bool home = false;
+    for (const char* h : kHomeNames) home = home || name == h;
+    if (!home) return true;
+  }
+  return false;
+}
+
+void noteNoBarcodeAbroad() { noteJobWarning("no barcode for an address abroad"); }
+
 const AddressBlock& barcodeBlock() {
   return recipientBlock() == Recipient::Return ? returnAddressInUse() : setup.destAddress;
 }
@@ -81,6 +115,11 @@ void printBarcode() {
   if (effectiveBarcodePlacement() == 0) return;
   const std::string text = barcodeText(barcodeBlock());
   if (text.empty()) return;  // and no FIM mark without a barcode
+  if (abroad(barcodeBlock())) {
+    noteNoBarcodeAbroad();
+    if (setup.fimEnabled) printFim();
+    return;
+  }
 
   selectFontId(kBarcodeFontId);
   printAt(geometry.barcodePos.x, geometry.barcodePos.y, text.c_str());

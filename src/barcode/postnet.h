@@ -7,13 +7,21 @@
 
 // The 5 or 9 digits of the block's ZIP code, or "" when it holds none.
 std::string zipDigits(const AddressBlock& block);
+// True when a line below the ZIP code's line names a country other than
+// the United States ("10115 BERLIN" over "GERMANY"): the digits are another
+// country's postal code, and a US barcode would send the letter astray.
+bool abroad(const AddressBlock& block);
 // The block whose ZIP code the barcode carries: the recipient's.
 const AddressBlock& barcodeBlock();
 // The barcode text ('A', digits, check digit, 'B') for a block, or "" when
 // the block holds no usable ZIP code.
 std::string barcodeText(const AddressBlock& block);
+// The barcode and the FIM mark as the setup asks; for an address abroad
+// the FIM alone, and the job notes that the barcode was left out.
 void printBarcode();
 void printFim();
+// Notes on the job that an address abroad got no barcode.
+void noteNoBarcodeAbroad();
 
 // POSTNET drawn as rules, for pages where the barcode font cannot go (label
 // sheets are portrait; the font is landscape). Sizes in dots inside the USPS

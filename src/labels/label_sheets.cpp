@@ -155,6 +155,10 @@ bool planBarcode(const AddressBlock& block, const LabelRect& label, const LabelA
 bool printLabelWithBarcode(LabelRun& run, const AddressBlock& block, const LabelRect& label, const LabelArea& area) {
   const std::string zip = zipDigits(block);
   if (zip.empty()) return false;  // no ZIP Code, no barcode to leave out
+  if (abroad(block)) {  // another country's postal code: no US barcode
+    ++run.counts.barcodesAbroad;
+    return false;
+  }
   BarcodePlan plan;
   bool planned = planBarcode(block, label, area, run.imb, plan);
   if (!planned && run.imb && planBarcode(block, label, area, false, plan)) {
@@ -341,6 +345,11 @@ std::string labelRunSummary(const LabelCounts& counts) {
   if (counts.dropped > 0) {
     std::snprintf(text, sizeof text, ", %llu LINE%s LEFT OFF", static_cast<unsigned long long>(counts.dropped),
                   counts.dropped == 1 ? "" : "S");
+    s += text;
+  }
+  if (counts.barcodesAbroad > 0) {
+    std::snprintf(text, sizeof text, ", %llu ABROAD WITHOUT A BARCODE",
+                  static_cast<unsigned long long>(counts.barcodesAbroad));
     s += text;
   }
   return s;

@@ -52,6 +52,7 @@ struct LabelCounts {
   uint64_t recordsTooWide = 0;     // built-in sheet: records with a line wider than the label
   uint64_t barcodesPostnet = 0;    // POSTNET in place of an IMb that does not fit
   uint64_t barcodesLeftOut = 0;    // no barcode: neither fits the label
+  uint64_t barcodesAbroad = 0;     // no barcode: an address in another country
   uint64_t firstLabel = 0;         // the first label told of (1 the job's first), 0 none
   std::string firstName;           // ... and its first line
 };

@@ -27,6 +27,7 @@
 #include "envelope/print_jobs.h"
 #include "menus/preview.h"
 #include "ports/printer_port.h"
+#include "pcl/job_warnings.h"
 #include "support/pcl_reader.h"
 #include "support/printer_capture.h"
 
@@ -58,10 +59,10 @@ TEST(ImbBarSizes, InsideTheUspsLimits) {
   }
 }
 
-void setLines(AddressBlock& block, std::initializer_list<const char*> lines) {
+void setLines(AddressBlock& block, const std::vector<std::string>& lines) {
   std::memset(&block, 0, sizeof block);
   int i = 0;
-  for (const char* line : lines) std::strcpy(block.line[i++], line);
+  for (const std::string& line : lines) std::snprintf(block.line[i++], sizeof block.line[0], "%s", line.c_str());
 }
 
 ImbSlot imbSlot(uint64_t next) {
@@ -306,6 +307,39 @@ TEST_F(ImbEnvelope, NoZipCodeTakesNoSerial) {
   setLines(setup.destAddress, {"JOHN DOE", "12 MAIN ST", "ANYTOWN"});
   EXPECT_TRUE(readImbBars(envelope()).letters.empty());
   EXPECT_EQ(storedNext(), 60u);
+}
+
+TEST_F(ImbEnvelope, AnAddressAbroadGetsNoUsBarcodeButItsFimAndIsTold) {
+  setup.fimEnabled = 1;
+  struct Case {
+    std::vector<std::string> lines;
+    bool bars;  // a US barcode
+  };
+  const Case cases[] = {
+      {{"FRANK FISCHER", "INVALIDENSTR 1", "10115 BERLIN", "GERMANY"}, false},  // 10115 would be New York's
+      {{"JOHN DOE", "12 MAIN ST", "ANYTOWN ST 12345-6789", "U.S.A."}, true},   // the home country's line
+      {{"JOHN DOE", "12 MAIN ST", "ANYTOWN ST 12345-6789"}, true},
+  };
+  for (const bool imb : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.lines.back() + (imb ? " IMb" : " POSTNET"));
+      ImbSlot slot = imbSlot(60);
+      slot.useImb = imb;
+      storeSlot(slot);
+      clearJobWarnings();
+      setLines(setup.destAddress, c.lines);
+      const std::string stream = envelope();
+      const bool anyBars = !readImbBars(stream).letters.empty() || stream.find("\x1b(205X") != std::string::npos;
+      EXPECT_EQ(anyBars, c.bars);
+      int fimBars = 0;
+      for (const PclMark& m : readPcl(stream).marks) fimBars += m.kind == PclMark::Rule && m.w == 9 && m.h == 188;
+      EXPECT_EQ(fimBars, 5) << "the FIM stays as set";
+      EXPECT_EQ(jobWarningsText().find("no barcode for an address abroad") != std::string::npos, !c.bars);
+      if (imb && !c.bars) {
+        EXPECT_EQ(storedNext(), 60u) << "no serial for it";
+      }
+    }
+  }
 }
 
 TEST_F(ImbEnvelope, CommandLineIdsCountUpAndSaveNothing) {

@@ -571,6 +571,7 @@ TEST_F(LabelJobs, AnImbThatDoesNotFitBecomesPostnetWhereThatFitsAndIsTold) {
   startLabelRun(r, *product, 1, true);
   printRunLabel(r, blockOf({"ANN LEE", "12 ELM ST", "DOVER, DE 19901"}));       // POSTNET of 5 digits fits
   printRunLabel(r, blockOf({"ANN LEE", "12 ELM ST", "DOVER, DE 19901-1234"}));  // ... of 9 does not
+  printRunLabel(r, blockOf({"FRANK FISCHER", "INVALIDENSTR 1", "10115 BERLIN", "GERMANY"}));  // no US barcode
   endLabelRun(r);
   imbEndJob();
   clearImbCommandLine();
@@ -582,6 +583,8 @@ TEST_F(LabelJobs, AnImbThatDoesNotFitBecomesPostnetWhereThatFitsAndIsTold) {
   EXPECT_EQ(r.counts.barcodesPostnet, 1u);
   EXPECT_EQ(r.counts.barcodesLeftOut, 1u);
   EXPECT_EQ(labelFindingsText(r.counts), "1 POSTNET IN PLACE OF IMB, 1 BARCODE LEFT OUT");
+  EXPECT_EQ(r.counts.barcodesAbroad, 1u);
+  EXPECT_EQ(labelRunSummary(r.counts), "3 LABELS ON 1 SHEET, 1 ABROAD WITHOUT A BARCODE");
 }
 
 TEST_F(LabelJobs, ImbLabelsEachTakeTheNextSerial) {
