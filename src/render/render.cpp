@@ -203,8 +203,10 @@ void setPageSize(RenderState& state, int code) {
 
 void fontAttributeChanged(RenderState& state) {
   state.env.selectedFontId = -1;
+  // A printer steps a fixed pitch in whole dots: 27 at 10.91 characters an
+  // inch, 23 at 13.33. An explicit HMI (ESC &k#H) stays as given.
   if (state.env.request.spacing == 0 && state.env.request.pitch > 0)
-    state.env.hmi = 300.0 / state.env.request.pitch;
+    state.env.hmi = std::max(1.0, std::round(300.0 / state.env.request.pitch));
 }
 
 void selectFontById(RenderState& state, int id) {

@@ -148,6 +148,27 @@ TEST(SoftFontAdvance, IsRoundedToAWholeDotAtEachCharacter) {
   }
 }
 
+TEST(FixedPitchAdvance, IsTheWholeDotsAPrinterStepsUnlessAnHmiIsGiven) {
+  struct Case {
+    const char* select;  // the font selection, and an HMI after it or not
+    int step;            // dots a character
+  };
+  static constexpr Case kCases[] = {
+      {"\\e(s0p10.00h12.0v0s0b3T", 30},          // whole already
+      {"\\e(s0p10.91h11.0v0s0b3T", 27},          // 27.50 rounds to 27 (27.497)
+      {"\\e(s0p13.33h9.0v0s0b3T", 23},           // 22.51
+      {"\\e(s0p17.14h7.0v0s0b3T", 18},           // 17.50 (17.503)
+      {"\\e(s0p9.23h13.0v0s0b3T", 33},           // 32.50 (32.503)
+      {"\\e(s0p13.33h9.0v0s0b3T\\e&k8.8H", 22},  // an HMI stays as given
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.select);
+    const render::Page page = onePage(pcl(std::string("\\e&l0E") + c.select + "\\e*p0x100Y" + std::string(60, 'H')));
+    ASSERT_EQ(page.items.size(), 1u);
+    EXPECT_EQ(page.items[0].width, 60 * c.step);
+  }
+}
+
 // [SECTION] whole jobs ---------------------------------------------------------------
 
 void ignoreNotice(const char*, unsigned) {}
