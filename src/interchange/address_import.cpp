@@ -256,16 +256,18 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
   // given (whose blanks are the user's layout). One that began with the
   // separator character would read as a separator line and split the
   // record: its leading separators and blanks go.
+  auto dropLeadingSeparators = [&](std::string& text) {
+    if (text.empty() || text[0] != separator) return;
+    std::size_t lead = 0;
+    while (lead < text.size() && (text[lead] == separator || isBlank(text[lead]))) ++lead;
+    counts.changed += static_cast<int>(std::count(text.begin(), text.begin() + lead, separator));
+    text.erase(0, lead);
+  };
   auto convert = [&](const std::string& utf8, int rank, bool asGiven = false) {
     Candidate line{utf8ToCp437(utf8, counts.changed), rank};
     std::string& text = line.text;
     if (!asGiven) text = trimmed(text);
-    if (!text.empty() && text[0] == separator) {
-      std::size_t lead = 0;
-      while (lead < text.size() && (text[lead] == separator || isBlank(text[lead]))) ++lead;
-      counts.changed += static_cast<int>(std::count(text.begin(), text.begin() + lead, separator));
-      text.erase(0, lead);
-    }
+    dropLeadingSeparators(text);
     if (text.find('?') != std::string::npos) {
       line.unprintable = std::max(0, static_cast<int>(std::count(text.begin(), text.end(), '?') -
                                                       std::count(utf8.begin(), utf8.end(), '?')));
@@ -342,6 +344,8 @@ std::vector<std::string> contactToRecord(const Contact& c, char separator, Impor
     if (at == std::string::npos) continue;
     Candidate rest = lines[i];
     rest.text = trimmed(std::string_view(lines[i].text).substr(at));
+    dropLeadingSeparators(rest.text);  // a wrapped half is a line of its own
+    if (rest.text.empty()) continue;
     lines[i].text = trimmed(std::string_view(lines[i].text).substr(0, at));
     ++counts.wrapped;
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
