@@ -508,11 +508,26 @@ constexpr CapitalOf kCapitalOf;
 
 std::string capitals(std::string_view cp437) {
   std::string s(cp437);
-  for (char& c : s) c = static_cast<char>(kCapitalOf.of[static_cast<unsigned char>(c)]);
+  // A control byte prints as a blank (the envelope job sends it as one), so
+  // it stands as one in the standard form too.
+  for (char& c : s) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    c = u < 0x20 || u == 0x7F ? ' ' : static_cast<char>(kCapitalOf.of[u]);
+  }
   return s;
 }
 
-std::string standardDeliveryLine(const Tables& t, std::string_view line) {
+namespace {
+std::string deliveryLineOnce(const Tables& t, std::string_view line, int depth);
+}  // namespace
+
+std::string standardDeliveryLine(const Tables& t, std::string_view line) { return deliveryLineOnce(t, line, 0); }
+
+namespace {
+
+// The delivery line's standard form; depth counts the passes made again
+// after punctuation was taken out.
+std::string deliveryLineOnce(const Tables& t, std::string_view line, int depth) {
   const std::string upper = capitals(line);
   Words w = deliveryWords(upper);
   if (w.empty()) return upper;
@@ -520,7 +535,13 @@ std::string standardDeliveryLine(const Tables& t, std::string_view line) {
   std::string formed;
   if (boxLine(w, formed) || routeLine(w, formed) || militaryLine(w, formed) || unitLine(t, w, formed))
     return formed;
-  if (!isHouseNumber(w[0])) return otherLine(upper);
+  if (!isHouseNumber(w[0])) {
+    // Without its punctuation the line may read as a delivery line after
+    // all ("P.OB 12", "?23 NORTH ST"): standardized as that now, so that a
+    // second pass changes nothing.
+    const std::string other = otherLine(upper);
+    return other != upper && depth < 2 ? deliveryLineOnce(t, other, depth + 1) : other;
+  }
 
   splitHighwayNumbers(w);
   std::size_t number = 1;  // words of the house number
@@ -542,6 +563,8 @@ std::string standardDeliveryLine(const Tables& t, std::string_view line) {
   for (const std::string& u : units) out += " " + u;
   return out;
 }
+
+}  // namespace
 
 // [SECTION] city line --------------------------------------------------------------
 
@@ -813,8 +836,32 @@ std::string unitAlone(const Tables& t, const std::string& line) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> standardRecordOnce(const Tables& t, const std::vector<std::string>& lines,
+                                            const RecordShape& shape);
+
+}  // namespace
+
 std::vector<std::string> standardRecord(const Tables& t, const std::vector<std::string>& lines,
                                         const RecordShape& shape) {
+  std::vector<std::string> out = standardRecordOnce(t, lines, shape);
+  // A line changed, moved or left out can make the record read anew (a
+  // second lone unit now beside the delivery line, a word that the
+  // punctuation hid): taken again until nothing changes, so that
+  // standardizing twice is standardizing once.
+  for (int pass = 0; pass < 4 && out != lines; ++pass) {
+    std::vector<std::string> again = standardRecordOnce(t, out, shapeOf(t, out));
+    if (again == out) break;
+    out = std::move(again);
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<std::string> standardRecordOnce(const Tables& t, const std::vector<std::string>& lines,
+                                            const RecordShape& shape) {
   if (shape.kind == RecordKind::Empty || shape.kind == RecordKind::Unparsed) return lines;
   std::vector<std::string> out = lines;
   if (shape.kind == RecordKind::Foreign) {
@@ -838,11 +885,12 @@ std::vector<std::string> standardRecord(const Tables& t, const std::vector<std::
   // above the city line) goes onto it where the line has room, or else
   // above it.
   int delivery = city - 1;
-  while (delivery >= 1 && !unitAlone(t, lines[static_cast<std::size_t>(delivery)]).empty()) --delivery;
+  // Read on the lines as standardized: what a second pass would see.
+  while (delivery >= 1 && !unitAlone(t, out[static_cast<std::size_t>(delivery)]).empty()) --delivery;
   if (delivery >= 0 && isDigit(out[static_cast<std::size_t>(delivery)][0])) {
     for (const int u : {delivery + 1, delivery - 1}) {
       if (u < 1 || u >= city) continue;
-      const std::string unit = unitAlone(t, lines[static_cast<std::size_t>(u)]);
+      const std::string unit = unitAlone(t, out[static_cast<std::size_t>(u)]);
       if (unit.empty()) continue;
       std::string& street = out[static_cast<std::size_t>(delivery)];
       if (street.size() + 1 + unit.size() <= static_cast<std::size_t>(kLineChars)) {
@@ -859,5 +907,7 @@ std::vector<std::string> standardRecord(const Tables& t, const std::vector<std::
     if (!drop[i]) kept.push_back(std::move(out[i]));
   return kept;
 }
+
+}  // namespace
 
 }  // namespace postal

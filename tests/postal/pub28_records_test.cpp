@@ -52,11 +52,19 @@ TEST(Pub28Records, UnitLinesCountryLinesAndNameLines) {
       {{"425 Maple Ave.", "Ames, Iowa 50010"}, {"425 MAPLE AVE", "AMES, IA 50010"}},
       // A trailing empty line stays.
       {{"Bob Roe", "1 Elm Street", "Suite 3", "Salem, OR 97301", ""}, {"BOB ROE", "1 ELM ST STE 3", "SALEM, OR 97301", ""}},
+      // What punctuation hid, and a second lone unit: formed in one go.
+      {{"Ann Lee", "P.OB 12", "Ames, IA 50010"}, {"ANN LEE", "PO BOX 12", "AMES, IA 50010"}},
+      {{"Ann Lee", "?23 North Main Street", "Ames, IA 50010"}, {"ANN LEE", "23 N MAIN ST", "AMES, IA 50010"}},
+      {{"Ann Lee", "1 Elm Street", "Building 2", "Suite 3", "Salem, OR 97301"},
+       {"ANN LEE", "1 ELM ST BLDG 2 STE 3", "SALEM, OR 97301"}},
   };
   for (const RecordCase& c : kCases) {
     const postal::RecordShape shape = postal::shapeOf(tables(), c.given);
     ASSERT_EQ(shape.kind, postal::RecordKind::Domestic) << c.given[0];
-    EXPECT_EQ(postal::standardRecord(tables(), c.given, shape), c.standard) << c.given[1];
+    const Lines once = postal::standardRecord(tables(), c.given, shape);
+    EXPECT_EQ(once, c.standard) << c.given[1];
+    // Standardizing the standard form changes nothing.
+    EXPECT_EQ(postal::standardRecord(tables(), once, postal::shapeOf(tables(), once)), once) << c.given[1];
   }
 }
 
