@@ -850,8 +850,11 @@ std::vector<std::string> standardRecord(const Tables& t, const std::vector<std::
   // second lone unit now beside the delivery line, a word that the
   // punctuation hid): taken again until nothing changes, so that
   // standardizing twice is standardizing once.
+  if (shape.kind != RecordKind::Domestic) return out;  // capitals alone: done in one
   for (int pass = 0; pass < 4 && out != lines; ++pass) {
-    std::vector<std::string> again = standardRecordOnce(t, out, shapeOf(t, out));
+    const RecordShape now = shapeOf(t, out);
+    if (now.kind != RecordKind::Domestic) break;  // read as an address no more: left as formed
+    std::vector<std::string> again = standardRecordOnce(t, out, now);
     if (again == out) break;
     out = std::move(again);
   }
