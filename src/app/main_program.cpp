@@ -32,9 +32,9 @@ namespace {
   "               --headless --script FILE [--no-mouse]]\n"             \
   "       brevix [USER] [--lpt1=DEST] --print-samples\n"                \
   "       brevix [USER] --import FILE --into LIST [--keep-no-address]\n" \
-  "                     [--standardize] [--map SPEC] [--sheet NAME]\n"      \
+  "                     [--standardize] [--map ROLES] [--sheet NAME]\n"     \
   "                     [--keep-unprintable]\n"                           \
-  "       brevix [USER] --import FILE [--into LIST] [--map SPEC] --dry-run\n" \
+  "       brevix [USER] --import FILE [--into LIST] [--map ROLES] --dry-run\n" \
   "       brevix [USER] --export LIST --to FILE\n"                     \
   "       brevix [USER] --check LIST\n"                                \
   "       brevix [USER] --standardize LIST [--dry-run]\n"              \
@@ -106,7 +106,7 @@ const char kUsage[] =
   "                 with --import: also add contacts that have no postal\n"
   "                 address (only a name, a telephone number or an e-mail\n"
   "                 address); without it they are skipped and counted\n"
-  "  --map SPEC     with --import: which CSV column holds which part of the\n"
+  "  --map ROLES    with --import: which CSV column holds which part of the\n"
   "                 address, over what the header's words say: ROLE=COLUMN,...\n"
   "                 with the column's header text (any case) or its number from\n"
   "                 1, e.g. \"street=Ship Address1,city=Ship City,zip=7\"; roles:\n"
@@ -375,7 +375,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       out.importSheet = argv[++i];
     } else if (std::strcmp(a, "--map") == 0) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        error = "--map needs a SPEC (ROLE=COLUMN,..., e.g. \"street=Ship Address1,city=Ship City\")";
+        error = "--map needs the ROLES (ROLE=COLUMN,..., e.g. \"street=Ship Address1,city=Ship City\")";
         return false;
       }
       out.importMap += (out.importMap.empty() ? "" : ",") + std::string(argv[++i]);

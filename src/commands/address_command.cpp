@@ -136,7 +136,7 @@ int runImportCommand(const ImportRequest& r) {
   if (!addr::readImportSource(source, options, contacts, report, error)) {
     // A map that does not fit the file is a wrong command line.
     std::string why;
-    if (!r.map.empty() && report.csv && !addr::applyMapSpec(r.map, report.mapping, why)) {
+    if (!r.map.empty() && report.csv && !addr::applyColumnMap(r.map, report.mapping, why)) {
       std::fprintf(stderr, "brevix: --map: %s; %s\n", why.c_str(), unchanged.c_str());
       return 2;
     }

@@ -9,7 +9,7 @@ struct ImportRequest {
   std::string file, list;       // list: empty with dryRun alone
   bool keepNoAddress = false;   // --keep-no-address
   bool standardize = false;     // --standardize
-  std::string map;              // --map SPEC: which column holds what
+  std::string map;              // --map ROLES: which column holds what
   bool dryRun = false;          // --dry-run: the mapping and the first records, nothing written
   bool keepUnprintable = false; // --keep-unprintable
   std::string sheet;            // --sheet NAME: a spreadsheet's sheet ("" the first)
@@ -24,8 +24,8 @@ struct ImportRequest {
 // summary on stderr; 3 when fewer addresses were added than the file holds
 // (duplicates of an order and contacts without an address aside), saying
 // why; 1 with the reason when nothing could be added (no row has an
-// address, the list is full, the file or list cannot be read); 2 for a map
-// spec that does not fit the file. With dryRun: the mapping and the first 3
+// address, the list is full, the file or list cannot be read); 2 for a column
+// map that does not fit the file. With dryRun: the mapping and the first 3
 // records on stdout, nothing written, 0.
 int runImportCommand(const ImportRequest& request);
 int runImportCommand(const std::string& file, const std::string& list, bool keepNoAddress = false,

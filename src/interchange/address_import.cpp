@@ -453,7 +453,7 @@ static constexpr RoleWords kRoleWords[kRoles] = {
     {Role::Line6, "line6", "the address"},
 };
 
-// Other words a map spec may use for a role.
+// Other words a column map may use for a role.
 struct RoleSynonym {
   const char* word;
   Role role;
@@ -772,7 +772,7 @@ FileMapping mapHeader(const std::vector<std::string>& header, const std::vector<
   return m;
 }
 
-bool applyMapSpec(std::string_view spec, FileMapping& mapping, std::string& error) {
+bool applyColumnMap(std::string_view roles, FileMapping& mapping, std::string& error) {
   struct Pair {
     Role role;
     std::size_t column;
@@ -782,14 +782,14 @@ bool applyMapSpec(std::string_view spec, FileMapping& mapping, std::string& erro
   for (const ColumnMap& c : mapping.columns) headers.push_back(c.header);
   // ROLE=COLUMN, apart by commas; a column name may be quoted.
   std::size_t i = 0;
-  while (i < spec.size()) {
+  while (i < roles.size()) {
     std::size_t end = i;
     bool quoted = false;
-    while (end < spec.size() && (quoted || spec[end] != ',')) {
-      if (spec[end] == '"') quoted = !quoted;
+    while (end < roles.size() && (quoted || roles[end] != ',')) {
+      if (roles[end] == '"') quoted = !quoted;
       ++end;
     }
-    const std::string item = trimmed(spec.substr(i, end - i));
+    const std::string item = trimmed(roles.substr(i, end - i));
     i = end + 1;
     if (item.empty()) continue;
     const std::size_t eq = item.find('=');
@@ -849,7 +849,7 @@ bool applyMapSpec(std::string_view spec, FileMapping& mapping, std::string& erro
   for (const Pair& p : pairs)
     if (p.role != Role::Ignore)
       for (std::size_t k = 0; k < mapping.columns.size(); ++k)
-        if (mapping.columns[k].role == p.role && !mapping.columns[k].fromSpec) mapping.columns[k].role = Role::Ignore;
+        if (mapping.columns[k].role == p.role && !mapping.columns[k].fromMap) mapping.columns[k].role = Role::Ignore;
   for (const Pair& p : pairs) {
     ColumnMap& c = mapping.columns[p.column];
     const HeaderReading words = readHeader(c.header);
@@ -857,7 +857,7 @@ bool applyMapSpec(std::string_view spec, FileMapping& mapping, std::string& erro
     c.group = p.role == Role::Ignore ? c.group : words.groupNamed && !isNameRole(p.role) ? words.group
                                       : isNameRole(p.role) || p.role == Role::Order      ? Group::Plain
                                                                                           : main;
-    c.fromSpec = true;
+    c.fromMap = true;
     c.fromValues = false;
   }
   mapping.orderColumn = -1;
@@ -873,7 +873,7 @@ std::vector<std::string> describeMapping(const FileMapping& mapping) {
     const ColumnMap& c = mapping.columns[i];
     std::string line = std::to_string(i + 1) + " " + quotedHeader(c.header) + ": " + roleName(c.role);
     if (c.role != Role::Ignore && c.group != Group::Plain) line += std::string(" (") + groupName(c.group) + ")";
-    if (c.fromSpec) line += ", as the map says";
+    if (c.fromMap) line += ", as the map says";
     else if (c.fromValues) line += ", by its values";
     out.push_back(std::move(line));
   }
@@ -1139,7 +1139,7 @@ std::string noHeaderError(const std::vector<std::string>& first) {
          "...); its first row holds " + foundColumns(first);
 }
 
-// What the columns not read may hold, by their values, as a map spec: a
+// What the columns not read may hold, by their values, as a column map: a
 // postal code, state or country by shape, a street by a number and words,
 // a city by words alone. Empty when the columns read hold an address or
 // nothing fits.
@@ -1168,15 +1168,15 @@ std::string suggestMap(const FileMapping& m, const std::vector<std::vector<std::
     else if (v.most(v.words) && guessed(Role::Street) && !guessed(Role::City)) r = Role::City;
     if (r != Role::Ignore) guesses.push_back({r, i});
   }
-  std::string spec;
+  std::string roles;
   for (Role r : {Role::Street, Role::City, Role::State, Role::Zip, Role::Country})
     for (const auto& g : guesses)
       if (g.first == r) {
         std::string h = trimmed(m.columns[g.second].header);
         if (h.empty() || h.find(',') != std::string::npos || h.find('=') != std::string::npos) h = std::to_string(g.second + 1);
-        spec += (spec.empty() ? "" : ",") + std::string(roleName(r)) + "=" + h;
+        roles += (roles.empty() ? "" : ",") + std::string(roleName(r)) + "=" + h;
       }
-  return spec;
+  return roles;
 }
 
 // The contacts of rows, the header among the first of them: the work of
@@ -1240,7 +1240,7 @@ bool contactsFromTable(const std::vector<std::vector<std::string>>& rows,
       if (map.columns[i].role == Role::Order && map.orderColumn < 0) map.orderColumn = static_cast<int>(i);
   }
   map.headerRow = placeAt(header).row;
-  if (!applyMapSpec(options.map, map, error)) {
+  if (!applyColumnMap(options.map, map, error)) {
     report.mapping = std::move(map);
     return false;
   }

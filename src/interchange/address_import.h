@@ -6,7 +6,7 @@
 // Sections: [SECTION] contacts, records, CSV mapping, files, lists.
 //
 // The mapping step (a screen, or --map and --dry-run): readAddressFile with
-// ImportOptions fills ImportReport::mapping; applyMapSpec or
+// ImportOptions fills ImportReport::mapping; applyColumnMap or
 // ImportOptions::columns change it; previewRecords shows what will print.
 #pragma once
 
@@ -117,7 +117,7 @@ std::string describeLoss(const RecordLoss& loss, bool leftOut);
 // [SECTION] CSV mapping -----------------------------------------------------------
 
 // What a column holds. Each role has a keyword of its own (roleName) that
-// map specs and the mapping screen use; the keywords never change.
+// column maps and the mapping screen use; the keywords never change.
 enum class Role {
   Ignore,     // "ignore": nothing of the address
   Name,       // "name": the whole name
@@ -166,7 +166,7 @@ struct ColumnMap {
   Role role = Role::Ignore;
   Group group = Group::Plain;
   bool fromValues = false;  // the role was chosen by looking at the values
-  bool fromSpec = false;    // the role was given by a map spec
+  bool fromMap = false;    // the role was given by a column map
 };
 
 // The columns of a file and how sure the recogniser is of them.
@@ -193,17 +193,17 @@ FileMapping mapHeader(const std::vector<std::string>& header,
 // label column: a file the import can read at all.
 bool mappingUsable(const FileMapping& mapping);
 
-// Applies a map spec over the recognised roles: "street=Ship Address1,
+// Applies a column map over the recognised roles: "street=Ship Address1,
 // city=Ship City,zip=4", each ROLE=COLUMN, the column named by its header
 // text (any case, blanks at the ends ignored) or by its 1-based number.
-// A role the spec names is taken from every other column; "ignore=COLUMN"
-// leaves a column out. A column the spec names keeps the group its header
+// A role the map names is taken from every other column; "ignore=COLUMN"
+// leaves a column out. A column the map names keeps the group its header
 // words give, else joins the group that holds most of the address. False
 // with a message ("unknown role "stret" in the map (roles: ...)", "the map
 // names the column "Ship Town", which the file does not have (its columns:
 // ...)", "the map names column 12, but the file has 9 columns") and the
-// mapping unchanged when the spec is wrong.
-bool applyMapSpec(std::string_view spec, FileMapping& mapping, std::string& error);
+// mapping unchanged when the map is wrong.
+bool applyColumnMap(std::string_view roles, FileMapping& mapping, std::string& error);
 
 // One line per column for a person to check: "3 "Ship City": city
 // (shipping)", "5 "Notes": ignore".
@@ -213,10 +213,10 @@ std::vector<std::string> describeMapping(const FileMapping& mapping);
 
 // How to read an address file.
 struct ImportOptions {
-  std::string map;  // a map spec (applyMapSpec), applied after recognition
+  std::string map;  // a column map (applyColumnMap), applied after recognition
   // When not empty: the columns' roles and groups as given (the mapping
   // screen's), one per header field, used instead of recognition; the map
-  // spec still applies over them.
+  // column map still applies over them.
   std::vector<ColumnMap> columns;
   bool keepWithoutAddress = false;  // previews show contacts without an address
   bool keepUnprintable = true;      // ... and records that print mostly as '?'
@@ -233,7 +233,7 @@ struct ImportReport {
   // imported from it: 'x', 'y'").
   int ragged = 0;
   std::vector<std::string> raggedRows;  // the first kNamedRecords
-  // A map spec that may read the addresses, guessed from the values of the
+  // A column map that may read the addresses, guessed from the values of the
   // columns not read ("street=Addr,city=Town"), for a file whose columns
   // read give no address; empty when there is nothing to guess from.
   std::string suggestion;
@@ -245,8 +245,8 @@ struct ImportReport {
 // note, when given, gets what the reader had to choose (ambiguous columns).
 bool readAddressFile(std::string_view bytes, std::vector<Contact>& out, std::string& error,
                      std::string* note = nullptr);
-// ... with options (a map spec), the report filled (the mapping, whether
-// it was CSV). A map spec that does not fit the file is an error.
+// ... with options (a column map), the report filled (the mapping, whether
+// it was CSV). A column map that does not fit the file is an error.
 bool readAddressFile(std::string_view bytes, const ImportOptions& options, std::vector<Contact>& out,
                      ImportReport& report, std::string& error);
 
@@ -256,7 +256,7 @@ bool readAddressFile(std::string_view bytes, const ImportOptions& options, std::
 // spreadsheet held a number there: a US ZIP that was a number gets its
 // leading zeros back (2840 is 02840, a 9-digit ZIP+4 is 5+4). The CSV
 // reader uses this too. False with a message when no row is a header of
-// address columns or the map spec does not fit.
+// address columns or the column map does not fit.
 bool contactsFromRows(const std::vector<std::vector<std::string>>& rows,
                       const std::vector<std::vector<bool>>* numeric, const ImportOptions& options,
                       std::vector<Contact>& out, ImportReport& report, std::string& error);

@@ -83,21 +83,21 @@ void row(int at, const std::string& text, int fore, int back) {
 
 struct Screen {
   const addr::ImportSource& source;
-  addr::ImportOptions options;  // as read, with the edits' spec after the remembered one
-  std::string base;             // the spec the screen began with
+  addr::ImportOptions options;  // as read, with the edits' roles after the remembered ones
+  std::string base;             // the column map the screen began with
   std::vector<std::pair<int, addr::Role>> edits;  // 1-based column, role: in the order made
   int chosen = 0, first = 0;    // the column under the bar, the first shown
   addr::ImportReport report;
   std::vector<std::vector<std::string>> records;
   std::string error;
 
-  std::string spec() const {
+  std::string columnMap() const {
     std::string s = base;
     for (const auto& [column, role] : edits) s += (s.empty() ? "" : ",") + std::string(addr::roleName(role)) + "=" + std::to_string(column);
     return s;
   }
   void read() {
-    options.map = spec();
+    options.map = columnMap();
     records.clear();
     error.clear();
     std::vector<addr::Contact> contacts;
@@ -177,12 +177,12 @@ std::string rememberedMapping(const addr::FileMapping& mapping) {
   return appSetting("import.map." + fingerprint(mapping));
 }
 
-void rememberMapping(const addr::FileMapping& mapping, const std::string& spec) {
+void rememberMapping(const addr::FileMapping& mapping, const std::string& roles) {
   const std::string key = "import.map." + fingerprint(mapping);
-  if (spec.empty())
+  if (roles.empty())
     clearAppSetting(key);
   else
-    setAppSetting(key, spec);
+    setAppSetting(key, roles);
   saveAppSettings();  // kept now: the import happens now
 }
 
@@ -244,7 +244,7 @@ bool confirmImportMapping(const addr::ImportSource& source, addr::ImportOptions&
   w.help_topic = saved.help;
   w.title = saved.title;
   if (!importing) return false;
-  options.map = s.spec();
+  options.map = s.columnMap();
   rememberMapping(s.report.mapping, options.map);
   return true;
 }

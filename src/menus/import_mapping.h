@@ -14,10 +14,10 @@
 // The rows of the mapping screen as last drawn, top to bottom (tests).
 const std::vector<std::string>& importMappingRows();
 
-// The remembered roles of a header, as a map spec ("" when none): BRX.CFG's
+// The remembered roles of a header, as a column map ("" when none): BRX.CFG's
 // import.map.N, N the header's fingerprint.
 std::string rememberedMapping(const addr::FileMapping& mapping);
-void rememberMapping(const addr::FileMapping& mapping, const std::string& spec);
+void rememberMapping(const addr::FileMapping& mapping, const std::string& roles);
 
 // Whether the columns of a file (as read into report and contacts) need a
 // person: no full address found, ambiguous columns, or no
@@ -25,6 +25,6 @@ void rememberMapping(const addr::FileMapping& mapping, const std::string& spec);
 bool mappingNeedsLooking(const addr::ImportReport& report, const std::vector<addr::Contact>& contacts);
 
 // The mapping screen for the source: true when the user imports
-// (options.map then holds their changes as a map spec), false for ESC or
+// (options.map then holds their changes as a column map), false for ESC or
 // the right button (nothing is imported).
 bool confirmImportMapping(const addr::ImportSource& source, addr::ImportOptions& options);

@@ -19,7 +19,7 @@ struct CommandLine {
   std::string importFile;     // --import FILE (with --into LIST)
   std::string intoList;
   bool keepNoAddress = false; // --keep-no-address: also contacts without a postal address
-  std::string importMap;      // --map SPEC: which column of the file holds what
+  std::string importMap;      // --map ROLES: which column of the file holds what
   bool keepUnprintable = false;  // --keep-unprintable: also records that print mostly as '?'
   std::string importSheet;    // --sheet NAME: the spreadsheet's sheet to import ("" the first)
   std::string exportList;     // --export LIST (with --to FILE)

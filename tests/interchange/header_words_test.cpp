@@ -2,7 +2,7 @@
 // the exports that used to lose their addresses (German and French address
 // books, shop and marketplace orders, newsletter audiences, lists in five
 // more languages), each giving its whole address; the words and roles of
-// single headers; values deciding where the words leave it open; map specs;
+// single headers; values deciding where the words leave it open; column maps;
 // and the rows entry point with a spreadsheet's numeric ZIP Codes.
 #include <string>
 #include <vector>
@@ -280,24 +280,24 @@ TEST_F(HeaderWordsTest, AMappingSaysWhenAPersonShouldLook) {
   }
 }
 
-TEST_F(HeaderWordsTest, AMapSpecSetsRolesByHeaderTextOrNumber) {
+TEST_F(HeaderWordsTest, AColumnMapSetsRolesByHeaderTextOrNumber) {
   const std::vector<std::string> header = {"Order", "Ship Name", "Ship Address1", "Ship Town", "Ship Zipcode",
                                            "Billing Street", "Note"};
   addr::FileMapping m = addr::mapHeader(header);
   EXPECT_EQ(rolesOf(m), (std::vector<std::string>{"order", "name", "street", "city", "zip", "street", "ignore"}));
   std::string error;
   // By text in any case, by words, by number; a street named is no other column's.
-  ASSERT_TRUE(addr::applyMapSpec("street=ship address1, city = 4,zip=\"Ship-Zipcode\",attention=Note", m, error))
+  ASSERT_TRUE(addr::applyColumnMap("street=ship address1, city = 4,zip=\"Ship-Zipcode\",attention=Note", m, error))
       << error;
   EXPECT_EQ(rolesOf(m), (std::vector<std::string>{"order", "name", "street", "city", "zip", "ignore", "attention"}));
   EXPECT_EQ(m.columns[6].group, addr::Group::Shipping);  // joins the address it stands beside
-  EXPECT_TRUE(m.columns[6].fromSpec);
+  EXPECT_TRUE(m.columns[6].fromMap);
   EXPECT_EQ(addr::describeMapping(m)[6], "7 \"Note\": attention (shipping), as the map says");
-  ASSERT_TRUE(addr::applyMapSpec("ignore=Order", m, error)) << error;
+  ASSERT_TRUE(addr::applyColumnMap("ignore=Order", m, error)) << error;
   EXPECT_EQ(m.orderColumn, -1);
 
   struct Bad {
-    const char* spec;
+    const char* roles;
     const char* error;
   };
   const Bad kBad[] = {
@@ -316,9 +316,9 @@ TEST_F(HeaderWordsTest, AMapSpecSetsRolesByHeaderTextOrNumber) {
   const addr::FileMapping before = addr::mapHeader(header);
   for (const Bad& b : kBad) {
     addr::FileMapping again = before;
-    EXPECT_FALSE(addr::applyMapSpec(b.spec, again, error)) << b.spec;
+    EXPECT_FALSE(addr::applyColumnMap(b.roles, again, error)) << b.roles;
     EXPECT_EQ(error, b.error);
-    EXPECT_EQ(rolesOf(again), rolesOf(before)) << "unchanged by " << b.spec;
+    EXPECT_EQ(rolesOf(again), rolesOf(before)) << "unchanged by " << b.roles;
   }
 }
 

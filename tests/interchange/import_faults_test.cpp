@@ -390,7 +390,7 @@ TEST(ImportCommandMapping, AMapThatDoesNotFitIsAWrongCommandLine) {
        "\"Street\", \"City\"); a.ml was not changed\n"},
       {{"--import", "people.csv", "--into", "a.ml", "--map", "city=4"}, 2,
        "brevix: --map: the map names column 4, but the file has 3 columns; a.ml was not changed\n"},
-      {{"--import", "people.csv", "--into", "a.ml", "--map"}, 2, "--map needs a SPEC"},
+      {{"--import", "people.csv", "--into", "a.ml", "--map"}, 2, "--map needs the ROLES"},
       {{"--export", "a.ml", "--to", "x.csv", "--map", "city=3"}, 2, "--map, --sheet and --keep-unprintable are for --import"},
       {{"--import", "people.csv"}, 2, "--import needs --into LIST"},
       {{"--dry-run"}, 2, "--dry-run is for --standardize LIST and --import FILE"},
@@ -402,7 +402,7 @@ TEST(ImportCommandMapping, AMapThatDoesNotFitIsAWrongCommandLine) {
   }
   EXPECT_FALSE(fileExists(dir.file("a.ml")));
   const RunResult help = run_brevix(dir, {"--help"});
-  for (const char* flag : {"--map SPEC", "--keep-unprintable", "--dry-run      with --standardize LIST"})
+  for (const char* flag : {"--map ROLES", "--keep-unprintable", "--dry-run      with --standardize LIST"})
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
 }
 
