@@ -11,6 +11,7 @@
 
 #include "bench_dir.h"
 #include "run_program.h"
+#include "standardize_run.h"
 
 namespace {
 
@@ -53,18 +54,10 @@ void BM_CheckCommand65534(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckCommand65534)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each run standardizes a fresh copy of the typed list, so every run does
-// the whole rewrite.
+// Each run standardizes a fresh copy of the typed list.
 void BM_StandardizeCommand65534(benchmark::State& state) {
   writeListOnce();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::copy_file(originalList(), workList(), std::filesystem::copy_options::overwrite_existing);
-    state.ResumeTiming();
-    if (!runBrevixQuietly(scratchDir(), {"USER", "--standardize", workList()}))
-      state.SkipWithError("brevix --standardize failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  standardizeFreshCopies(state, scratchDir(), originalList(), workList(), kRecords);
 }
 BENCHMARK(BM_StandardizeCommand65534)->Unit(benchmark::kMillisecond)->UseRealTime();
 

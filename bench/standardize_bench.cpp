@@ -12,6 +12,7 @@
 
 #include "bench_dir.h"
 #include "run_program.h"
+#include "standardize_run.h"
 
 namespace {
 
@@ -50,18 +51,10 @@ void writeListOnce() {
   (void)written;
 }
 
-// Each run standardizes a fresh copy of the typed list, so every run does
-// the whole rewrite.
+// Each run standardizes a fresh copy of the typed list.
 void BM_StandardizeTypedForms65534(benchmark::State& state) {
   writeListOnce();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::copy_file(originalList(), workList(), std::filesystem::copy_options::overwrite_existing);
-    state.ResumeTiming();
-    if (!runBrevixQuietly(scratchDir(), {"USER", "--standardize", workList()}))
-      state.SkipWithError("brevix --standardize failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  standardizeFreshCopies(state, scratchDir(), originalList(), workList(), kRecords);
 }
 BENCHMARK(BM_StandardizeTypedForms65534)->Unit(benchmark::kMillisecond)->UseRealTime();
 

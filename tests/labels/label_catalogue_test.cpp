@@ -192,17 +192,8 @@ TEST(LabelNumbering, EveryProductOfTheInstalledDataGoesRowByRow) {
 }
 
 // A job from label 7 on a 3-column product starts at row 3, column 1.
-class LabelNumberingJob : public testing::Test {
+class LabelNumberingJob : public LabelJobTest {
  protected:
-  void SetUp() override {
-    setProgramDir(printer.dir().path() + "/");
-    reloadAppSettings();
-    resetSetup();
-    copies = 1;
-    currentSetup = 0;
-    setup.barcodePlacement = 0;
-  }
-  void TearDown() override { reloadAppSettings(); }
   // The texts of one record a label, from startLabel.
   std::vector<PclMark> run(const LabelProduct& product, int records, int startLabel, bool longLines = false) {
     const std::string before = printer.bytes();
@@ -221,7 +212,6 @@ class LabelNumberingJob : public testing::Test {
       if (m.kind == PclMark::Text) texts.push_back(m);
     return texts;
   }
-  PrinterCapture printer;
 };
 
 // Where a text lies on the sheet, in dots.

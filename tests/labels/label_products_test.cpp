@@ -319,20 +319,8 @@ bool inside(const PclMark& m, int logicalLeft, const LabelRect& r) {
          m.y + courierDescent(m.points) <= r.y + r.h;
 }
 
-class LabelJobs : public testing::Test {
+class LabelJobs : public LabelJobTest {
  protected:
-  void SetUp() override {
-    setProgramDir(printer.dir().path() + "/");
-    reloadAppSettings();
-    resetSetup();
-    copies = 1;
-    currentSetup = 0;
-    setup.barcodePlacement = 0;
-  }
-  void TearDown() override {
-    currentSetup = 0;
-    reloadAppSettings();
-  }
   // records first..last on product from startLabel: the job's bytes.
   std::string run(const LabelProduct& product, int records, int startLabel, bool longLines = false,
                   LabelCounts* counts = nullptr) {
@@ -344,7 +332,6 @@ class LabelJobs : public testing::Test {
     if (counts) *counts = r.counts;
     return printer.bytes().substr(before.size());
   }
-  PrinterCapture printer;
 };
 
 TEST_F(LabelJobs, EveryLineLiesInsideItsLabelOnTheRightPaper) {
