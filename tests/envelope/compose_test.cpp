@@ -13,6 +13,7 @@
 #include "pcl/channel.h"
 #include "ports/printer_port.h"
 #include "support/printer_capture.h"
+#include "test_sheet_outline.h"
 
 namespace {
 
@@ -237,10 +238,7 @@ TEST_F(Compose, TestSheetIsOneCopyFromTrayOneWithTheOutline) {
   const std::string out = printer.bytes();
   const std::string start = pcl("\\eE\\e&l2H\\e&l4X\\e&l0E\\e&a0l0M\\e&l1h1X");
   EXPECT_EQ(out.substr(0, start.size()), start);
-  // The envelope at (450, 656), 2850 x 1237, drawn 60 dots shorter in x.
-  const std::string outline = pcl(
-      "\\e*p450x656Y\\e*c2790a1b100g2P\\e*p450x656Y\\e*c1237b1a100g2P"
-      "\\e*p3239x656Y\\e*c1237b1a100g2P\\e*p450x1892Y\\e*c2790a1b100g2P\f");
+  const std::string outline = defaultTestSheetOutline();
   ASSERT_GE(out.size(), outline.size());
   EXPECT_EQ(out.substr(out.size() - outline.size()), outline);
 }

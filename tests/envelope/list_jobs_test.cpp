@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "ports/printer_port.h"
 #include "support/printer_capture.h"
+#include "test_sheet_outline.h"
 #include "support/temp_dir.h"
 #include "ui/uicore_fixture.h"
 
@@ -227,9 +228,7 @@ TEST_F(ListJob, PrintMenuTaggedWithoutTagsAndTheTestSheet) {
   const std::string out = printed();
   const std::string start = pcl("\\eE\\e&l2H\\e&l3X\\e&l0E\\e&a0l0M\\e&l1h1X");
   EXPECT_EQ(out.substr(0, start.size()), start);
-  const std::string outline = pcl(
-      "\\e*p450x656Y\\e*c2790a1b100g2P\\e*p450x656Y\\e*c1237b1a100g2P"
-      "\\e*p3239x656Y\\e*c1237b1a100g2P\\e*p450x1892Y\\e*c2790a1b100g2P\f");
+  const std::string outline = defaultTestSheetOutline();
   ASSERT_GE(out.size(), outline.size());
   EXPECT_EQ(out.substr(out.size() - outline.size()), outline);
 }

@@ -1,0 +1,14 @@
+// test_sheet_outline.h - the outline the full-size test sheet draws round
+// the default setup's #10 envelope, and the form feed after it.
+#pragma once
+
+#include <string>
+
+#include "support/printer_capture.h"
+
+// The envelope at (450, 656), 2850 x 1237, drawn 60 dots shorter in x.
+inline std::string defaultTestSheetOutline() {
+  return pcl(
+      "\\e*p450x656Y\\e*c2790a1b100g2P\\e*p450x656Y\\e*c1237b1a100g2P"
+      "\\e*p3239x656Y\\e*c1237b1a100g2P\\e*p450x1892Y\\e*c2790a1b100g2P\f");
+}
