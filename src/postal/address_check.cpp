@@ -55,25 +55,10 @@ std::string listOf(const std::vector<std::string>& codes) {
   return s;
 }
 
-std::vector<std::string> words(const std::string& s) {
-  std::vector<std::string> w;
-  std::string word;
-  for (char c : s) {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) w.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) w.push_back(word);
-  return w;
-}
-
 // The places a country's postal code may stand on the line above its
 // country line, by its city line's layout.
 std::vector<std::string> postalCandidates(const addr::Country& c, const std::string& line) {
-  const std::vector<std::string> w = words(capitals(line));
+  const std::vector<std::string> w = blankWords(capitals(line));
   std::vector<std::string> out;
   if (w.empty()) return out;
   const std::size_t n = w.size();
@@ -149,13 +134,13 @@ bool hasDigit(const std::string& s) {
 // rural or contract route, a military unit or ship, general delivery. The
 // first line is the name unless it begins with a number.
 bool deliveryLine(const Tables& t, const std::string& line, bool first) {
-  const std::vector<std::string> w = words(capitals(line));
+  const std::vector<std::string> w = blankWords(capitals(line));
   if (w.empty()) return false;
   if (first) return w[0][0] >= '0' && w[0][0] <= '9';
   if (hasDigit(line)) return true;
   if (w.size() >= 2 && w[0] == "GENERAL" && w[1] == "DELIVERY") return true;
   // ONE FINANCIAL PLAZA: a street without figures.
-  const std::vector<std::string> standard = words(standardDeliveryLine(t, line));
+  const std::vector<std::string> standard = blankWords(standardDeliveryLine(t, line));
   return standard.size() >= 2 && t.suffix.count(standard.back()) != 0;
 }
 
@@ -197,7 +182,7 @@ std::string duplicateKey(const Tables& t, const RecordShape& shape, const std::v
   const bool domestic = shape.kind == RecordKind::Domestic;
   std::string key;
   for (std::size_t l = 0; l < standard.size(); ++l) {
-    std::vector<std::string> w = words(capitals(standard[l]));
+    std::vector<std::string> w = blankWords(capitals(standard[l]));
     if (domestic && static_cast<int>(l) == shape.cityLine && !w.empty() && w.back().size() == 10 &&
         w.back()[5] == '-')
       w.back().resize(5);

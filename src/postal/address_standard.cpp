@@ -3,6 +3,8 @@
 #include "postal/address_standard.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "charsets/text_cp437.h"
 #include "maillist/mail_list.h"
@@ -40,6 +42,7 @@ using Words = std::vector<std::string>;
 // between digits) and commas separate words; '#' is a word of its own.
 Words deliveryWords(std::string_view line) {
   Words words;
+  words.reserve(8);
   std::string word;
   auto flush = [&] {
     if (!word.empty()) words.push_back(std::move(word));
@@ -179,12 +182,13 @@ std::string restOfRoute(const Words& w, std::size_t at) {
 }
 
 // A designation of up to four words and its standard form.
+// The words are views so that a word is compared by its length first.
 struct Designation {
-  const char* words[4];
+  std::string_view words[4];
   const char* standard;
   std::size_t size() const {
     std::size_t n = 0;
-    while (n < 4 && words[n]) ++n;
+    while (n < 4 && !words[n].empty()) ++n;
     return n;
   }
 };
@@ -363,6 +367,12 @@ bool isHighwayNumber(const Tables& t, const std::string& w) {
 // A street that is a highway (COUNTY ROAD 5, US HIGHWAY 41 N, FM 1960),
 // maybe after a pre-directional.
 bool highwayStreet(const Tables& t, const Words& w, std::string& out) {
+  // Most streets are no highway: their first word begins no designation.
+  static const std::unordered_set<std::string_view> firstWords = [] {
+    std::unordered_set<std::string_view> words;
+    for (const Designation& d : kHighways) words.insert(d.words[0]);
+    return words;
+  }();
   for (std::size_t at = 0; at <= 1 && at < w.size(); ++at) {
     std::string pre;
     if (at == 1) {
@@ -370,6 +380,7 @@ bool highwayStreet(const Tables& t, const Words& w, std::string& out) {
       if (!d) return false;
       pre = *d + " ";
     }
+    if (!firstWords.count(w[at])) continue;
     for (const Designation& d : kHighways) {
       if (!phraseAt(w, at, d)) continue;
       const std::size_t number = at + d.size();
@@ -577,20 +588,22 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
-Words blankWords(std::string_view s) {
-  Words w;
-  std::string word;
-  for (char c : s) {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) w.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += c;
-    }
+}  // namespace
+
+std::vector<std::string> blankWords(std::string_view s) {
+  std::vector<std::string> w;
+  w.reserve(8);
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  for (std::size_t i = 0; i < s.size();) {
+    while (i < s.size() && blank(s[i])) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && !blank(s[i])) ++i;
+    if (i > start) w.emplace_back(s.substr(start, i - start));
   }
-  if (!word.empty()) w.push_back(std::move(word));
   return w;
 }
+
+namespace {
 
 ZipForm zipFormOf(const std::string& w) {
   if (w.size() == 5 && allDigits(w)) return ZipForm::Five;
@@ -625,10 +638,22 @@ bool readState(const Tables& t, const std::string& state, CityLine& out) {
 }
 
 // Edit distance with transpositions (optimal string alignment), or more
-// than limit as soon as it is sure to be.
+// than limit as soon as it is sure to be. Rows for a short b (every state
+// name) are kept on the stack.
 std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
   if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
-  std::vector<std::size_t> before(b.size() + 1), row(b.size() + 1), next(b.size() + 1);
+  constexpr std::size_t kShort = 48;
+  std::size_t rows[3][kShort];
+  std::vector<std::size_t> longRows;
+  std::size_t* before = rows[0];
+  std::size_t* row = rows[1];
+  std::size_t* next = rows[2];
+  if (b.size() >= kShort) {
+    longRows.resize(3 * (b.size() + 1));
+    before = longRows.data();
+    row = before + b.size() + 1;
+    next = row + b.size() + 1;
+  }
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
     next[0] = i;
@@ -640,19 +665,19 @@ std::size_t editDistance(std::string_view a, std::string_view b, std::size_t lim
       least = std::min(least, next[j]);
     }
     if (least > limit) return limit + 1;
-    before.swap(row);
-    row.swap(next);
+    std::swap(before, row);
+    std::swap(row, next);
   }
   return row[b.size()];
 }
 
-// A misspelled state name (PENNSYLVANNIA): the one state whose name is
-// closest, within two edits (one for names of four or five letters), and
-// only when the ZIP Code is that state's. Empty otherwise.
-std::string misspelledState(const Tables& t, const std::string& written, const std::string& zip) {
-  if (written.size() < 4 || std::any_of(written.begin(), written.end(), isDigit)) return {};
-  const std::vector<std::string>& zipStates = statesOfZip(t, zip);
-  if (zipStates.empty()) return {};
+// The one state whose name is closest to written, within two edits (one
+// for names of four or five letters); empty when none is or two are as
+// close. A list's city lines repeat, so each spelling is measured once.
+const std::string& closestStateName(const Tables& t, const std::string& written) {
+  std::unordered_map<std::string, std::string>& known = t.closestState;
+  if (known.size() > 4096) known.clear();
+  if (const auto it = known.find(written); it != known.end()) return it->second;
   std::string found;
   std::size_t best = 3;
   bool tie = false;
@@ -669,7 +694,17 @@ std::string misspelledState(const Tables& t, const std::string& written, const s
       tie = false;
     }
   }
-  if (found.empty() || tie || std::find(zipStates.begin(), zipStates.end(), found) == zipStates.end()) return {};
+  return known.emplace(written, tie ? std::string() : found).first->second;
+}
+
+// A misspelled state name (PENNSYLVANNIA): the closest state's, and only
+// when the ZIP Code is that state's. Empty otherwise.
+std::string misspelledState(const Tables& t, const std::string& written, const std::string& zip) {
+  if (written.size() < 4 || std::any_of(written.begin(), written.end(), isDigit)) return {};
+  const std::vector<std::string>& zipStates = statesOfZip(t, zip);
+  if (zipStates.empty()) return {};
+  const std::string& found = closestStateName(t, written);
+  if (found.empty() || std::find(zipStates.begin(), zipStates.end(), found) == zipStates.end()) return {};
   return found;
 }
 

@@ -72,6 +72,9 @@ struct RecordShape {
 };
 RecordShape shapeOf(const Tables& t, const std::vector<std::string>& lines);
 
+// The words of s between blanks and tabs.
+std::vector<std::string> blankWords(std::string_view s);
+
 // The record's lines in standard form (as many as it has). An unparsed or
 // empty record comes back as it is.
 std::vector<std::string> standardRecord(const Tables& t, const std::vector<std::string>& lines,

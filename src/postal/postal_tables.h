@@ -38,6 +38,9 @@ struct Tables {
   std::size_t longestStateName = 1;  // in words
   // For each ZIP prefix 000-999, the codes that use it (empty: none).
   std::vector<std::vector<std::string>> zipStates = std::vector<std::vector<std::string>>(1000);
+  // Spellings already measured against stateFullName, and the one state
+  // each is closest to (empty: none, or a tie).
+  mutable std::unordered_map<std::string, std::string> closestState;
 };
 
 // Reads the six files from dir (ending in '/'). False with the file and
