@@ -2,6 +2,7 @@
 // a job makes once, the line metrics per font slot and the envelope itself.
 #include "envelope/compose.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -186,13 +187,10 @@ void composeEnvelope(bool testSheet) {
   }
 
   if (testSheet) {
-    // A tray's envelope begins left of the logical page, where no cursor can
-    // go: the outline starts at the page's edge instead.
-    int x = geometry.originX, w = geometry.width - 60;
-    if (x < 0) {
-      w += x;
-      x = 0;
-    }
-    drawBox(x, geometry.originY, w, geometry.height, 1);
+    // The envelope's edges where the printer can mark them: an edge beyond
+    // the logical page is drawn at the page's edge.
+    const int x = std::max<int>(geometry.originX, 0);
+    const int right = std::min<int>(geometry.originX + geometry.width, logicalPageRight());
+    drawBox(x, geometry.originY, right - x, geometry.height, 1);
   }
 }

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kMeasureFontId = 200;  // the first soft font ID of a job
-constexpr int kLetterLandscapeLogicalWidth = 3180;  // 11 in less 60 dots at each end
 // Dots the bars stand above their baseline: the taller of the two codes
 // (POSTNET's full bar is 0.125 in).
 constexpr int kBarcodeRise = kImbFullBar;
@@ -101,9 +100,7 @@ bool measureDestinationRoom(DestinationRoom& room, std::string& why) {
   // Across: to the envelope's edge less the margin no printer marks, and
   // never past the logical page's right edge, where the printer stops
   // marking: a tray's page, or a letter sheet in landscape.
-  const TrayPage* tray = currentTrayPage();
-  const int pageRight = tray != nullptr ? tray->logicalWidth : kLetterLandscapeLogicalWidth;
-  const int right = std::min<int>(geometry.originX + geometry.width - kUnprintableMargin, pageRight);
+  const int right = std::min<int>(geometry.originX + geometry.width - kUnprintableMargin, logicalPageRight());
   room.width = std::max(0, right - geometry.destPos.x);
 
   // Down: to the envelope's lower edge less the margin; above a barcode

@@ -198,6 +198,11 @@ const TrayPage* currentTrayPage() {
   return nullptr;
 }
 
+int logicalPageRight() {
+  const TrayPage* tray = currentTrayPage();
+  return tray != nullptr ? tray->logicalWidth : kSheetLogicalWidth;
+}
+
 // [SECTION] defaults --------------------------------------------------------
 
 void useDownloadableFonts() {
@@ -310,22 +315,24 @@ void computeOrigin() {
     if (setup.envelopeWidth > 0) width = setup.envelopeWidth;
   }
 
-  // Sizes longer than 11 inches start at the page's edge.
-  const int stampFirstX = std::max(3300 - width, 0);
+  // The envelope lies against the sheet's edges, and x counts from the
+  // logical page, which begins kSheetLogicalLeft dots inside the paper.
+  // Sizes longer than 11 inches start at the paper's edge.
+  const int paperEdgeX = -kSheetLogicalLeft;
+  const int stampFirstX = std::max(3300 - width, 0) + paperEdgeX;
   int originX = 0, originY = 0;
   switch (effectiveFeedPosition()) {
     case 0: originX = stampFirstX; originY = 0; break;
     case 1: originX = stampFirstX; originY = (2550 - height) / 2; break;
     case 2: originX = stampFirstX; originY = 2550 - height; break;
-    case 3: originX = 0; originY = 2550 - height; break;
-    case 4: originX = 0; originY = (2550 - height) / 2; break;
-    case 5: originX = 0; originY = 0; break;
+    case 3: originX = paperEdgeX; originY = 2550 - height; break;
+    case 4: originX = paperEdgeX; originY = (2550 - height) / 2; break;
+    case 5: originX = paperEdgeX; originY = 0; break;
   }
 
-  // On a letter sheet the corner stays on the sheet; on a tray's envelope
-  // page it stays on the envelope, whose left edge lies left of the logical
-  // page's x 0. Either way each axis is held by itself.
-  int minX = 0;
+  // The corner stays on the paper: the sheet's or, on a tray's envelope
+  // page, the envelope's. Either way each axis is held by itself.
+  int minX = paperEdgeX;
   if (const TrayPage* page = currentTrayPage()) {
     height = page->height;
     width = page->width;

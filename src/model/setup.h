@@ -118,10 +118,17 @@ struct TrayPage {
 };
 constexpr int kTrayPageCount = 4;
 extern const TrayPage trayPageTable[kTrayPageCount];
+// An envelope fed on a letter sheet: the landscape logical page begins
+// this many dots inside the paper's edge and ends as far inside the other.
+constexpr int kSheetLogicalLeft = 60;
+constexpr int kSheetLogicalWidth = 3300 - 2 * kSheetLogicalLeft;
 // Dots along each edge where the printer cannot mark the paper.
 constexpr int kUnprintableMargin = 50;
 // The page of the current envelope tray; null for the paper trays.
 const TrayPage* currentTrayPage();
+// Where the printer stops marking: the right edge of the current page's
+// logical page (the tray's envelope page or the letter sheet).
+int logicalPageRight();
 
 enum class Recipient { Destination, Return };
 

@@ -116,12 +116,12 @@ TEST_F(PostnetOutput, BarcodeAndFimBytes) {
   };
   const Case cases[] = {
       {"default: lower right with the FIM mark", [] {},
-       barcodeBytes(2036, 1781, "A123455B") + fimBytes(2531, 656)},
-      {"FIM switched off", [] { setup.fimEnabled = 0; }, barcodeBytes(2036, 1781, "A123455B")},
+       barcodeBytes(1976, 1781, "A123455B") + fimBytes(2471, 656)},
+      {"FIM switched off", [] { setup.fimEnabled = 0; }, barcodeBytes(1976, 1781, "A123455B")},
       {"no barcode: no FIM either", [] { setup.barcodePlacement = 0; }, ""},
       {"no ZIP code: no FIM either", [] { std::strcpy(setup.destAddress.line[2], "ANYTOWN"); }, ""},
       {"above the destination", [] { setup.barcodePlacement = 2; },
-       barcodeBytes(1661, 1171, "A123455B") + fimBytes(2531, 656)},
+       barcodeBytes(1601, 1171, "A123455B") + fimBytes(2471, 656)},
       {"return block to the right feeds the barcode",
        [] {
          setup.barcodePlacement = 2;
@@ -129,14 +129,14 @@ TEST_F(PostnetOutput, BarcodeAndFimBytes) {
          setup.returnAddresses[2] = makeBlock({"ACME", "OLDTOWN 54321"});
          setup.returnOffset = {1400, 70};
        },
-       barcodeBytes(1786, 673, "A543215B") + fimBytes(2531, 656)},
+       barcodeBytes(1726, 673, "A543215B") + fimBytes(2471, 656)},
       {"return block to the left is not used",
        [] { setup.returnAddresses[0] = makeBlock({"ACME", "OLDTOWN 54321"}); },
-       barcodeBytes(2036, 1781, "A123455B") + fimBytes(2531, 656)},
+       barcodeBytes(1976, 1781, "A123455B") + fimBytes(2471, 656)},
       {"moved along with the envelope", [] { setup.feedPosition = 0; setup.adjustHorizontal = -50; },
-       barcodeBytes(1986, 1125, "A123455B") + fimBytes(2481, 0)},
+       barcodeBytes(1926, 1125, "A123455B") + fimBytes(2421, 0)},
       {"damaged placement prints at the lower right", [] { setup.barcodePlacement = 9; },
-       barcodeBytes(2036, 1781, "A123455B") + fimBytes(2531, 656)},
+       barcodeBytes(1976, 1781, "A123455B") + fimBytes(2471, 656)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,7 +169,7 @@ TEST_F(PostnetOutput, BarcodeKeepsTheMovedBelowPosition) {
   setup.barcodePlacement = 3;
   computeGeometry();
   geometry.barcodePos.y = 1400;
-  EXPECT_EQ(capture(printBarcode), barcodeBytes(1661, 1400, "A123455B") + fimBytes(2531, 656));
+  EXPECT_EQ(capture(printBarcode), barcodeBytes(1601, 1400, "A123455B") + fimBytes(2471, 656));
 }
 
 TEST(ResetSample, TheSampleAddressCarriesABarcode) {

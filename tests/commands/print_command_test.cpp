@@ -29,14 +29,14 @@ TEST(PrintCommand, DefaultEnvelopeArrivesTheSameEverywhere) {
   // page set-up, return line, destination lines, POSTNET barcode, FIM-A bars.
   const char* elements[] = {
       "\\eE\\e&l2H\\e&l1X\\e&l0E\\e&a0l0M\\e*c1F\\e&l1o8d0E\\e&a0l0M",
-      "\\e(200X\\e*p550x771YRETURN ADDRESS 1",
-      "\\e(202X\\e*p1725x1270YQUILLFEATHER STATIONERY CO.",
-      "\\e(203X\\e*p1725x1319YFINE ENVELOPES AND LABELS",
-      "\\e(203X\\e*p1725x1366Y4127 LARKSPUR AVENUE",
-      "\\e(203X\\e*p1725x1413YMILLBROOK, OH 45999",
-      "\\e(205X\\e*p2036x1781YA459994B",
-      "\\e*c9a188B\\e*p2531x656Y\\e*c0P\\e*p2550x656Y\\e*c0P\\e*p2607x656Y\\e*c0P",
-      "\\e*p2664x656Y\\e*c0P\\e*p2683x656Y\\e*c0P\f\\eE",
+      "\\e(200X\\e*p490x771YRETURN ADDRESS 1",
+      "\\e(202X\\e*p1665x1270YQUILLFEATHER STATIONERY CO.",
+      "\\e(203X\\e*p1665x1319YFINE ENVELOPES AND LABELS",
+      "\\e(203X\\e*p1665x1366Y4127 LARKSPUR AVENUE",
+      "\\e(203X\\e*p1665x1413YMILLBROOK, OH 45999",
+      "\\e(205X\\e*p1976x1781YA459994B",
+      "\\e*c9a188B\\e*p2471x656Y\\e*c0P\\e*p2490x656Y\\e*c0P\\e*p2547x656Y\\e*c0P",
+      "\\e*p2604x656Y\\e*c0P\\e*p2623x656Y\\e*c0P\f\\eE",
   };
   size_t at = 0;
   for (const char* element : elements) {

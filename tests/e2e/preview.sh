@@ -22,12 +22,12 @@ xdotool key --clearmodifiers p
 sleep 0.3
 xdotool key --clearmodifiers v
 # The default envelope (#10, centre feed) on a letter page scaled to 480
-# rows: its left edge at x 105 (its corner 450 dots into the logical page,
-# which starts 60 dots in from the paper's edge), top at y 123, bottom at y 355.
+# rows: against the paper's right edge, its left edge at x 94 (450 dots from
+# the paper's edge), top at y 123, bottom at y 355.
 e2e_wait_pixel 5000 2 240 "$blue" || fail "no preview: the desk beside the sheet is not blue"
 e2e_shot "$E2E_DIR/preview.png"
 cp "$E2E_DIR/preview.png" /tmp/preview.png 2>/dev/null || true
-for p in "105 240" "300 123" "300 355"; do
+for p in "94 240" "300 123" "300 355"; do
   # shellcheck disable=SC2086
   [ "$(e2e_pixel "$E2E_DIR/preview.png" $p)" = "$red" ] || fail "no envelope edge at $p"
 done

@@ -78,8 +78,8 @@ TEST_F(Compose, ReturnLinesWithUsaInternalFonts) {
   setLines(setup.returnAddresses[0], {"RETURN ADDRESS 1", "SUITE 100"});
   computeSlotMetrics();
   composeEnvelope(false);
-  const std::string expected = std::string(setup.fontCommand[kReturnTop]) + pcl("\\e*p550x760YRETURN ADDRESS 1") +
-                               setup.fontCommand[kReturnNext] + pcl("\\e*p550x809YSUITE 100");
+  const std::string expected = std::string(setup.fontCommand[kReturnTop]) + pcl("\\e*p490x760YRETURN ADDRESS 1") +
+                               setup.fontCommand[kReturnNext] + pcl("\\e*p490x809YSUITE 100");
   EXPECT_EQ(printer.bytes().substr(0, expected.size()), expected);
 }
 
@@ -114,8 +114,8 @@ TEST_F(Compose, AttentionLineOnlyWhenItHasText) {
     EXPECT_EQ(countOf(out, font), shown ? 1 : 0) << "downloads of the slot's font";
     EXPECT_EQ(countOf(out, pcl("\\e(204X")), shown ? 1 : 0) << "selections of the slot's font";
     if (shown) {
-      // Attention position (550, 1743) plus the font's baseline.
-      const std::string placed = pcl("\\e(204X\\e*p550x" + std::to_string(1743 + slotMetrics[kAttention].baseline) +
+      // Attention position (490, 1743) plus the font's baseline.
+      const std::string placed = pcl("\\e(204X\\e*p490x" + std::to_string(1743 + slotMetrics[kAttention].baseline) +
                                      "YATTN: ORDER DESK");
       EXPECT_NE(out.find(placed), std::string::npos);
       EXPECT_GT(slotMetrics[kAttention].baseline, 0);
@@ -170,9 +170,9 @@ TEST_F(Compose, BarcodeBelowFollowsTheLastDestinationLine) {
   setLines(setup.destAddress, {"JOHN DOE", "12 MAIN ST", "ANYTOWN ST 12345"});
   computeSlotMetrics();
   composeEnvelope(false);
-  // Destination at (1725, 1224), three lines of 49 dots, then 12 dots; the
+  // Destination at (1665, 1224), three lines of 49 dots, then 12 dots; the
   // barcode starts 64 dots left of the block.
-  EXPECT_NE(printer.bytes().find(pcl("\\e(205X\\e*p1661x1383Y")), std::string::npos);
+  EXPECT_NE(printer.bytes().find(pcl("\\e(205X\\e*p1601x1383Y")), std::string::npos);
 }
 
 // Each block's first line and further lines keep their own spacing: 12 point

@@ -221,7 +221,7 @@ TEST_F(ListJob, PrintMenuTaggedWithoutTagsAndTheTestSheet) {
   EXPECT_EQ(printed(), "");
 
   // The test sheet: paper source 1, one copy, whatever the setup says; the
-  // envelope outline 60 dots shorter along x than the #10 envelope.
+  // envelope's outline ends at the logical page's right edge.
   copies = 3;
   script("key F\n");
   printMenu();

@@ -6,9 +6,10 @@
 
 #include "support/printer_capture.h"
 
-// The envelope at (450, 656), 2850 x 1237, drawn 60 dots shorter in x.
+// The envelope at (390, 656), 2850 x 1237, its right edge drawn at the
+// logical page's edge, 3180.
 inline std::string defaultTestSheetOutline() {
   return pcl(
-      "\\e*p450x656Y\\e*c2790a1b100g2P\\e*p450x656Y\\e*c1237b1a100g2P"
-      "\\e*p3239x656Y\\e*c1237b1a100g2P\\e*p450x1892Y\\e*c2790a1b100g2P\f");
+      "\\e*p390x656Y\\e*c2790a1b100g2P\\e*p390x656Y\\e*c1237b1a100g2P"
+      "\\e*p3179x656Y\\e*c1237b1a100g2P\\e*p390x1892Y\\e*c2790a1b100g2P\f");
 }

@@ -202,8 +202,7 @@ TEST(TrayGeometry, TestSheetOutlineStaysOnTheLogicalPage) {
       EXPECT_LE(r.y + r.h, size->height);
     }
     EXPECT_EQ(outline[0].x, 0) << "from the page's left edge";
-    EXPECT_EQ(outline[2].x + outline[2].w, size->width - size->left - 60)
-        << "60 dots short of the right edge";
+    EXPECT_EQ(outline[2].x + outline[2].w, size->logicalWidth) << "to the logical page's right edge";
   }
 }
 

@@ -60,7 +60,7 @@ TEST(EnvelopeJobPage, IsTheEnvelopeAtItsCornerOnTheLogicalPage) {
   computeGeometry();
   plat::PrinterJobPage page = currentEnvelopeJobPage();
   EXPECT_TRUE(page.envelope);
-  EXPECT_EQ(page.x, 450);
+  EXPECT_EQ(page.x, 390);
   EXPECT_EQ(page.y, 656);
   EXPECT_EQ(page.width, 2850);
   EXPECT_EQ(page.height, 1237);

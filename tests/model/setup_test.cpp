@@ -152,7 +152,7 @@ TEST(ResetSetup, OverwritesEveryFieldWithItsDefault) {
   }
 
   // The geometry is ready for the default envelope.
-  EXPECT_EQ(geometry.originX, 450);
+  EXPECT_EQ(geometry.originX, 390);
   EXPECT_EQ(geometry.originY, 656);
 
   // Nothing of the record is left as it was.
@@ -241,48 +241,48 @@ struct GeometryCase {
 
 TEST(Geometry, EnvelopeCorner) {
   const GeometryCase cases[] = {
-      {"default #10, center, stamp first", [] {}, 450, 656},
-      {"feed 0", [] { setup.feedPosition = 0; }, 450, 0},
-      {"feed 2", [] { setup.feedPosition = 2; }, 450, 1313},
-      {"feed 3", [] { setup.feedPosition = 3; }, 0, 1313},
-      {"feed 4", [] { setup.feedPosition = 4; }, 0, 656},
-      {"feed 5", [] { setup.feedPosition = 5; }, 0, 0},
-      {"#14 longer than the page, feed 0", [] { setup.envelopeSize = 10; setup.feedPosition = 0; }, 0, 0},
-      {"#14 feed 1", [] { setup.envelopeSize = 10; }, 0, 525},
-      {"#14 feed 2", [] { setup.envelopeSize = 10; setup.feedPosition = 2; }, 0, 1050},
-      {"#12 exactly the page", [] { setup.envelopeSize = 9; }, 0, 562},
-      {"Monarch", [] { setup.envelopeSize = 3; }, 1050, 694},
+      {"default #10, center, stamp first", [] {}, 390, 656},
+      {"feed 0", [] { setup.feedPosition = 0; }, 390, 0},
+      {"feed 2", [] { setup.feedPosition = 2; }, 390, 1313},
+      {"feed 3", [] { setup.feedPosition = 3; }, -60, 1313},
+      {"feed 4", [] { setup.feedPosition = 4; }, -60, 656},
+      {"feed 5", [] { setup.feedPosition = 5; }, -60, 0},
+      {"#14 longer than the page, feed 0", [] { setup.envelopeSize = 10; setup.feedPosition = 0; }, -60, 0},
+      {"#14 feed 1", [] { setup.envelopeSize = 10; }, -60, 525},
+      {"#14 feed 2", [] { setup.envelopeSize = 10; setup.feedPosition = 2; }, -60, 1050},
+      {"#12 exactly the page", [] { setup.envelopeSize = 9; }, -60, 562},
+      {"Monarch", [] { setup.envelopeSize = 3; }, 990, 694},
       {"tray 3: the envelope is the page", [] { setup.paperSource = 3; }, -60, 0},
       {"tray 4 feed 0", [] { setup.paperSource = 4; setup.feedPosition = 0; }, -60, 0},
       {"tray 4 feed 3", [] { setup.paperSource = 4; setup.feedPosition = 3; }, -60, 0},
       {"tray 4 feed 5", [] { setup.paperSource = 4; setup.feedPosition = 5; }, -60, 0},
       {"tray 5", [] { setup.paperSource = 5; }, -59, 0},
       {"tray 6", [] { setup.paperSource = 6; }, -59, 0},
-      {"tray 1 does not move the corner", [] { setup.paperSource = 1; }, 450, 656},
-      {"adjusted", [] { setup.adjustHorizontal = 30; setup.adjustVertical = -40; }, 480, 616},
-      {"-120 at 0 stays 0",
-       [] { setup.feedPosition = 5; setup.adjustHorizontal = -120; setup.adjustVertical = -120; }, 0, 0},
+      {"tray 1 does not move the corner", [] { setup.paperSource = 1; }, 390, 656},
+      {"adjusted", [] { setup.adjustHorizontal = 30; setup.adjustVertical = -40; }, 420, 616},
+      {"-120 at the paper's edge stays there",
+       [] { setup.feedPosition = 5; setup.adjustHorizontal = -120; setup.adjustVertical = -120; }, -60, 0},
       {"each axis clamped by itself",
        [] { setup.paperSource = 3; setup.adjustHorizontal = -120; setup.adjustVertical = 50; }, -60, 50},
       {"tray corner adjusted", [] { setup.paperSource = 6; setup.adjustHorizontal = 30; }, -29, 0},
       {"custom height above 8.5 inches",
-       [] { setup.envelopeSize = kCustomSize; setup.envelopeHeight = 2662; }, 450, 0},
+       [] { setup.envelopeSize = kCustomSize; setup.envelopeHeight = 2662; }, 390, 0},
       {"custom, clamped after the adjustment",
        [] { setup.envelopeSize = kCustomSize; setup.envelopeHeight = 2662; setup.adjustVertical = 100; },
-       450, 44},
+       390, 44},
       {"custom width from the record",
        [] { setup.envelopeSize = kCustomSize; setup.envelopeHeight = 1200; setup.envelopeWidth = 3000; },
-       300, 675},
-      {"size field ignored for table sizes", [] { setup.envelopeHeight = 2000; }, 450, 656},
+       240, 675},
+      {"size field ignored for table sizes", [] { setup.envelopeHeight = 2000; }, 390, 656},
       // Values the program never writes, read from a damaged record.
-      {"damaged size 13", [] { setup.envelopeSize = 13; }, 450, 656},
-      {"damaged size -1", [] { setup.envelopeSize = -1; }, 450, 656},
-      {"damaged feed 6", [] { setup.feedPosition = 6; }, 450, 656},
-      {"damaged feed -3", [] { setup.feedPosition = -3; }, 450, 656},
-      {"damaged tray 7", [] { setup.paperSource = 7; }, 450, 656},
-      {"damaged tray 0", [] { setup.paperSource = 0; }, 450, 656},
+      {"damaged size 13", [] { setup.envelopeSize = 13; }, 390, 656},
+      {"damaged size -1", [] { setup.envelopeSize = -1; }, 390, 656},
+      {"damaged feed 6", [] { setup.feedPosition = 6; }, 390, 656},
+      {"damaged feed -3", [] { setup.feedPosition = -3; }, 390, 656},
+      {"damaged tray 7", [] { setup.paperSource = 7; }, 390, 656},
+      {"damaged tray 0", [] { setup.paperSource = 0; }, 390, 656},
       {"damaged custom size 0",
-       [] { setup.envelopeSize = kCustomSize; setup.envelopeHeight = 0; setup.envelopeWidth = -5; }, 450, 656},
+       [] { setup.envelopeSize = kCustomSize; setup.envelopeHeight = 0; setup.envelopeWidth = -5; }, 390, 656},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -303,22 +303,22 @@ TEST(Geometry, ItemAndMarkPositions) {
     Point16 returnPos, destPos, barcode, fim;
   };
   const Case cases[] = {
-      {"default", [] {}, {550, 726}, {1725, 1224}, {2036, 1781}, {2531, 656}},
-      {"above the destination", [] { setup.barcodePlacement = 2; }, {550, 726}, {1725, 1224},
-       {1661, 1171}, {2531, 656}},
+      {"default", [] {}, {490, 726}, {1665, 1224}, {1976, 1781}, {2471, 656}},
+      {"above the destination", [] { setup.barcodePlacement = 2; }, {490, 726}, {1665, 1224},
+       {1601, 1171}, {2471, 656}},
       {"below the destination, before the print job moves it", [] { setup.barcodePlacement = 3; },
-       {550, 726}, {1725, 1224}, {1661, 1171}, {2531, 656}},
+       {490, 726}, {1665, 1224}, {1601, 1171}, {2471, 656}},
       {"return block further right anchors it",
-       [] { setup.barcodePlacement = 2; setup.returnOffset = {1300, 90}; }, {1750, 746}, {1725, 1224},
-       {1686, 693}, {2531, 656}},
-      {"lower right is not anchored to a block", [] { setup.returnOffset = {1300, 90}; }, {1750, 746},
-       {1725, 1224}, {2036, 1781}, {2531, 656}},
+       [] { setup.barcodePlacement = 2; setup.returnOffset = {1300, 90}; }, {1690, 746}, {1665, 1224},
+       {1626, 693}, {2471, 656}},
+      {"lower right is not anchored to a block", [] { setup.returnOffset = {1300, 90}; }, {1690, 746},
+       {1665, 1224}, {1976, 1781}, {2471, 656}},
       {"capped at 2400", [] { setup.envelopeSize = 11; setup.feedPosition = 2; },
-       {691, 700}, {1866, 1198}, {2036, 2400}, {2531, 630}},
+       {631, 700}, {1806, 1198}, {1976, 2400}, {2471, 630}},
       {"capped when anchored too", [] { setup.barcodePlacement = 2; setup.destOffset = {1275, 1900}; },
-       {550, 726}, {1725, 2556}, {1661, 2400}, {2531, 656}},
+       {490, 726}, {1665, 2556}, {1601, 2400}, {2471, 656}},
       {"offsets are not clamped", [] { setup.feedPosition = 0; setup.returnOffset = {-20, -30}; },
-       {430, -30}, {1725, 568}, {2036, 1125}, {2531, 0}},
+       {370, -30}, {1665, 568}, {1976, 1125}, {2471, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,11 +340,11 @@ TEST(Geometry, AttentionAndPicturesCountFromTheCorner) {
   resetSetup();
   setup.pictureOffset[2] = {300, 400};
   computeGeometry();
-  EXPECT_EQ(geometry.attentionPos.x, 550);
+  EXPECT_EQ(geometry.attentionPos.x, 490);
   EXPECT_EQ(geometry.attentionPos.y, 656 + 1087);
-  EXPECT_EQ(geometry.picturePos[0].x, 550);
+  EXPECT_EQ(geometry.picturePos[0].x, 490);
   EXPECT_EQ(geometry.picturePos[0].y, 756);
-  EXPECT_EQ(geometry.picturePos[2].x, 750);
+  EXPECT_EQ(geometry.picturePos[2].x, 690);
   EXPECT_EQ(geometry.picturePos[2].y, 1056);
   EXPECT_EQ(geometry.height, 1237);
   EXPECT_EQ(geometry.width, 2850);
