@@ -41,11 +41,11 @@ constexpr int16_t envelopeSizeHeight[kEnvelopeSizeCount] = {
     1087,  //  4 #8 5/8 check
     1162,  //  5 #9
     1237,  //  6 #10 COM-10
-    1313,  //  7 DL
+    1299,  //  7 DL, 110 mm
     1350,  //  8 #11
     1425,  //  9 #12
     1500,  // 10 #14
-    1920,  // 11 C5
+    1913,  // 11 C5, 162 mm
     1237,  // 12 custom: the starting size
 };
 
@@ -57,11 +57,11 @@ constexpr int16_t envelopeSizeWidth[kEnvelopeSizeCount] = {
     2587,  //  4 #8 5/8 check
     2662,  //  5 #9
     2850,  //  6 #10 COM-10
-    2607,  //  7 DL
+    2598,  //  7 DL, 220 mm
     3112,  //  8 #11
     3300,  //  9 #12
     3450,  // 10 #14
-    2709,  // 11 C5
+    2704,  // 11 C5, 229 mm
     2850,  // 12 custom: the starting size
 };
 

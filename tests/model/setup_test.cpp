@@ -314,7 +314,7 @@ TEST(Geometry, ItemAndMarkPositions) {
       {"lower right is not anchored to a block", [] { setup.returnOffset = {1300, 90}; }, {1690, 746},
        {1665, 1224}, {1976, 1781}, {2471, 656}},
       {"capped at 2400", [] { setup.envelopeSize = 11; setup.feedPosition = 2; },
-       {631, 700}, {1806, 1198}, {1976, 2400}, {2471, 630}},
+       {636, 707}, {1811, 1205}, {1976, 2400}, {2471, 637}},
       {"capped when anchored too", [] { setup.barcodePlacement = 2; setup.destOffset = {1275, 1900}; },
        {490, 726}, {1665, 2556}, {1601, 2400}, {2471, 656}},
       {"offsets are not clamped", [] { setup.feedPosition = 0; setup.returnOffset = {-20, -30}; },
@@ -368,7 +368,7 @@ TEST(DefaultItemOffsets, FollowTheSize) {
   const Case cases[] = {
       {6, 0, {1275, 568}, {100, 1087}},              // #10
       {0, 0, {787, 475}, {100, 900}},                // #6 1/2
-      {11, 0, {1204, 1095}, {100, 1770}},            // C5: top kept 825 dots from the lower edge
+      {11, 0, {1202, 1088}, {100, 1763}},            // C5: top kept 825 dots from the lower edge
       {10, 0, {1575, 700}, {100, 1350}},             // #14
       {kCustomSize, 1650, {1275, 825}, {100, 1500}}, // 875 dots from the edge: moved down
       {kCustomSize, 1550, {1275, 725}, {100, 1400}}, // exactly 825: kept
