@@ -684,11 +684,15 @@ const LabelProduct& builtInLabelSheet() {
     p.margin = kMinMargin;
     p.builtIn = true;
     // Where the built-in job prints each label (its own grid, unadjusted,
-    // from the logical page's edge), kept on the sheet.
+    // from the logical page's edge), kept on the sheet; and the labels
+    // themselves, as the sheet has them: 3/16 in from the paper's sides and
+    // 1/2 in from its top, 2 3/4 in across and 1 in down, filled down each
+    // column first as the job fills them.
     for (int column = 0; column < 3; ++column) {
       for (int row = 0; row < 10; ++row) {
         const int x = p.paper->logicalLeft + 30 + 849 * column;
         p.labels.push_back({x, 250 + 300 * row, std::min(788, p.paper->width - x), 300});
+        p.outlines.push_back({56 + 825 * column, 150 + 300 * row, 788, 300});
       }
     }
     return p;

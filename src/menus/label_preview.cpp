@@ -54,7 +54,10 @@ void drawLabelSheetPreview(const render::Page& page, const LabelProduct& product
   auto toY = [&](int dot) { return std::clamp(f.top + static_cast<int>(std::lround(dot / f.dotsPerPixel)), 0, plat::kMaxY); };
   plat::set_viewport(0, 0, plat::kMaxX, plat::kMaxY, true);
   plat::set_color(kOutline);
-  for (const LabelRect& r : product.labels) plat::rectangle(toX(r.x), toY(r.y), toX(r.x + r.w), toY(r.y + r.h));
+  for (int i = 0; i < product.count(); ++i) {
+    const LabelRect r = labelOutline(product, i);
+    plat::rectangle(toX(r.x), toY(r.y), toX(r.x + r.w), toY(r.y + r.h));
+  }
 }
 
 void previewLabelSheet(const LabelProduct& product) {

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "labels/label_products.h"
 #include "labels/label_sheets.h"
 #include "maillist/mail_list.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "ports/printer_port.h"
+#include "render/render.h"
 #include "support/printer_capture.h"
 
 namespace {
@@ -190,6 +192,39 @@ TEST_F(Labels, BuiltInSheetJobIsByteForByteTheReference) {
       ADD_FAILURE() << "differs from the reference; wrote " << path << "-ACTUAL";
     }
   }
+}
+
+// The built-in sheet's labels, as its outlines give them, hold the text
+// the job prints on them, clear of their edges by 1/8 in, and every outline
+// lies on the paper.
+TEST_F(Labels, BuiltInSheetOutlinesHoldWhatTheJobPrints) {
+  std::string list;
+  for (int i = 1; i <= 30; ++i) {
+    char text[160];
+    std::snprintf(text, sizeof text, "*\r\nRECIPIENT NUMBER %02d\r\n%d LONG STREET AVENUE\r\nTOWN, ST %05d\r\n", i,
+                  i * 11, 10000 + i);
+    list += text;
+  }
+  writeList(list + "*\r\n");
+  ASSERT_TRUE(printLabelsJob());
+  const std::vector<render::Page> pages = render::renderAll(printer.bytes());
+  ASSERT_EQ(pages.size(), 1u);
+  const render::Page& page = pages.front();
+  const LabelProduct& sheet = builtInLabelSheet();
+  ASSERT_EQ(sheet.count(), 30);
+  constexpr int kClear = 37;
+  long inside = 0;
+  for (int i = 0; i < sheet.count(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const LabelRect o = labelOutline(sheet, i);
+    EXPECT_GE(o.x, 0);
+    EXPECT_LE(o.x + o.w, page.width);
+    EXPECT_LE(o.y + o.h, page.height);
+    const long ink = render::inkCount(page, o.x + kClear, o.y + kClear, o.w - 2 * kClear, o.h - 2 * kClear);
+    EXPECT_GT(ink, 1000) << "the label's address is on it";
+    inside += ink;
+  }
+  EXPECT_EQ(inside, render::inkCount(page, 0, 0, page.width, page.height)) << "no ink near or off the labels' edges";
 }
 
 TEST_F(Labels, EnvelopeTraysAndUnusableListsSendNothing) {
