@@ -469,6 +469,7 @@ bool standardStreet(const Tables& t, Words street, std::string& out) {
 // attention line as ATTN NAME, an urbanization as URB NAME.
 std::string otherLine(std::string_view upper) {
   std::string clean;
+  clean.reserve(upper.size());
   for (std::size_t i = 0; i < upper.size(); ++i) {
     const char c = upper[i];
     const bool betweenDigits = i > 0 && i + 1 < upper.size() && isDigit(upper[i - 1]) && isDigit(upper[i + 1]);
@@ -481,19 +482,7 @@ std::string otherLine(std::string_view upper) {
       clean += c;
     }
   }
-  Words w;
-  {
-    std::string word;
-    for (char c : clean) {
-      if (c == ' ') {
-        if (!word.empty()) w.push_back(std::move(word));
-        word.clear();
-      } else {
-        word += c;
-      }
-    }
-    if (!word.empty()) w.push_back(std::move(word));
-  }
+  Words w = blankWords(clean);
   if (w.empty()) return std::string(upper);
   if (w.size() >= 2 && (w[0] == "ATTN" || w[0] == "ATTENTION" || w[0] == "ATT")) w[0] = "ATTN";
   if (w.size() >= 2 && (w[0] == "URBANIZACION" || w[0] == "URB")) w[0] = "URB";
@@ -719,7 +708,33 @@ bool readMisspelledState(const Tables& t, const std::string& state, CityLine& ou
 
 }  // namespace
 
+namespace {
+
+bool readCityLine(const Tables& t, std::string_view line, CityLine& out);
+
+}  // namespace
+
+struct Tables::CityLineMemo {
+  std::unordered_map<std::string, std::pair<bool, CityLine>> lines;
+};
+
 bool parseCityLine(const Tables& t, std::string_view line, CityLine& out) {
+  if (!t.cityLines) t.cityLines = std::make_shared<Tables::CityLineMemo>();
+  auto& known = t.cityLines->lines;
+  if (known.size() > 4096) known.clear();
+  const std::string key(line);
+  if (const auto it = known.find(key); it != known.end()) {
+    out = it->second.second;
+    return it->second.first;
+  }
+  const bool read = readCityLine(t, line, out);
+  known.emplace(key, std::make_pair(read, out));
+  return read;
+}
+
+namespace {
+
+bool readCityLine(const Tables& t, std::string_view line, CityLine& out) {
   out = CityLine{};
   // Words at blanks, periods gone, each comma a word of its own.
   std::string spaced;
@@ -782,6 +797,8 @@ bool parseCityLine(const Tables& t, std::string_view line, CityLine& out) {
   }
   return false;
 }
+
+}  // namespace
 
 std::string standardCityLine(const CityLine& c) {
   std::string zip = c.zip;

@@ -168,6 +168,11 @@ bool checkListFile(const std::string& path, const Tables& t, const DestinationRo
   CheckState check;
   check.tables = &t;
   check.room = room;
+  // Room for every record's duplicate key from the start (a record takes
+  // some 60 bytes): the table is not rebuilt as it fills.
+  struct stat info{};
+  if (fstat(list.fd.fd, &info) == 0 && info.st_size > 0)
+    check.seen.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size / 60, 1 << 20)));
   const addr::SenderCountryHeld sender;  // one reading of the setting a pass
   while (readGroup(reader, state, list.separator, block, place)) {
     const uint32_t n = ++out.records;

@@ -6,6 +6,7 @@
 // once.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,9 @@ struct Tables {
   // Spellings already measured against stateFullName, and the one state
   // each is closest to (empty: none, or a tie).
   mutable std::unordered_map<std::string, std::string> closestState;
+  // City lines already read (a list's repeat), kept by the reader.
+  struct CityLineMemo;
+  mutable std::shared_ptr<CityLineMemo> cityLines;
 };
 
 // Reads the six files from dir (ending in '/'). False with the file and
