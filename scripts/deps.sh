@@ -13,7 +13,7 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xdotool x11-apps netpbm imagemagick poppler-utils libclang-rt-14-dev
-    desktop-file-utils lintian man-db
+    desktop-file-utils lintian man-db strace
     cups cups-client cups-ipp-utils  # a private print system for the print queue tests
     dbus-daemon avahi-daemon  # the emulated IPP Everywhere printers need DNS-SD
     python3 python3-odf python3-xlwt)  # the .ods and .xls workbooks of the spreadsheet tests

@@ -10,6 +10,7 @@
 #include "charsets/text_cp437.h"
 #include "commands/print_command.h"
 #include "envelope/destination_room.h"
+#include "postal/country_table.h"
 #include "postal/list_standardize.h"
 
 namespace {
@@ -29,6 +30,8 @@ const postal::Tables* tablesOrSay() {
   std::string error;
   const postal::Tables* t = postal::programTables(error);
   if (t == nullptr) std::fprintf(stderr, "brevix: the postal tables cannot be read: %s\n", error.c_str());
+  if (t != nullptr && !addr::countryTableProblem().empty())
+    std::fprintf(stderr, "brevix: %s; every address is read as one in the US\n", addr::countryTableProblem().c_str());
   return t;
 }
 

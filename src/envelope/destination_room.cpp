@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "barcode/imb_print.h"
@@ -15,6 +14,7 @@
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
+#include "platform/safe_file.h"
 #include "render/render.h"
 #include "softfonts/soft_font.h"
 
@@ -50,10 +50,10 @@ bool selectSlot(render::RenderState& r, int slot, std::string& why) {
   feed(r, "\x1B" "E\x1B*c1F\x1B&l1o8d0E\x1B&a0l0M");
   if (setup.fontIsSoft[slot] == 1) {
     const std::string name = fieldText(setup.fontFile[slot], sizeof setup.fontFile[slot]);
-    std::ifstream in(programPath(name.c_str()), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string content, unread;
+    if (!plat::read_data_file(programPath(name.c_str()), content, unread)) content.clear();
+    const std::vector<uint8_t> bytes(content.begin(), content.end());
     SoftFontSummary summary;
-    if (!in.good() && !in.eof()) bytes.clear();
     if (bytes.empty() || bytes.size() > kSoftFontMaxFile ||
         checkSoftFont(bytes.data(), bytes.size(), &summary) != SoftFontError::none) {
       why = "the font " + name + " cannot be read";

@@ -1,11 +1,12 @@
 // import_source.cpp - an import's file read once, spreadsheet or text.
 #include "interchange/import_source.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <string>
 
 #include "interchange/spreadsheet_reader.h"
+#include "platform/safe_file.h"
 
 namespace addr {
 
@@ -14,13 +15,13 @@ bool openImportSource(const std::string& path, const std::string& sheet, ImportS
   source.path = path;
   // Only a regular file is looked into: a FIFO or device goes to
   // readImportFile, which refuses it without waiting on it.
-  struct stat st {};
   SpreadsheetKind kind = SpreadsheetKind::none;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  std::string refused;
+  if (const int fd = plat::open_data_file(path, refused); fd >= 0) {
     char head[512] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    if (in.gcount() > 0) kind = spreadsheetKindOf(std::string_view(head, static_cast<size_t>(in.gcount())), path);
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got > 0) kind = spreadsheetKindOf(std::string_view(head, static_cast<size_t>(got)), path);
   }
   if (kind == SpreadsheetKind::none) {
     if (!readImportFile(path, source.bytes, error)) return false;

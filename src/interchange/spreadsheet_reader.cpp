@@ -57,11 +57,16 @@ constexpr std::uint64_t kMaxCells = 32ull * 1024 * 1024;
 
 class File {
  public:
-  explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  // Opened without waiting on a FIFO or device; only a regular file is read.
+  explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
     struct stat st {};
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
       regular_ = S_ISREG(st.st_mode);
       size_ = static_cast<std::uint64_t>(st.st_size);
+    }
+    if (regular_) {
+      const int flags = ::fcntl(fd_, F_GETFL);
+      if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     }
   }
   ~File() {

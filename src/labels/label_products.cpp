@@ -4,6 +4,8 @@
 // chooser's search.
 #include "labels/label_products.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,6 +15,8 @@
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
+
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -161,16 +165,29 @@ struct DataPaper {
 };
 using PaperSizes = std::map<std::string, DataPaper>;
 
+// A data file's XML, read as every data file is (a FIFO or directory is
+// refused, not waited on); false with what is wrong with it: "missing",
+// "is empty", "is not a regular file", "damaged (...)".
+bool readXml(const std::string& path, pugi::xml_document& doc, std::string& problem) {
+  std::string content, why;
+  if (!plat::read_data_file(path, content, why)) {
+    const bool named = why.compare(0, path.size() + 1, path + " ") == 0;
+    problem = ::access(path.c_str(), F_OK) != 0 ? "missing" : named ? why.substr(path.size() + 1) : why;
+    return false;
+  }
+  const pugi::xml_parse_result parsed = doc.load_buffer(content.data(), content.size());
+  if (!parsed) {
+    problem = std::string("damaged (") + parsed.description() + " at byte " + std::to_string(parsed.offset) + ")";
+    return false;
+  }
+  return true;
+}
+
 PaperSizes readPaperSizes(const std::string& path, std::vector<std::string>& problems) {
   PaperSizes sizes;
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
-  if (!parsed) {
-    problems.push_back(path + ": " + (parsed.status == pugi::status_file_not_found
-                                          ? std::string("missing")
-                                          : std::string("damaged (") + parsed.description() + " at byte " +
-                                                std::to_string(parsed.offset) + ")") +
-                       "; the common paper names are used");
+  if (std::string problem; !readXml(path, doc, problem)) {
+    problems.push_back(path + ": " + problem + "; the common paper names are used");
     return sizes;
   }
   for (const pugi::xml_node& p : doc.document_element().children("Paper-size")) {
@@ -390,10 +407,8 @@ std::string localName(const pugi::xml_node& node) {
 void readTemplateFile(const std::string& path, bool user, const PaperSizes& sizes, std::vector<LabelProduct>& out,
                       std::vector<PendingAlias>& aliases, std::vector<std::string>& problems) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
-  if (!parsed) {
-    problems.push_back(path + ": damaged (" + parsed.description() + " at byte " + std::to_string(parsed.offset) +
-                       "); its label products are left out");
+  if (std::string problem; !readXml(path, doc, problem)) {
+    problems.push_back(path + ": " + problem + "; its label products are left out");
     return;
   }
   if (localName(doc.document_element()) != "Glabels-templates") {

@@ -332,21 +332,61 @@ int sweep_stale_temps(const std::string& dir) {
   return removed;
 }
 
-int open_data_file(const std::string& path, std::string& why) {
+namespace {
+
+// A regular file opened for reading without blocking on the way (a FIFO or
+// device is refused before any read); -1 with openError set (errno) or
+// not regular (openError 0).
+int openRegular(const std::string& path, int& openError) {
+  openError = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    why = "cannot open " + path + ": " + errnoText(errno);
+    openError = errno;
     return -1;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    why = path + " is not a regular file";
     return -1;
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
+}
+
+}  // namespace
+
+int open_data_file(const std::string& path, std::string& why) {
+  int error = 0;
+  const int fd = openRegular(path, error);
+  if (fd < 0) why = error != 0 ? "cannot open " + path + ": " + errnoText(error) : path + " is not a regular file";
+  return fd;
+}
+
+bool read_data_file(const std::string& path, std::string& content, std::string& why) {
+  content.clear();
+  int error = 0;
+  UniqueFd f(openRegular(path, error));
+  if (f.fd < 0) {
+    why = error != 0 ? path + " cannot be read (" + errnoText(error) + ")" : path + " is not a regular file";
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(f.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      why = "cannot read " + path + ": " + errnoText(errno);
+      return false;
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<size_t>(got));
+  }
+  if (content.empty()) {
+    why = path + " is empty";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace plat

@@ -79,6 +79,11 @@ int sweep_stale_temps(const std::string& dir);
 // file ("NAME is not a regular file", "cannot open NAME: ...").
 int open_data_file(const std::string& path, std::string& why);
 
+// The whole of a data file, opened as open_data_file does. False with why
+// naming the file when it cannot be opened or read, is not a regular file
+// or is empty ("NAME is empty").
+bool read_data_file(const std::string& path, std::string& content, std::string& why);
+
 // open_data_file as a stdio stream for reading; null with why set.
 std::FILE* open_data_stream(const std::string& path, std::string& why);
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "charsets/text_cp437.h"
 #include "envelope/destination_room.h"
 #include "model/program_dir.h"
+#include "platform/safe_file.h"
 #include "postal/country_table.h"
 
 namespace postal {
@@ -211,11 +211,9 @@ std::string duplicateKey(const Tables& t, const RecordShape& shape, const std::v
 
 bool loadZipRanges(const std::string& path, ZipRanges& out, std::string& error) {
   out.rows.clear();
-  std::ifstream in(path);
-  if (!in) {
-    error = path + " cannot be read";
-    return false;
-  }
+  std::string content;
+  if (!plat::read_data_file(path, content, error)) return false;
+  std::istringstream in(content);
   // A ZIP Code of five digits, or -1.
   const auto zipOf = [](const std::string& s) {
     if (s.size() != 5 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
@@ -243,6 +241,10 @@ bool loadZipRanges(const std::string& path, ZipRanges& out, std::string& error) 
       return false;
     }
     out.rows.push_back(std::move(row));
+  }
+  if (out.rows.empty()) {
+    error = path + " holds no rows of the table";
+    return false;
   }
   return true;
 }

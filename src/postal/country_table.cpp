@@ -2,11 +2,11 @@
 #include "postal/country_table.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "model/app_settings.h"
 #include "model/program_dir.h"
+#include "platform/safe_file.h"
 
 namespace addr {
 
@@ -117,11 +117,12 @@ bool loadCountryTable(const std::string& path, std::string& error) {
   t.loaded = true;
   t.countries.clear();
   t.problem.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = t.problem = "cannot read the country table " + path;
+  std::string content, why;
+  if (!plat::read_data_file(path, content, why)) {
+    error = t.problem = "the country table " + why;
     return false;
   }
+  std::istringstream in(content);
   std::string line;
   std::vector<Country> countries;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -143,6 +144,10 @@ bool loadCountryTable(const std::string& path, std::string& error) {
         if (!a.empty()) c.aliases.push_back(a);
     if (fields[4] != "-") c.postalPatterns = split(fields[4], '|');
     countries.push_back(std::move(c));
+  }
+  if (countries.empty()) {
+    error = t.problem = "the country table " + path + " holds no countries";
+    return false;
   }
   t.countries = std::move(countries);
   return true;

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "model/program_dir.h"
+#include "platform/safe_file.h"
 
 namespace postal {
 
@@ -99,12 +99,11 @@ static constexpr TableFile kTableFiles[] = {
 };
 
 bool readTable(const std::string& dir, const TableFile& file, Tables& t, std::string& error) {
-  std::ifstream in(dir + file.name);
-  if (!in) {
-    error = dir + file.name + " cannot be read";
-    return false;
-  }
+  std::string content;
+  if (!plat::read_data_file(dir + file.name, content, error)) return false;
+  std::istringstream in(content);
   std::string line;
+  bool rows = false;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
@@ -116,8 +115,11 @@ bool readTable(const std::string& dir, const TableFile& file, Tables& t, std::st
       error = dir + file.name + " line " + std::to_string(number) + " is not a row of the table";
       return false;
     }
+    rows = true;
   }
-  return true;
+  // Comments alone would leave every lookup empty: every address a finding.
+  if (!rows) error = dir + file.name + " holds no rows of the table";
+  return rows;
 }
 
 }  // namespace

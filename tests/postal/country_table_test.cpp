@@ -148,7 +148,7 @@ TEST(CountryTableFile, ADamagedLineIsReportedByItsNumber) {
   EXPECT_NE(error.find("line 3"), std::string::npos) << error;
   EXPECT_TRUE(addr::countryTable().empty());
   EXPECT_FALSE(addr::loadCountryTable(dir.file("missing"), error));
-  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
   // The shipped table again for the tests that follow in this run.
   ASSERT_TRUE(addr::loadCountryTable(kShipped, error)) << error;
 }
