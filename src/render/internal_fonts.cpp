@@ -145,7 +145,7 @@ bool linePrinterSize(const FontRequest& request) {
 
 // Letter Gothic's strokes are thinner than Liberation Mono's: each side of
 // a stroke is drawn this many ems further in.
-constexpr double kLetterGothicThinning = 0.0;
+constexpr double kLetterGothicThinning = 0.013;
 
 constexpr double kMaxPoints = 250;          // larger sizes are drawn at this size
 constexpr size_t kMaxCacheBytes = 16u << 20;  // glyph bits kept
