@@ -18,7 +18,9 @@ namespace render {
 
 namespace {
 
-enum class Family : uint8_t { courier, letterGothic, linePrinter, helvetica, arial, times, timesNewRoman, univers, cgTimes };
+enum class Family : uint8_t {
+  courier, letterGothic, linePrinter, helvetica, arial, times, timesNewRoman, univers, cgTimes
+};
 
 // PCL typeface numbers (without the vendor bits above 4095) and the faces
 // that stand in for them.

@@ -124,8 +124,8 @@ TEST(PrinterFaceWidths, EachGlyphIsWidenedOrNarrowedToItsOwnAdvance) {
 
 TEST(PrinterFaceWidths, UniversIsNoLongerHelveticasLength) {
   // The same words in Univers and in Helvetica (24580), medium and bold:
-  // the printer sets Univers medium wider (725 dots against 689 here) and
-  // Univers bold a little narrower (725 against 731).
+  // at the printer's widths these words are longer in Univers medium (725
+  // dots against 689) and a little shorter in Univers bold (725 against 731).
   const std::string text = "Hamburgefonts Envelope 1234";
   struct Case {
     const char* univers;
