@@ -3,6 +3,8 @@
 // from the installed TrueType faces through FreeType at the asked size.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,9 @@ namespace render {
 
 namespace {
 
-enum class Family : uint8_t { courier, letterGothic, linePrinter, helvetica, arial, times, timesNewRoman };
+enum class Family : uint8_t {
+  courier, letterGothic, linePrinter, helvetica, arial, times, timesNewRoman, univers, cgTimes
+};
 
 // PCL typeface numbers (without the vendor bits above 4095) and the faces
 // that stand in for them.
@@ -28,9 +32,9 @@ static constexpr TypefaceRow kTypefaces[] = {
     {0, Family::linePrinter},    // Line Printer (a bitmap face of 16.67 cpi, 8.5 points)
     {3, Family::courier},        // Courier (4099)
     {4, Family::helvetica},      // Helvetica (24580)
-    {5, Family::times},          // CG Times, Times Roman (4101)
+    {5, Family::cgTimes},        // CG Times (4101)
     {6, Family::letterGothic},   // Letter Gothic (4102)
-    {52, Family::helvetica},     // Univers (4148): no face of its metrics is packaged; Helvetica's
+    {52, Family::univers},       // Univers (4148)
     {218, Family::arial},        // Arial (16602)
     {517, Family::timesNewRoman},// Times New Roman (16901)
 };
@@ -53,6 +57,8 @@ static constexpr FamilyRule kFamilyRules[] = {
     {Family::arial, false, 0},
     {Family::times, false, 0},
     {Family::timesNewRoman, false, 0},
+    {Family::univers, false, 0},
+    {Family::cgTimes, false, 0},
 };
 
 // Font files by family and style (regular, bold, italic, bold italic), the
@@ -61,6 +67,9 @@ static constexpr FamilyRule kFamilyRules[] = {
 // printer's Courier is a thin face, Liberation Mono twice as dark); Arial
 // and Times New Roman have their own clones in Liberation. Each row falls
 // back to Liberation, then to DejaVu, on machines without the first.
+// No face of Univers's or CG Times's widths is packaged: they are drawn in
+// Helvetica's and Times's shapes, each glyph narrowed or widened to the
+// printer's advance (internal_font_widths.h).
 struct FaceFiles {
   Family family;
   double advancePerEm;  // fixed faces: the glyphs' natural advance
@@ -69,6 +78,12 @@ struct FaceFiles {
 #define URW "/usr/share/fonts/opentype/urw-base35/"
 #define LIB2 "/usr/share/fonts/truetype/liberation2/"
 #define DJV "/usr/share/fonts/truetype/dejavu/"
+#define NIMBUS_SANS \
+  {URW "NimbusSans-Regular.otf", URW "NimbusSans-Bold.otf", URW "NimbusSans-Italic.otf", \
+   URW "NimbusSans-BoldItalic.otf"}
+#define NIMBUS_ROMAN \
+  {URW "NimbusRoman-Regular.otf", URW "NimbusRoman-Bold.otf", URW "NimbusRoman-Italic.otf", \
+   URW "NimbusRoman-BoldItalic.otf"}
 #define LIBERATION_MONO \
   {LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf", \
    LIB2 "LiberationMono-BoldItalic.ttf"}
@@ -96,20 +111,20 @@ static constexpr FaceFiles kFaceFiles[] = {
     {Family::linePrinter, 0.6,  // the same, narrowed further
      {LIBERATION_MONO, DEJAVU_MONO, DEJAVU_MONO}},
     {Family::helvetica, 0,  // Nimbus Sans: Helvetica's metrics
-     {{URW "NimbusSans-Regular.otf", URW "NimbusSans-Bold.otf", URW "NimbusSans-Italic.otf",
-       URW "NimbusSans-BoldItalic.otf"},
-      LIBERATION_SANS,
-      DEJAVU_SANS}},
+     {NIMBUS_SANS, LIBERATION_SANS, DEJAVU_SANS}},
+    {Family::univers, 0,  // Helvetica's shapes at Univers's widths
+     {NIMBUS_SANS, LIBERATION_SANS, DEJAVU_SANS}},
     {Family::arial, 0,  // Liberation Sans: Arial's metrics
      {LIBERATION_SANS, DEJAVU_SANS, DEJAVU_SANS}},
-    {Family::times, 0,  // Nimbus Roman: Times's metrics, which CG Times shares
-     {{URW "NimbusRoman-Regular.otf", URW "NimbusRoman-Bold.otf", URW "NimbusRoman-Italic.otf",
-       URW "NimbusRoman-BoldItalic.otf"},
-      LIBERATION_SERIF,
-      DEJAVU_SERIF}},
+    {Family::times, 0,  // Nimbus Roman: Times's metrics
+     {NIMBUS_ROMAN, LIBERATION_SERIF, DEJAVU_SERIF}},
+    {Family::cgTimes, 0,  // Times's shapes at CG Times's widths
+     {NIMBUS_ROMAN, LIBERATION_SERIF, DEJAVU_SERIF}},
     {Family::timesNewRoman, 0,  // Liberation Serif: Times New Roman's metrics
      {LIBERATION_SERIF, DEJAVU_SERIF, DEJAVU_SERIF}},
 };
+#undef NIMBUS_SANS
+#undef NIMBUS_ROMAN
 #undef LIBERATION_MONO
 #undef DEJAVU_MONO
 #undef LIBERATION_SANS
@@ -122,6 +137,17 @@ static constexpr FaceFiles kFaceFiles[] = {
 
 // Characters a face lacks (box drawing in the serif faces) come from here.
 constexpr const char* kFallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// Line Printer is a bitmap face of one pitch and one height: asked at any
+// other, the printer's selection comes to the scalable Courier.
+constexpr double kLinePrinterPitch = 16.67, kLinePrinterPoints = 8.5;
+bool linePrinterSize(const FontRequest& request) {
+  return std::abs(request.pitch - kLinePrinterPitch) < 0.05 && std::abs(request.height - kLinePrinterPoints) < 0.25;
+}
+
+// Letter Gothic's strokes are thinner than Liberation Mono's: each side of
+// a stroke is drawn this many ems further in.
+constexpr double kLetterGothicThinning = 0.013;
 
 constexpr double kMaxPoints = 250;          // larger sizes are drawn at this size
 constexpr size_t kMaxCacheBytes = 16u << 20;  // glyph bits kept
@@ -169,6 +195,19 @@ constexpr int kPc8Set = 10 * 32 + ('U' - 64);    // 10U
 
 bool fileExists(const char* path) { return ::access(path, R_OK) == 0; }
 
+// Loads and renders a glyph in one bit a dot; strokes thinned by the given
+// dots on each side first when asked.
+FT_Error loadMonoGlyph(FT_Face ft, uint32_t unicode, double thinDots) {
+  if (thinDots <= 0) return FT_Load_Char(ft, unicode, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+  FT_Error error = FT_Load_Char(ft, unicode, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO);
+  if (error != 0) return error;
+  if (ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    const auto strength = static_cast<FT_Pos>(std::lround(-2 * thinDots * 64));  // both sides, 26.6
+    FT_Outline_EmboldenXY(&ft->glyph->outline, strength, strength);
+  }
+  return FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_MONO);
+}
+
 bool sameRequest(const FontRequest& a, const FontRequest& b) {
   return a.symbolSet == b.symbolSet && a.spacing == b.spacing && a.pitch == b.pitch && a.height == b.height &&
          a.style == b.style && a.weight == b.weight && a.typeface == b.typeface;
@@ -215,6 +254,7 @@ InternalFace chooseInternalFace(const FontRequest& request) {
   Family family = request.spacing == 0 ? Family::courier : Family::times;
   for (const TypefaceRow& row : kTypefaces)
     if (row.number == request.typeface % 4096) family = row.family;
+  if (family == Family::linePrinter && !linePrinterSize(request)) family = Family::courier;
   const FamilyRule* rule = &kFamilyRules[0];
   for (const FamilyRule& r : kFamilyRules)
     if (r.family == family) rule = &r;
@@ -245,6 +285,11 @@ InternalFace chooseInternalFace(const FontRequest& request) {
       face.xScale = std::clamp((300.0 / pitch) / natural, 0.1, 10.0);
     }
   }
+  if (!italic && family == Family::univers)
+    face.widths = bold ? PrinterWidths::universBold : PrinterWidths::universMedium;
+  if (!italic && family == Family::cgTimes)
+    face.widths = bold ? PrinterWidths::cgTimesBold : PrinterWidths::cgTimesMedium;
+  if (family == Family::letterGothic) face.thinning = kLetterGothicThinning;
   face.ok = !face.file.empty();
   return face;
 }
@@ -265,8 +310,10 @@ const InternalGlyph* internalGlyph(RenderState& state, const InternalFace& face,
   if (!state.internal) state.internal = std::make_shared<InternalFonts>();
   InternalFonts& fonts = *state.internal;
   const double points = std::min(face.points, kMaxPoints);
-  const std::string key = face.file + '@' + std::to_string(std::lround(points * 64)) + 'x' +
-                          std::to_string(std::lround(face.xScale * 4096));
+  std::string key = face.file + '@' + std::to_string(std::lround(points * 64)) + 'x' +
+                    std::to_string(std::lround(face.xScale * 4096));
+  if (face.widths != PrinterWidths::none) key += 'w' + std::to_string(static_cast<int>(face.widths));
+  if (face.thinning > 0) key += 't' + std::to_string(std::lround(face.thinning * 10000));
   auto& cache = fonts.glyphs[key];
   auto found = cache.find(unicode);
   if (found != cache.end()) return found->second.get();
@@ -282,11 +329,19 @@ const InternalGlyph* internalGlyph(RenderState& state, const InternalFace& face,
     if (fallback && FT_Get_Char_Index(fallback, unicode) != 0) ft = fallback;
   }
   std::unique_ptr<InternalGlyph> glyph;
-  FT_Matrix scale{static_cast<FT_Fixed>(std::lround(face.xScale * 65536)), 0, 0, 0x10000};
+  // The printer's advance, where its widths are known: the glyph is drawn
+  // to the width in the printer's em, and steps by the rounded advance.
+  const double printerEms = ft && ft == fonts.face(face.file) ? printerWidth(face.widths, unicode) : 0;
+  double xScale = face.xScale;
+  FT_Fixed natural = 0;  // font units
+  if (printerEms > 0 && ft->units_per_EM > 0 &&
+      FT_Get_Advance(ft, FT_Get_Char_Index(ft, unicode), FT_LOAD_NO_SCALE, &natural) == 0 && natural > 0)
+    xScale *= std::clamp(printerEms * ft->units_per_EM / static_cast<double>(natural), 0.25, 4.0);
+  FT_Matrix scale{static_cast<FT_Fixed>(std::lround(xScale * 65536)), 0, 0, 0x10000};
   if (ft && FT_Get_Char_Index(ft, unicode) != 0 &&
       FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(std::lround(points * 64)), 300, 300) == 0) {
     FT_Set_Transform(ft, &scale, nullptr);
-    if (FT_Load_Char(ft, unicode, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
+    if (loadMonoGlyph(ft, unicode, face.thinning * points * 300.0 / 72.0) == 0) {
       const FT_GlyphSlot slot = ft->glyph;
       const FT_Bitmap& bm = slot->bitmap;
       glyph = std::make_unique<InternalGlyph>();
@@ -295,6 +350,7 @@ const InternalGlyph* internalGlyph(RenderState& state, const InternalFace& face,
       glyph->width = static_cast<int>(bm.width);
       glyph->rows = static_cast<int>(bm.rows);
       glyph->advance = slot->linearHoriAdvance / 65536.0 * face.xScale * (face.points / points);
+      if (printerEms > 0) glyph->advance = printerAdvance(printerEms, face.points);
       const int rowBytes = (glyph->width + 7) / 8;
       glyph->bits.assign(static_cast<size_t>(rowBytes) * glyph->rows, 0);
       for (int r = 0; r < glyph->rows; ++r) {

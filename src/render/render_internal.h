@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "render/internal_font_widths.h"
 #include "render/render.h"
 
 namespace render {
@@ -91,6 +92,8 @@ struct InternalFace {
   double xScale = 1;     // horizontal scale
   bool fixed = true;     // advances by the HMI
   bool ok = false;
+  PrinterWidths widths = PrinterWidths::none;  // the printer's advances, each glyph scaled to its own
+  double thinning = 0;   // ems taken off either side of every stroke
 };
 InternalFace chooseInternalFace(const FontRequest& request);
 // The same, kept from the last request.
