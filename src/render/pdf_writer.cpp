@@ -813,7 +813,10 @@ void textDrawing(PdfState& st, const Page& page, const PageItem& item, std::stri
   if (!run.any()) return;
   out += "BT/" + ttfName(*f) + ' ' + numbers({em}) + " Tf ";
   if (std::abs(xScale - 1) > 1e-6) out += numbers({xScale * 100}) + " Tz ";
-  out += numbers({static_cast<double>(item.x), static_cast<double>(page.height - item.y)}) + " Td[" + run.finish() +
+  // The baseline is nudged down as a downloaded font's pen is: a reader
+  // puts a glyph's origin on the floor of its row, and the scale to points
+  // and back can leave the baseline a hair above the row the page drew on.
+  out += numbers({static_cast<double>(item.x), page.height - item.y - kImageNudge}) + " Td[" + run.finish() +
          "]TJ ET\n";
 }
 
