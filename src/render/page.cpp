@@ -258,8 +258,7 @@ void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pat
 
 void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows) {
   const int rowBytes = (width + 7) / 8;
-  const int left = page.logicalLeft, right = page.logicalLeft + page.logicalWidth;
-  const int top = page.logicalTop, bottom = page.logicalTop + page.logicalHeight;
+  const int left = 0, right = page.width, top = 0, bottom = page.height;
   if (x >= right || y >= bottom || static_cast<long>(x) + width <= left || static_cast<long>(y) + rows <= top)
     return;
   for (int r = 0; r < rows; ++r) {
@@ -277,8 +276,11 @@ void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows
         row[dx >> 3] |= static_cast<uint8_t>(b >> shift);
         if (shift) row[(dx >> 3) + 1] |= static_cast<uint8_t>(b << (8 - shift));
       } else {
-        for (int bit = 0; bit < 8; ++bit)
-          if (b & (0x80 >> bit)) setDot(page, dx + bit, dy);
+        for (int bit = 0; bit < 8; ++bit) {
+          const int px = dx + bit;
+          if ((b & (0x80 >> bit)) && px >= left && px < right)
+            row[px >> 3] |= static_cast<uint8_t>(0x80 >> (px & 7));
+        }
       }
     }
   }
