@@ -32,8 +32,12 @@ static constexpr PageSize kPageSizes[] = {
     {100, 2078, 2952, 71, 59, 176 * kMm, 250 * kMm, "iso_b5_176x250mm"},// B5 envelope, 176 x 250 mm
 };
 
-// 8 x 8 ordered dither thresholds (0-63) for the shading levels.
-static constexpr uint8_t kBayer[8][8] = {
+// Shades print as 2 x 2 clusters of dots, as a LaserJet's do, not single
+// dots: the cell is 16 x 16 dots, 8 x 8 clusters, and a level's clusters
+// fill in this order (0-63). Up to half of them take only cells of one
+// checkerboard colour, so no two clusters share a side; past half, the
+// white left between them is 2 x 2 holes the same way.
+static constexpr uint8_t kClusterOrder[8][8] = {
     {0, 32, 8, 40, 2, 34, 10, 42},   // row 0
     {48, 16, 56, 24, 50, 18, 58, 26},  // row 1
     {12, 44, 4, 36, 14, 46, 6, 38},  // row 2
@@ -45,28 +49,30 @@ static constexpr uint8_t kBayer[8][8] = {
 };
 
 // The printer's shading levels: a requested percentage prints as the
-// level of its band.
+// level of its band, the clusters of 64 nearest the band's nominal shade
+// (the 11-20 % band prints 12.5 %, two clusters in every 8 x 8 square, as a
+// LaserJet's does).
 struct ShadeBand {
-  int upTo;     // highest percentage of the band
-  int percent;  // what prints
+  int upTo;      // highest percentage of the band
+  int clusters;  // of the cell's 64
 };
 static constexpr ShadeBand kShadeBands[] = {
-    {0, 0},      // none
-    {2, 2},      // 1-2 %
-    {10, 10},    // 3-10 %
-    {20, 15},    // 11-20 %
-    {35, 30},    // 21-35 %
-    {55, 45},    // 36-55 %
-    {80, 70},    // 56-80 %
-    {99, 90},    // 81-99 %
-    {100, 100},  // solid
+    {0, 0},     // none
+    {2, 1},     // 1-2 %: 1.6 %
+    {10, 6},    // 3-10 %: 9.4 %
+    {20, 8},    // 11-20 %: 12.5 %
+    {35, 19},   // 21-35 % (30 %): 29.7 %
+    {55, 29},   // 36-55 % (45 %): 45.3 %
+    {80, 45},   // 56-80 % (70 %): 70.3 %
+    {99, 58},   // 81-99 % (90 %): 90.6 %
+    {100, 64},  // solid
 };
 
-int shadeLevel(int percent) {
+int shadeClusters(int percent) {
   if (percent <= 0) return 0;
   for (const ShadeBand& band : kShadeBands)
-    if (percent <= band.upTo) return band.percent;
-  return 100;
+    if (percent <= band.upTo) return band.clusters;
+  return 64;
 }
 
 // Cross-hatch patterns 1-6, on a 16-dot grid anchored to the page.
@@ -223,20 +229,21 @@ void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pat
   const int x1 = static_cast<int>(std::min<long>(page.logicalLeft + page.logicalWidth, static_cast<long>(x) + w));
   const int y1 = static_cast<int>(std::min<long>(page.logicalTop + page.logicalHeight, static_cast<long>(y) + h));
   if (x0 >= x1 || y0 >= y1) return;
-  const int level = fill == Fill::shade ? shadeLevel(pattern) : 0;
-  if (fill == Fill::black || fill == Fill::user || fill == Fill::current || level >= 100 ||
+  const int clusters = fill == Fill::shade ? shadeClusters(pattern) : 0;
+  if (fill == Fill::black || fill == Fill::user || fill == Fill::current || clusters >= 64 ||
       fill == Fill::white) {
     const bool black = fill != Fill::white;
     for (int yy = y0; yy < y1; ++yy) fillSpan(page, yy, x0, x1, black);
     return;
   }
-  const int threshold = level * 64 / 100;
-  // Both the dither and the hatches repeat every 16 dots across: one pair of
-  // pattern bytes serves a whole row.
+  // Both the shades and the hatches repeat every 16 dots across the paper
+  // (anchored to its corner, so that fills side by side line up): one pair
+  // of pattern bytes serves a whole row.
   for (int yy = y0; yy < y1; ++yy) {
     uint8_t rowPattern[2] = {0, 0};
     for (int dx = 0; dx < 16; ++dx) {
-      const bool on = fill == Fill::shade ? kBayer[yy & 7][dx & 7] < threshold : hatchDot(pattern, dx, yy);
+      const bool on =
+          fill == Fill::shade ? kClusterOrder[(yy >> 1) & 7][dx >> 1] < clusters : hatchDot(pattern, dx, yy);
       if (on) rowPattern[dx >> 3] |= static_cast<uint8_t>(0x80 >> (dx & 7));
     }
     uint8_t* row = page.bits.data() + static_cast<size_t>(yy) * page.stride;
@@ -251,8 +258,7 @@ void fillRule(RenderState& state, int x, int y, int w, int h, Fill fill, int pat
 
 void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows) {
   const int rowBytes = (width + 7) / 8;
-  const int left = page.logicalLeft, right = page.logicalLeft + page.logicalWidth;
-  const int top = page.logicalTop, bottom = page.logicalTop + page.logicalHeight;
+  const int left = 0, right = page.width, top = 0, bottom = page.height;
   if (x >= right || y >= bottom || static_cast<long>(x) + width <= left || static_cast<long>(y) + rows <= top)
     return;
   for (int r = 0; r < rows; ++r) {
@@ -270,8 +276,11 @@ void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows
         row[dx >> 3] |= static_cast<uint8_t>(b >> shift);
         if (shift) row[(dx >> 3) + 1] |= static_cast<uint8_t>(b << (8 - shift));
       } else {
-        for (int bit = 0; bit < 8; ++bit)
-          if (b & (0x80 >> bit)) setDot(page, dx + bit, dy);
+        for (int bit = 0; bit < 8; ++bit) {
+          const int px = dx + bit;
+          if ((b & (0x80 >> bit)) && px >= left && px < right)
+            row[px >> 3] |= static_cast<uint8_t>(0x80 >> (px & 7));
+        }
       }
     }
   }

@@ -29,6 +29,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -266,6 +267,7 @@ const FontFileBytes* fontFileBytes(const std::string& path) {
 
 struct TrueTypeGlyph {
   int width = 0;          // in thousandths of the em
+  double left = 0, right = 0;  // the outline's sides from the pen, ems
   uint32_t unicode = 0;
 };
 
@@ -451,8 +453,12 @@ unsigned ttfGlyph(TrueTypeFont& f, uint32_t unicode, double& advanceEm) {
   auto found = f.glyphs.find(gid);
   if (found == f.glyphs.end()) {
     TrueTypeGlyph g;
-    if (FT_Load_Glyph(f.face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
-      g.width = static_cast<int>(std::lround(f.face->glyph->metrics.horiAdvance * 1000.0 / f.unitsPerEm));
+    if (FT_Load_Glyph(f.face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+      const FT_Glyph_Metrics& m = f.face->glyph->metrics;
+      g.width = static_cast<int>(std::lround(m.horiAdvance * 1000.0 / f.unitsPerEm));
+      g.left = static_cast<double>(m.horiBearingX) / f.unitsPerEm;
+      g.right = static_cast<double>(m.horiBearingX + m.width) / f.unitsPerEm;
+    }
     g.unicode = unicode;
     found = f.glyphs.emplace(gid, g).first;
   }
@@ -731,8 +737,18 @@ int barForm(PdfState& st, Type3Font& f, uint8_t code) {
   return object;
 }
 
+// The columns a text run's glyphs cover (outlines or bitmaps), dots across the page.
+struct InkSpan {
+  double left = std::numeric_limits<double>::infinity();
+  double right = -std::numeric_limits<double>::infinity();
+  void add(double from, double to) {
+    left = std::min(left, from);
+    right = std::max(right, to);
+  }
+};
+
 void softTextDrawing(PdfState& st, const Page& page, const RenderState& fonts, const PageItem& item,
-                     std::string& out, std::string& formsUsed) {
+                     std::string& out, std::string& formsUsed, InkSpan& ink) {
   auto found = fonts.fonts.find(item.fontId);
   if (found == fonts.fonts.end() || item.chars.empty()) return;
   Type3Font* f = softFont(st, fonts, item.fontId);
@@ -749,6 +765,7 @@ void softTextDrawing(PdfState& st, const Page& page, const RenderState& fonts, c
     const auto code = static_cast<uint8_t>(ch);
     const bool has = f->present[code];
     const double step = font.spacing == 1 ? (has ? f->glyphs[code].advance : even) : even;
+    if (has) ink.add(pen + f->glyphs[code].x, pen + f->glyphs[code].x + f->glyphs[code].width);
     if (has && f->symbols) {
       // On whole dots, as the renderer drew them.
       if (const int form = barForm(st, *f, code)) {
@@ -778,7 +795,7 @@ void softTextDrawing(PdfState& st, const Page& page, const RenderState& fonts, c
          "]TJ ET\n";
 }
 
-void textDrawing(PdfState& st, const Page& page, const PageItem& item, std::string& out) {
+void textDrawing(PdfState& st, const Page& page, const PageItem& item, std::string& out, InkSpan& ink) {
   TrueTypeFont* f = item.utf8.empty() ? nullptr : ttfFont(st, item.fontFile);
   if (f == nullptr) return;
   const double em = item.points / 72.0 * 300.0;  // dots
@@ -796,6 +813,7 @@ void textDrawing(PdfState& st, const Page& page, const PageItem& item, std::stri
   // one by its advances: spread the glyphs over the run's width the same way.
   const double unit = em * xScale;
   GlyphRun run(true);
+  double pen = item.x;
   for (size_t i = 0; i < chars.size(); ++i) {
     double step = widths[i] * unit;
     if (f->fixed) {
@@ -803,17 +821,24 @@ void textDrawing(PdfState& st, const Page& page, const PageItem& item, std::stri
     } else if (natural > 0) {
       step *= item.width / natural;
     }
+    const double at = pen;
+    pen += step;
     if (gids[i] == 0) {
       run.skip(step / unit);
       continue;
     }
+    const TrueTypeGlyph& outline = f->glyphs[gids[i]];
+    ink.add(at + outline.left * unit, at + outline.right * unit);
     const std::string code{static_cast<char>(gids[i] >> 8), static_cast<char>(gids[i] & 0xFF)};
     run.add(code, widths[i], step / unit);
   }
   if (!run.any()) return;
   out += "BT/" + ttfName(*f) + ' ' + numbers({em}) + " Tf ";
   if (std::abs(xScale - 1) > 1e-6) out += numbers({xScale * 100}) + " Tz ";
-  out += numbers({static_cast<double>(item.x), static_cast<double>(page.height - item.y)}) + " Td[" + run.finish() +
+  // The baseline is nudged down as a downloaded font's pen is: a reader
+  // puts a glyph's origin on the floor of its row, and the scale to points
+  // and back can leave the baseline a hair above the row the page drew on.
+  out += numbers({static_cast<double>(item.x), page.height - item.y - kImageNudge}) + " Td[" + run.finish() +
          "]TJ ET\n";
 }
 
@@ -956,13 +981,32 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
   const double heightPoints = page.heightPoints > 0 ? page.heightPoints : page.height * kPointsPerDot;
   std::string content =
       numbers({kPointsPerDot, 0, 0, kPointsPerDot, 0, heightPoints - page.height * kPointsPerDot}) + " cm\n";
-  if (page.logicalWidth > 0 && page.logicalHeight > 0) {
-    // A printer marks nothing outside its logical page (the edges nudged
-    // inside it as an image's are, placeImage).
-    content += numbers({page.logicalLeft + kImageNudge, page.height - page.logicalTop - page.logicalHeight + kImageNudge,
-                        page.logicalWidth - 2 * kImageNudge, page.logicalHeight - 2 * kImageNudge}) +
-               " re W n\n";
-  }
+  // A printer marks nothing outside its logical page (the edges nudged
+  // inside it as an image's are, placeImage), but for the characters whose
+  // cursor lies on it: those print whole, to the paper's edge. A page with
+  // such a character keeps its logical page's clip inside q and Q, and
+  // draws the character with the paper's width instead.
+  const bool clipped = page.logicalWidth > 0 && page.logicalHeight > 0;
+  const double clipBottom = page.height - page.logicalTop - page.logicalHeight + kImageNudge;
+  const double clipHeight = page.logicalHeight - 2 * kImageNudge;
+  const std::string logicalClip =
+      numbers({page.logicalLeft + kImageNudge, clipBottom, page.logicalWidth - 2 * kImageNudge, clipHeight}) +
+      " re W n\n";
+  const std::string paperClip = numbers({0, clipBottom, static_cast<double>(page.width), clipHeight}) + " re W n\n";
+  const size_t clipAt = content.size();
+  if (clipped) content += logicalClip;
+  bool grouped = false;  // the logical page's clip is inside q and Q
+  bool wide = false;     // drawing with the paper's width
+  auto clipTo = [&](bool paper) {
+    if (!clipped || paper == wide) return;
+    if (!grouped) {
+      content.insert(clipAt, "q ");
+      grouped = true;
+    }
+    content += "Q q " + (paper ? paperClip : logicalClip);
+    wide = paper;
+  };
+  const double logicalRight = page.logicalLeft + page.logicalWidth;
   std::string formsUsed;
   PageImages images;
   // A page whose item list overflowed is drawn from its dots (and the items
@@ -972,11 +1016,14 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
     std::string drawing, rules;
     // Rules in a row are one drawing (the FIM's bars recur as one form).
     auto flushRules = [&] {
-      if (!rules.empty()) addDrawing(st, page, rules, content, formsUsed);
+      if (rules.empty()) return;
+      clipTo(false);
+      addDrawing(st, page, rules, content, formsUsed);
       rules.clear();
     };
     for (const PageItem& item : page.items) {
       drawing.clear();
+      InkSpan ink;
       if (item.kind == ItemKind::rule) {
         ruleDrawing(st, page, item, drawing, images);
         if (images.content.empty() && rules.size() < kMaxSharedDrawing / 2) {
@@ -987,8 +1034,8 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
       flushRules();
       switch (item.kind) {
         case ItemKind::rule: break;  // drawn above
-        case ItemKind::text: textDrawing(st, page, item, drawing); break;
-        case ItemKind::softText: softTextDrawing(st, page, fonts, item, drawing, formsUsed); break;
+        case ItemKind::text: textDrawing(st, page, item, drawing, ink); break;
+        case ItemKind::softText: softTextDrawing(st, page, fonts, item, drawing, formsUsed, ink); break;
         case ItemKind::raster: {
           const int rowBytes = (item.width + 7) / 8;
           if (item.width > 0 && item.height > 0 && item.bits.size() >= static_cast<size_t>(rowBytes) * item.height)
@@ -997,6 +1044,7 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
           break;
         }
       }
+      clipTo(ink.left < page.logicalLeft || ink.right > logicalRight);
       if (!drawing.empty()) addDrawing(st, page, drawing, content, formsUsed);
       if (!images.content.empty()) {
         content += images.content;
@@ -1005,10 +1053,17 @@ void pdfAddPage(PdfDocument& doc, const Page& page, const RenderState& fonts) {
     }
     flushRules();
   }
-  if (page.itemsTruncated && !page.bits.empty())
+  if (page.itemsTruncated && !page.bits.empty()) {
+    // The dots hold the characters as printed: any outside the logical
+    // page are shown.
+    const long outside = inkCount(page, 0, 0, page.logicalLeft, page.height) +
+                         inkCount(page, page.logicalLeft + page.logicalWidth, 0, page.width, page.height);
+    clipTo(outside > 0);
     placeImage(images, writeImage(st, page.bits.data(), page.width, page.height, page.stride), 0, 0, page.width,
                page.height, page.height);
+  }
   content += images.content;
+  if (grouped) content += "Q\n";
 
   const int contents = st.nextObject++;
   writeStream(st, contents, content);

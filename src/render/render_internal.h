@@ -54,8 +54,10 @@ inline void setDot(Page& page, int x, int y) {
   page.bits[static_cast<size_t>(y) * page.stride + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
 }
 
-// ORs rows of bits (most significant first) onto the page with their
-// top-left dot at (x, y) of the physical page; clipped to the logical page.
+// ORs a character's rows of bits (most significant first) onto the page
+// with their top-left dot at (x, y) of the physical page. A printer prints
+// a character whose cursor lies on the logical page whole, up to the
+// paper's edge: clipped to the physical page only.
 void blitBits(Page& page, int x, int y, const uint8_t* bits, int width, int rows);
 
 // A rectangle at (x, y) of the physical page filled as ESC *c#P asks;

@@ -45,6 +45,13 @@ void recordCharacter(RenderState& state, ItemKind kind, int fontId, const std::s
   appendUtf8(item->utf8, unicode);
 }
 
+// Whether the character at the cursor prints at all: a printer prints one
+// whose cursor lies on the logical page (whole, to the paper's edge) and
+// none beyond it.
+bool cursorPrints(const RenderState& state) {
+  return onLogicalPage(state.page, pageX(state, state.x), pageY(state, state.y));
+}
+
 // Whether a character's dots are drawn; a page drawn without them says so.
 bool textDots(RenderState& state) {
   if (!state.vectorsOnly || state.page.itemsTruncated) return true;
@@ -57,10 +64,12 @@ void printSoft(RenderState& state, const SoftFont& font, int fontId, uint8_t cod
   double advance = state.env.hmi;
   if (font.spacing == 1) advance = glyph ? softAdvance(*glyph) : (code == ' ' ? state.env.hmi : 0.0);
   const double startX = state.x;
-  if (glyph && textDots(state)) drawSoftCharacter(state, font, fontId, code);
-  // Symbol set PC-8 is what our fonts and the barcode font hold.
-  recordCharacter(state, ItemKind::softText, fontId, font.name, font.height / 4.0 * 72.0 / 300.0, 1, code,
-                  symbolSetToUnicode(10 * 32 + ('U' - 64), code), startX, advance);
+  if (cursorPrints(state)) {
+    if (glyph && textDots(state)) drawSoftCharacter(state, font, fontId, code);
+    // Symbol set PC-8 is what our fonts and the barcode font hold.
+    recordCharacter(state, ItemKind::softText, fontId, font.name, font.height / 4.0 * 72.0 / 300.0, 1, code,
+                    symbolSetToUnicode(10 * 32 + ('U' - 64), code), startX, advance);
+  }
   state.pageMarked = true;
   state.x += advance;
   state.lastAdvance = advance;
@@ -73,12 +82,14 @@ void printInternal(RenderState& state, uint8_t code) {
   double advance = state.env.hmi;
   if (!face.fixed) advance = glyph ? glyph->advance : (code == ' ' ? state.env.hmi : 0.0);
   const double startX = state.x;
-  if (glyph && textDots(state)) {
-    blitBits(state.page, pageX(state, state.x) + glyph->left, pageY(state, state.y) - glyph->top, glyph->bits.data(),
-             glyph->width, glyph->rows);
+  if (cursorPrints(state)) {
+    if (glyph && textDots(state)) {
+      blitBits(state.page, pageX(state, state.x) + glyph->left, pageY(state, state.y) - glyph->top,
+               glyph->bits.data(), glyph->width, glyph->rows);
+    }
+    recordCharacter(state, ItemKind::text, -1, face.file, face.points, face.xScale, code, unicode, startX,
+                    advance);
   }
-  recordCharacter(state, ItemKind::text, -1, face.file, face.points, face.xScale, code, unicode, startX,
-                  advance);
   state.pageMarked = true;
   state.x += advance;
   state.lastAdvance = advance;

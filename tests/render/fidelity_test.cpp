@@ -2,7 +2,7 @@
 // computed by hand: the logical page of every page size and orientation
 // Brevix sends, the top margin as the origin of vertical positions,
 // downloaded advances rounded to whole dots, clipping at the logical page's
-// edge; then whole jobs of every kind against their geometry, as sheets and
+// edge (characters on it print whole to the paper's); then whole jobs of every kind against their geometry, as sheets and
 // as envelope pages (pdf-envelope:, png-envelope:).
 #include <gtest/gtest.h>
 
@@ -91,17 +91,77 @@ TEST(LogicalPage, EveryPageSizeAndOrientationPlacesXZeroAndClipsAtItsEdge) {
   }
 }
 
-TEST(LogicalPage, TextAndPicturesAreClippedAtTheEdgeToo) {
-  // Landscape letter: the logical page ends at 60 + 3180 on the paper.
-  const int edge = 60 + 3180;
-  const render::Page text = onePage(pcl("\\e&l1o0E\\e(s0p10h12v0s3b3T\\e*p3100x200YMMMMMMMMMMMM"));
-  EXPECT_GT(render::inkCount(text, 60 + 3100, 150, edge - 3160, 60), 200);
-  EXPECT_EQ(render::inkCount(text, edge, 0, text.width - edge, text.height), 0);
+TEST(LogicalPage, PicturesAreClippedAtTheEdgeToo) {
   std::string raster = pcl("\\e&l0o0E\\e*p2390x100Y\\e*t300R\\e*r1A");
   for (int r = 0; r < 4; ++r) raster += pcl("\\e*b4W") + rt::bytes({0xFF, 0xFF, 0xFF, 0xFF});
   const render::Page picture = onePage(raster + pcl("\\e*rB"));
   EXPECT_EQ(totalInk(picture), 4 * 10) << "ten of the row's 32 dots lie on the logical page";
   EXPECT_EQ(inkBox(picture).x1, 75 + 2399);
+}
+
+TEST(LogicalPage, ACharacterOnItPrintsWholeToThePapersEdgeAndOneBeyondItNot) {
+  struct Case {
+    const char* setup;   // page, font
+    const char* text;    // the character
+    int left, width;     // the logical page on the paper
+    int x;               // its cursor, on the logical page
+    bool prints;
+    bool paper;          // reaches past the paper's edge
+  };
+  const std::string softFont = rt::fontHeader(300, 0, 1) + rt::character('A', 0, 2, 10, 40, 12, 160,
+                                                                          std::vector<uint8_t>(5 * 12, 0xFF));
+  static constexpr Case kCases[] = {
+      {"\\e&l1o0E\\e(s0p10h12v0s3b3T", "H", 60, 3180, 3170, true, false},  // crosses the logical page's edge
+      {"\\e&l1o0E\\e(s0p10h12v0s3b3T", "H", 60, 3180, 3179, true, false},  // on its last dot
+      {"\\e&l1o0E\\e(s0p4h12v0s3b3T", "W", 60, 3180, 3175, true, true},    // wide enough to cross the paper's
+      {"\\e&l0o0E\\e(s1p12v0s0b4101T", "M", 75, 2400, 2380, true, false},  // portrait, proportional
+      {"\\e&l1o0E\\e(s0p10h12v0s3b3T", "H", 60, 3180, 3180, false, false}, // just beyond
+      {"\\e&l1o0E\\e(s0p10h12v0s3b3T", "H", 60, 3180, 3200, false, false},
+      {"\\e&l1o0E\\e(300X", "A", 60, 3180, 3170, true, false},             // a downloaded character
+      {"\\e&l1o0E\\e(300X", "A", 60, 3180, 3180, false, false},
+  };
+
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.setup << " " << c.text << " at " << c.x);
+    const std::string font = std::string(c.setup).find("300X") != std::string::npos ? softFont : "";
+    // The same character well inside the page shows its own dots.
+    const int refX = 1000, shift = c.x - refX;
+    const render::Page ref = onePage(font + pcl(std::string(c.setup) + "\\e*p" + std::to_string(refX) + "x300Y" + c.text));
+    const render::Page edge = onePage(font + pcl(std::string(c.setup) + "\\e*p" + std::to_string(c.x) + "x300Y" + c.text));
+    const rt::Box own = inkBox(ref);
+    ASSERT_FALSE(own.empty());
+    if (!c.prints) {
+      EXPECT_EQ(totalInk(edge), 0);
+      EXPECT_TRUE(edge.items.empty()) << "nor is it kept for the PDF";
+      continue;
+    }
+    const int edgeX = c.left + c.width;
+    EXPECT_GT(own.x1 + shift, edgeX - 1) << "the case crosses the logical page's edge";
+    long differ = 0, beyond = 0;
+    for (int y = own.y0; y <= own.y1; ++y)
+      for (int x = own.x0; x <= own.x1; ++x) {
+        const bool want = render::dotSet(ref, x, y) && x + shift < edge.width;
+        differ += render::dotSet(edge, x + shift, y) != want;
+        beyond += want && x + shift >= edgeX;
+      }
+    EXPECT_EQ(differ, 0) << "drawn whole, clipped only at the paper's edge";
+    EXPECT_GT(beyond, 0);
+    if (own.x1 + shift >= edge.width) {
+      EXPECT_EQ(inkBox(edge).x1, edge.width - 1) << "cut at the paper's edge";
+    }
+    EXPECT_EQ(own.x1 + shift >= edge.width, c.paper);
+    EXPECT_EQ(totalInk(edge), totalInk(ref) - render::inkCount(ref, edge.width - shift, 0, ref.width, ref.height));
+    ASSERT_EQ(edge.items.size(), 1u);
+  }
+  // The example of a landscape letter page: "HHHHH" from 3170 prints its
+  // first H whole and no other; a rule from there stays cut at the edge.
+  const render::Page run = onePage(pcl("\\e&l1o0E\\e(s0p10h12v0s3b3T\\e*p3170x300YHHHHH"));
+  const render::Page one = onePage(pcl("\\e&l1o0E\\e(s0p10h12v0s3b3T\\e*p3170x300YH"));
+  EXPECT_EQ(totalInk(run), totalInk(one));
+  EXPECT_EQ(inkBox(run).x1, 3258) << "the H's own right edge, past the logical page's at 3239";
+  const render::Page rule = onePage(pcl("\\e&l1o0E\\e*p3170x300Y\\e*c100a20b0P"));
+  EXPECT_EQ(inkBox(rule).x1, 3239);
+  EXPECT_EQ(totalInk(rule), (3240 - 3230) * 20);
 }
 
 // [SECTION] the top margin ------------------------------------------------------------
@@ -332,17 +392,24 @@ TEST_F(FidelityJob, PdfEnvelopeFileKeepsEachJobsOwnPage) {
   EXPECT_NE(info.find("Page    3 size:  684 x 297 pts"), std::string::npos) << info;
 }
 
-TEST_F(FidelityJob, PdfTextIsClippedAtTheLogicalPage) {
-  // Courier run past the right edge of the landscape logical page (60 + 3180).
-  const std::string job = pcl("\\e&l1o0E\\e(s0p10h12v0s3b3T\\e*p3100x200YMMMMMMMMMMMM\f");
+TEST_F(FidelityJob, PdfCharactersOnTheLogicalPagePrintWholeAndRulesStayClipped) {
+  // A Courier run past the right edge of the landscape logical page (60 +
+  // 3180): its M from 3160 prints whole, those from 3190 on not at all. A
+  // rule below it from 3170 stays cut at the edge.
+  const std::string job =
+      pcl("\\e&l1o0E\\e(s0p10h12v0s3b3T\\e*p3100x200YMMMMMMMMMMMM\\e*p3170x400Y\\e*c100a20b0P\f");
   const std::string pdf = dir.file("clip.pdf");
+  render::Page page;
   {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(pdf.c_str(), "wb"), std::fclose);
     render::PdfDocument doc;
     ASSERT_TRUE(render::pdfStart(doc, out.get()));
     auto state = std::make_unique<render::RenderState>();
     render::RenderState* st = state.get();
-    render::renderInit(*state, [&](const render::Page& page) { render::pdfAddPage(doc, page, *st); });
+    render::renderInit(*state, [&](const render::Page& p) {
+      render::pdfAddPage(doc, p, *st);
+      page = p;
+    });
     render::renderBytes(*state, reinterpret_cast<const uint8_t*>(job.data()), job.size());
     render::renderFinish(*state);
     ASSERT_TRUE(render::pdfFinish(doc));
@@ -358,12 +425,26 @@ TEST_F(FidelityJob, PdfTextIsClippedAtTheLogicalPage) {
   const int stride = (width + 7) / 8;
   std::vector<char> bits(static_cast<size_t>(stride) * height);
   in.read(bits.data(), static_cast<std::streamsize>(bits.size()));
+  auto dot = [&](int x, int y) { return ((bits[static_cast<size_t>(y) * stride + x / 8] >> (7 - x % 8)) & 1) != 0; };
+  // The page's own last column of the text, past the logical page's edge.
+  const rt::Box text = inkBox(page, 3000, 0, 300, 300);
+  ASSERT_GT(text.x1, 3239);
   long inside = 0, outside = 0;
-  for (int y = 0; y < height; ++y)
+  int last = -1;
+  for (int y = 0; y < 300; ++y)
     for (int x = 3000; x < width; ++x)
-      if ((bits[static_cast<size_t>(y) * stride + x / 8] >> (7 - x % 8)) & 1) (x < 3240 ? inside : outside)++;
+      if (dot(x, y)) {
+        (x < 3240 ? inside : outside)++;
+        last = std::max(last, x);
+      }
   EXPECT_GT(inside, 200);
-  EXPECT_EQ(outside, 0);
+  EXPECT_GT(outside, 20) << "the M from 3160 reaches past the logical page";
+  EXPECT_NEAR(last, text.x1, 1) << "and no M after it prints";
+  int ruleLast = -1;
+  for (int y = 380; y < 440; ++y)
+    for (int x = 3000; x < width; ++x)
+      if (dot(x, y)) ruleLast = std::max(ruleLast, x);
+  EXPECT_EQ(ruleLast, 3239);
 }
 
 TEST_F(FidelityJob, BarcodeDigitsAreNotInThePdfText) {

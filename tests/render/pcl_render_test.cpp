@@ -115,6 +115,108 @@ TEST(RenderRules, ShadesAndWhiteFills) {
   EXPECT_FALSE(render::dotSet(erased, kL + 15, kT + 15));
 }
 
+// The 4-connected areas of one colour inside [x0, x1) x [y0, y1) that do not
+// touch its edge, each as its bounding box and size in dots.
+struct Blob {
+  rt::Box box;
+  int dots = 0;
+};
+std::vector<Blob> innerBlobs(const render::Page& page, int x0, int y0, int x1, int y1, bool black) {
+  const int w = x1 - x0, h = y1 - y0;
+  std::vector<char> seen(static_cast<size_t>(w) * h, 0);
+  std::vector<Blob> blobs;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      if (seen[static_cast<size_t>(y - y0) * w + (x - x0)] || render::dotSet(page, x, y) != black) continue;
+      Blob blob{{x, y, x, y}, 0};
+      bool edge = false;
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      seen[static_cast<size_t>(y - y0) * w + (x - x0)] = 1;
+      while (!todo.empty()) {
+        const auto [cx, cy] = todo.back();
+        todo.pop_back();
+        ++blob.dots;
+        blob.box = {std::min(blob.box.x0, cx), std::min(blob.box.y0, cy), std::max(blob.box.x1, cx),
+                    std::max(blob.box.y1, cy)};
+        edge |= cx == x0 || cy == y0 || cx == x1 - 1 || cy == y1 - 1;
+        for (const auto [nx, ny] : {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}}) {
+          if (nx < x0 || ny < y0 || nx >= x1 || ny >= y1) continue;
+          char& mark = seen[static_cast<size_t>(ny - y0) * w + (nx - x0)];
+          if (mark || render::dotSet(page, nx, ny) != black) continue;
+          mark = 1;
+          todo.emplace_back(nx, ny);
+        }
+      }
+      if (!edge) blobs.push_back(blob);
+    }
+  return blobs;
+}
+
+TEST(RenderRules, EachShadeLevelPrintsTwoByTwoClustersAtItsCoverage) {
+  struct Case {
+    int percent;  // ESC *c#G
+    int dots;     // black dots of each 16 x 16 square of the paper
+  };
+  // Both ends of every band print the band's level.
+  static constexpr Case kCases[] = {
+      {1, 4},     {2, 4},     // one cluster: 1.6 %
+      {3, 24},    {10, 24},   // 9.4 %
+      {11, 32},   {15, 32},   {20, 32},  // 12.5 %: two clusters in every 8 x 8 square
+      {21, 76},   {35, 76},   // 29.7 %
+      {36, 116},  {55, 116},  // 45.3 %
+      {56, 180},  {80, 180},  // 70.3 %
+      {81, 232},  {99, 232},  // 90.6 %
+      {100, 256},
+  };
+  // A window of whole 16 x 16 squares of the paper inside the fill.
+  constexpr int x0 = 208, y0 = 208, size = 128;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.percent);
+    const render::Page page = onePage(pcl("\e&l0E\e*p" + std::to_string(x0 - kL - 5) + "x" + std::to_string(y0 - 5) +
+                                          "Y\e*c" + std::to_string(size + 10) + "a" + std::to_string(size + 10) +
+                                          "b" + std::to_string(c.percent) + "g2P"));
+    EXPECT_EQ(render::inkCount(page, x0, y0, size, size), static_cast<long>(c.dots) * (size / 16) * (size / 16));
+    if (c.dots == 256) continue;
+    // Light shades are black 2 x 2 clusters on white; dark ones, white
+    // 2 x 2 holes in black. Neither touches another by a side.
+    const bool clustersBlack = c.dots <= 128;
+    const std::vector<Blob> blobs = innerBlobs(page, x0, y0, x0 + size, y0 + size, clustersBlack);
+    const int perSquare = (clustersBlack ? c.dots : 256 - c.dots) / 4;
+    EXPECT_GE(static_cast<long>(blobs.size()), perSquare * 36) << "those of the 6 x 6 squares clear of the edge at least";
+    for (const Blob& b : blobs) {
+      EXPECT_EQ(b.dots, 4);
+      EXPECT_EQ(b.box.x1 - b.box.x0, 1);
+      EXPECT_EQ(b.box.y1 - b.box.y0, 1);
+      EXPECT_EQ(b.box.x0 % 2, 0) << "clusters sit on the paper's even dots";
+      EXPECT_EQ(b.box.y0 % 2, 0);
+    }
+  }
+}
+
+TEST(RenderRules, ShadesAreAnchoredToThePaperSoFillsSideBySideLineUp) {
+  // One fill, the same area as two fills split at an odd column, and the
+  // same area of the paper filled on a landscape page (whose logical page
+  // starts 15 dots further left): the same dots.
+  for (const char* shade : {"2", "15", "30", "45", "70", "90"}) {
+    SCOPED_TRACE(shade);
+    const std::string g = std::string("b") + shade + "g2P";
+    const render::Page one = onePage(pcl("\e&l0E\e*p325x400Y\e*c200a100" + g));
+    const render::Page two = onePage(pcl("\e&l0E\e*p325x400Y\e*c101a100" + g + "\e*p426x400Y\e*c99a100" + g));
+    const render::Page turned = onePage(pcl("\e&l1o0E\e*p340x400Y\e*c200a100" + g));
+    const long ink = totalInk(one);
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(totalInk(two), ink);
+    EXPECT_EQ(totalInk(turned), ink);
+    long differ = 0;
+    for (int y = 400; y < 500; ++y)
+      for (int x = 400; x < 600; ++x) {
+        differ += render::dotSet(one, x, y) != render::dotSet(two, x, y);
+        differ += render::dotSet(one, x, y) != render::dotSet(turned, x, y);
+      }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST(RenderCursor, AbsoluteAndRelativeMovesInDotsAndDecipoints) {
   struct Case {
     const char* moves;

@@ -2,7 +2,8 @@
 // rules, shaded and hatched fills and raster pictures rasterised again by
 // pdftoppm at 300 dpi come out dot for dot as the page drew them; pictures
 // stay 1-bit images; pages take their own paper sizes; a downloaded font is
-// embedded once however many pages use it.
+// embedded once however many pages use it; printer-font text stands on the
+// row the page drew its baseline on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -192,3 +193,55 @@ TEST(PdfWriter, DownloadedFontsAreEmbeddedOnceAndDrawnDotForDot) {
 }
 
 }  // namespace
+
+// The lowest and highest rows holding ink in a band of columns; -1 for none.
+struct Rows {
+  int top = -1, bottom = -1;
+};
+template <class Dot>
+Rows inkRows(int x0, int x1, int y0, int y1, Dot dot) {
+  Rows r;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (dot(x, y)) {
+        if (r.top < 0) r.top = y;
+        r.bottom = y;
+        break;
+      }
+  return r;
+}
+
+TEST(PdfWriter, PrinterFontTextSitsOnTheBitmapsBaselineRow) {
+  // Flat-bottomed capitals on one line in printer fonts, fixed and
+  // proportional, at positions that put the baseline on odd and even rows,
+  // on paper whose dots fall short of its points (COM-10) too.
+  static constexpr const char* kCases[] = {
+      "\\e&l2A\\e&l0o0E\\e(s0p10h12v0s0b3T\\e*p300x400YHEHLTH",      // Courier
+      "\\e&l2A\\e&l0o0E\\e(s1p12v0s0b4101T\\e*p300x401YHEHLTH",      // CG Times
+      "\\e&l2A\\e&l1o0E\\e(s1p14v0s3b4148T\\e*p700x777YHEHLTH",      // Univers bold, landscape
+      "\\e&l81A\\e&l1o0E\\e(s0p10h12v0s3b3T\\e*p500x600YHEHLTH",     // COM-10 envelope
+      "\\e&l26A\\e&l0o0E\\e(s1p10v0s0b16602T\\e*p250x333.5YHEHLTH",  // A4, Arial
+  };
+  TempDir dir;
+  for (const char* job : kCases) {
+    SCOPED_TRACE(job);
+    const std::string pdf = dir.file("text.pdf");
+    const std::vector<render::Page> pages = writePdf(pcl(std::string(job) + "\f"), pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const render::Page& page = pages[0];
+    ASSERT_FALSE(page.items.empty());
+    const render::PageItem& run = page.items[0];
+    ASSERT_EQ(run.kind, render::ItemKind::text);
+    const Pbm back = rasterise(pdf, dir.file("text"));
+    // The paper's points may round up to one more dot than its dots.
+    ASSERT_GE(back.width, page.width);
+    ASSERT_GE(back.height, page.height);
+    const int x0 = run.x, x1 = run.x + run.width, y0 = run.y - 200, y1 = run.y + 10;
+    const Rows drawn = inkRows(x0, x1, y0, y1, [&](int x, int y) { return render::dotSet(page, x, y); });
+    const Rows read = inkRows(x0, x1, y0, y1, [&](int x, int y) { return back.at(x, y); });
+    ASSERT_GE(drawn.bottom, 0);
+    EXPECT_EQ(drawn.bottom, run.y - 1) << "the capitals stand on the baseline";
+    EXPECT_EQ(read.bottom, drawn.bottom);
+    EXPECT_NEAR(read.top, drawn.top, 1) << "a reader's own hinting may move a glyph's top";
+  }
+}
