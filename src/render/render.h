@@ -8,7 +8,9 @@
 // places inside the physical page (its left edge 75 or 71 dots in from the
 // paper's edge in portrait, 60 or 59 in landscape, the full length of the
 // paper down; the PCL 5 logical page tables), with vertical positions
-// measured from the top margin; nothing is drawn outside the logical page.
+// measured from the top margin. Rules and raster rows are cut at the
+// logical page's edge; a character whose cursor lies on it prints whole, up
+// to the paper's edge, and one whose cursor lies beyond it not at all.
 #pragma once
 
 #include <array>

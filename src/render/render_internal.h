@@ -54,6 +54,12 @@ inline void setDot(Page& page, int x, int y) {
   page.bits[static_cast<size_t>(y) * page.stride + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
 }
 
+// A dot of a character, which the paper's edge alone clips.
+inline void setCharacterDot(Page& page, int x, int y) {
+  if (x < 0 || y < 0 || x >= page.width || y >= page.height) return;
+  page.bits[static_cast<size_t>(y) * page.stride + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+}
+
 // ORs a character's rows of bits (most significant first) onto the page
 // with their top-left dot at (x, y) of the physical page. A printer prints
 // a character whose cursor lies on the logical page whole, up to the

@@ -183,7 +183,9 @@ bool drawSoftCharacter(RenderState& state, const SoftFont& font, int, uint8_t co
   // one dot to the left; a row's bits run down the page.
   const int rowBytes = (g->width + 7) / 8;
   const int firstColumn = cx + g->topOffset - 1;
-  const int left = page.logicalLeft, right = page.logicalLeft + page.logicalWidth;
+  // A character whose cursor is on the logical page prints whole, to the
+  // paper's edge.
+  const int left = 0, right = page.width;
   if (firstColumn - g->height >= right || firstColumn < left) return true;
   for (int k = 0; k < g->height; ++k) {
     const int x = firstColumn - k;
@@ -194,7 +196,7 @@ bool drawSoftCharacter(RenderState& state, const SoftFont& font, int, uint8_t co
         j |= 7;  // a blank byte
         continue;
       }
-      if (row[j >> 3] & (0x80 >> (j & 7))) setDot(page, x, cy + g->leftOffset + j);
+      if (row[j >> 3] & (0x80 >> (j & 7))) setCharacterDot(page, x, cy + g->leftOffset + j);
     }
   }
   return true;

@@ -110,6 +110,9 @@ TEST(LogicalPage, ACharacterOnItPrintsWholeToThePapersEdgeAndOneBeyondItNot) {
   };
   const std::string softFont = rt::fontHeader(300, 0, 1) + rt::character('A', 0, 2, 10, 40, 12, 160,
                                                                           std::vector<uint8_t>(5 * 12, 0xFF));
+  // A landscape font's character, stored turned as the envelope fonts are.
+  const std::string turnedFont = rt::fontHeader(301, 1, 1) + rt::character('A', 1, 2, 10, 40, 12, 160,
+                                                                           std::vector<uint8_t>(5 * 12, 0xFF));
   static constexpr Case kCases[] = {
       {"\\e&l1o0E\\e(s0p10h12v0s3b3T", "H", 60, 3180, 3170, true, false},  // crosses the logical page's edge
       {"\\e&l1o0E\\e(s0p10h12v0s3b3T", "H", 60, 3180, 3179, true, false},  // on its last dot
@@ -119,11 +122,16 @@ TEST(LogicalPage, ACharacterOnItPrintsWholeToThePapersEdgeAndOneBeyondItNot) {
       {"\\e&l1o0E\\e(s0p10h12v0s3b3T", "H", 60, 3180, 3200, false, false},
       {"\\e&l1o0E\\e(300X", "A", 60, 3180, 3170, true, false},             // a downloaded character
       {"\\e&l1o0E\\e(300X", "A", 60, 3180, 3180, false, false},
+      {"\\e&l1o0E\\e(301X", "A", 60, 3180, 3176, true, false},             // ... a landscape one
+      {"\\e&l1o0E\\e(301X", "A", 60, 3180, 3180, false, false},
   };
 
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.setup << " " << c.text << " at " << c.x);
-    const std::string font = std::string(c.setup).find("300X") != std::string::npos ? softFont : "";
+    const std::string setup = c.setup;
+    const std::string font = setup.find("300X") != std::string::npos   ? softFont
+                             : setup.find("301X") != std::string::npos ? turnedFont
+                                                                       : "";
     // The same character well inside the page shows its own dots.
     const int refX = 1000, shift = c.x - refX;
     const render::Page ref = onePage(font + pcl(std::string(c.setup) + "\\e*p" + std::to_string(refX) + "x300Y" + c.text));
