@@ -7,30 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/portable_copy.h"
 #include "support/run_brevix.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-// The program and its data files copied into dir, so that its lists are the
-// files there (a portable copy keeps its lists beside itself).
-std::string portableCopy(const TempDir& dir) {
-  namespace fs = std::filesystem;
-  for (const auto& entry : fs::directory_iterator(BREVIX_BINARY_DIR)) {
-    const std::string name = entry.path().filename().string();
-    const bool data = name.rfind("BRX.", 0) == 0 || name.rfind("USPS", 0) == 0 || entry.path().extension() == ".SFL";
-    if ((data && entry.is_regular_file() && name != "BRX.OVL" && name != "BRX.CFG" && name != "BRX.ML") ||
-        name == "brevix")
-      fs::copy_file(entry.path(), dir.file(name), fs::copy_options::overwrite_existing);
-  }
-  return dir.file("brevix");
-}
 
 constexpr char kList[] =
     "*\r\n*\r\nANN ONE\r\n1 ELM ST\r\nSALEM, OR 97301\r\n"
@@ -99,7 +85,7 @@ TEST(TypedDestination, TheBrowserAsksBeforeReplacingWhatWasTypedAndJobsKeepIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string exe = portableCopy(dir);
+    const std::string exe = portableBrevix(dir);
     std::ofstream(dir.file("BRX.ML"), std::ios::binary) << kList;
     std::ofstream(dir.file("input.txt")) << kPastWelcome << c.script << "key Q\n";
     const RunResult r = run_brevix(dir, {"USER", "--headless", "--script", dir.file("input.txt")}, {}, exe);
