@@ -1,7 +1,8 @@
 // browser.h - the mail list browser: the full-screen view in which the user
 // pages through the current list, jumps by key letter, tags and deletes
 // records and picks the destination address. The record on screen when the
-// browser is left stays in setup.destAddress.
+// browser is left stays in setup.destAddress (in place of a typed or pasted
+// destination only when the user says so).
 #pragma once
 
 #include "model/setup.h"

@@ -83,6 +83,13 @@ void alphabetically() {
 
 void untagAll() { clearAllTagsAsked(); }
 
+// The current list's records, read without a word.
+uint16_t recordCount() {
+  const uint16_t n = openMailListQuietly();
+  closeMailList();
+  return n;
+}
+
 std::string upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -106,12 +113,19 @@ void putBackStandardized() {
   }
   const std::string question = " PUT BACK " + list + " FROM " + bak + "? THE TWO CHANGE PLACES (Y/N) ";
   if (!ask_yes(10, question.c_str())) return;
+  const uint16_t before = recordCount();
   std::string error;
   if (!postal::putBackFromBackup(path, error)) {
     notice((" NOT PUT BACK: " + upper(error) + " ").c_str(), 4000);
     return;
   }
-  notice((" " + list + " PUT BACK - THE STANDARDIZED LIST IS NOW " + bak + " ").c_str(), 3000);
+  // Tags are record numbers: they hold while the records are the same in
+  // number (standardizing never adds or drops one), not after a delete.
+  const bool untagged = tagList.count > 0 && recordCount() != before;
+  if (untagged) clearTags();
+  notice((" " + list + " PUT BACK - THE STANDARDIZED LIST IS NOW " + bak + (untagged ? " - TAGS CLEARED " : " "))
+             .c_str(),
+         3000);
 }
 
 using MenuAction = void (*)();
