@@ -33,7 +33,8 @@ std::string twelveRecords() {
     if (n == 10)
       list += record("Ann Lee", "123 North Main Street Apartment 4", "Springfield, Illinois 62704");
     else
-      list += record("BOB ROE " + std::to_string(n), std::to_string(n) + " ELM ST", "SALEM, OR 97301");
+      list +=
+          record("BOB ROE " + std::to_string(n), std::to_string(n) + " ELM ST", "SALEM, OR 97301");
   }
   return list;
 }
@@ -45,7 +46,9 @@ struct BoxRun {
   int colour = -1;
 };
 
-int at(const std::vector<uint8_t>& shot, int x, int y) { return shot[static_cast<size_t>(y) * 640 + x]; }
+int at(const std::vector<uint8_t>& shot, int x, int y) {
+  return shot[static_cast<size_t>(y) * 640 + x];
+}
 
 BoxRun runFrom(const std::vector<uint8_t>& shot, int x) {
   BoxRun r;
@@ -79,16 +82,18 @@ TEST(BrowserBoxes, TheRecordBoxAndTheCheckSignKeepOneSizeAndLeaveNoSliver) {
   TempDir dir;
   const std::string exe = portableBrevix(dir);
   std::ofstream(dir.file("BRX.ML"), std::ios::binary) << twelveRecords();
-  std::ofstream(dir.file("input.txt")) << kPastWelcome
-                                       << "key M\nkey 2\nkey Home x2\n"
-                                          "key End\nkey Up x3\nshot s9.png\n"  // record 9: OK, untagged
-                                          "key Down\nshot s10.png\n"           // 10: !!
-                                          "key Tab\nshot s10t.png\n"           // 10 tagged
-                                          "key Up\nshot s9b.png\n"             // 9 again
-                                          "key Tab\nshot s9t.png\n"            // 9 tagged
-                                          "key Down\nshot s10tb.png\n"         // 10 tagged again
-                                          "key Esc\nkey Q\n";
-  const RunResult r = run_brevix(dir, {"USER", "--headless", "--script", dir.file("input.txt")}, {}, exe);
+  std::ofstream(dir.file("input.txt"))
+      << kPastWelcome
+      << "key M\nkey 2\nkey Home x2\n"
+         "key End\nkey Up x3\nshot s9.png\n"  // record 9: OK, untagged
+         "key Down\nshot s10.png\n"           // 10: !!
+         "key Tab\nshot s10t.png\n"           // 10 tagged
+         "key Up\nshot s9b.png\n"             // 9 again
+         "key Tab\nshot s9t.png\n"            // 9 tagged
+         "key Down\nshot s10tb.png\n"         // 10 tagged again
+         "key Esc\nkey Q\n";
+  const RunResult r =
+      run_brevix(dir, {"USER", "--headless", "--script", dir.file("input.txt")}, {}, exe);
   ASSERT_EQ(r.exit_code, 0) << r.err;
 
   const Screen screens[] = {
@@ -123,9 +128,10 @@ TEST(BrowserBoxes, TheRecordBoxAndTheCheckSignKeepOneSizeAndLeaveNoSliver) {
     EXPECT_EQ(shots::count(shot, status.x2 + 1, kBandTop, sign.x1 - 1, kBandBottom, kGreen) +
                   shots::count(shot, status.x2 + 1, kBandTop, sign.x1 - 1, kBandBottom, kRed),
               0);
-    EXPECT_EQ(shots::count(shot, sign.x2 + 1, kBandTop, sign.x2 + 3 * kCellWidth, kBandBottom, kGreen) +
-                  shots::count(shot, sign.x2 + 1, kBandTop, sign.x2 + 3 * kCellWidth, kBandBottom, kRed),
-              0);
+    EXPECT_EQ(
+        shots::count(shot, sign.x2 + 1, kBandTop, sign.x2 + 3 * kCellWidth, kBandBottom, kGreen) +
+            shots::count(shot, sign.x2 + 1, kBandTop, sign.x2 + 3 * kCellWidth, kBandBottom, kRed),
+        0);
   }
 }
 

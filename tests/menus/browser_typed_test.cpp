@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr char kList[] = "*\r\n*\r\nANN ONE\r\n1 ELM ST\r\n*\r\n*\r\nBOB TWO\r\n2 ELM ST\r\n*\r\n*\r\nCY THREE\r\n3 ELM ST";
+constexpr char kList[] =
+    "*\r\n*\r\nANN ONE\r\n1 ELM ST\r\n*\r\n*\r\nBOB TWO\r\n2 ELM ST\r\n*\r\n*\r\nCY THREE\r\n3 ELM "
+    "ST";
 constexpr char kOtherWriter[] = "*\r\n*\r\nOTHER WRITER\r\n9 ELSEWHERE";
 
 std::string rewritePath;  // written over by "another program" when record 2 is shown
@@ -69,22 +71,24 @@ class TypedBrowser : public uitest::ScreenTest {
 
 struct Case {
   const char* name;
-  bool typed;          // the destination was typed before the browser
-  const char* keys;    // in the browser
-  bool listLost;       // another program rewrites the list when record 2 shows
-  bool breaks;         // the keys end in a Ctrl-Break
-  const char* after;   // the destination's first line afterwards
-  bool typedAfter;     // ... and whether it still counts as typed
+  bool typed;         // the destination was typed before the browser
+  const char* keys;   // in the browser
+  bool listLost;      // another program rewrites the list when record 2 shows
+  bool breaks;        // the keys end in a Ctrl-Break
+  const char* after;  // the destination's first line afterwards
+  bool typedAfter;    // ... and whether it still counts as typed
 };
 
 TEST_F(TypedBrowser, TheTypedDestinationIsKeptUnlessTheUserLetsARecordReplaceIt) {
   const Case cases[] = {
       {"typed, yes", true, "key Down\nkey Esc\nkey y\n", false, false, "BOB TWO", false},
       {"typed, no", true, "key Down\nkey Esc\nkey n\n", false, false, "TYPED PERSON", true},
-      {"typed, list lost: no question", true, "key Down\nkey Down\n", true, false, "TYPED PERSON", true},
+      {"typed, list lost: no question", true, "key Down\nkey Down\n", true, false, "TYPED PERSON",
+       true},
       {"from the list, list lost", false, "key Down\nkey Down\n", true, false, "BOB TWO", false},
       {"typed, Ctrl-Break", true, "key Down\nkey Ctrl+Break\n", false, true, "TYPED PERSON", true},
-      {"from the list, Ctrl-Break", false, "key Down\nkey Ctrl+Break\n", false, true, "BOB TWO", false},
+      {"from the list, Ctrl-Break", false, "key Down\nkey Ctrl+Break\n", false, true, "BOB TWO",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

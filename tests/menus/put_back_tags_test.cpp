@@ -20,10 +20,13 @@ namespace {
 std::vector<std::string> notices;
 void recordNotice(const char* text, unsigned) { notices.push_back(text); }
 
-constexpr char kThree[] = "*\r\n*\r\nANN LEE\r\n1 ST\r\n*\r\n*\r\nBOB ROE\r\n2 ST\r\n*\r\n*\r\nCY DOE\r\n3 ST";
-constexpr char kThreeOld[] = "*\r\n*\r\nAnn Lee\r\n1 St\r\n*\r\n*\r\nBob Roe\r\n2 St\r\n*\r\n*\r\nCy Doe\r\n3 St";
+constexpr char kThree[] =
+    "*\r\n*\r\nANN LEE\r\n1 ST\r\n*\r\n*\r\nBOB ROE\r\n2 ST\r\n*\r\n*\r\nCY DOE\r\n3 ST";
+constexpr char kThreeOld[] =
+    "*\r\n*\r\nAnn Lee\r\n1 St\r\n*\r\n*\r\nBob Roe\r\n2 St\r\n*\r\n*\r\nCy Doe\r\n3 St";
 constexpr char kFourOld[] =
-    "*\r\n*\r\nAnn Lee\r\n1 St\r\n*\r\n*\r\nBob Roe\r\n2 St\r\n*\r\n*\r\nCy Doe\r\n3 St\r\n*\r\n*\r\nDi Fox\r\n4 St";
+    "*\r\n*\r\nAnn Lee\r\n1 St\r\n*\r\n*\r\nBob Roe\r\n2 St\r\n*\r\n*\r\nCy Doe\r\n3 "
+    "St\r\n*\r\n*\r\nDi Fox\r\n4 St";
 
 class PutBack : public uitest::ScreenTest {
  protected:
@@ -59,7 +62,8 @@ struct Case {
 
 TEST_F(PutBack, AsksSwapsAndKeepsTagsOnlyForAsManyRecords) {
   const Case cases[] = {
-      {"yes, as many records", kThreeOld, "key y\n", kThreeOld, kThree, true, "STANDARDIZED LIST IS NOW BRX.BAK"},
+      {"yes, as many records", kThreeOld, "key y\n", kThreeOld, kThree, true,
+       "STANDARDIZED LIST IS NOW BRX.BAK"},
       {"yes, a record more", kFourOld, "key Y\n", kFourOld, kThree, false, "TAGS CLEARED"},
       {"no", kFourOld, "key n\n", kThree, kFourOld, true, ""},
       {"Esc", kFourOld, "key Esc\n", kThree, kFourOld, true, ""},

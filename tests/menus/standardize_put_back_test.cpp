@@ -47,7 +47,8 @@ TEST(StandardizePutBack, TheMenuKeepsTheOldListAndPutsItBackOnYes) {
     const std::string exe = portableBrevix(dir);
     std::ofstream(dir.file("BRX.ML"), std::ios::binary) << kList;
     std::ofstream(dir.file("input.txt")) << kPastWelcome << c.script << "key Q\n";
-    const RunResult r = run_brevix(dir, {"USER", "--headless", "--script", dir.file("input.txt")}, {}, exe);
+    const RunResult r =
+        run_brevix(dir, {"USER", "--headless", "--script", dir.file("input.txt")}, {}, exe);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(readFile(dir.file("BRX.ML")), c.list);
     if (c.bak.empty()) {

@@ -56,7 +56,8 @@ TEST(StandardizeBackup, AWholeListRewriteKeepsTheOldBytesInTheBak) {
     writeBytes(bak, "*\r\n*\r\nAN OLDER BACKUP");
     postal::ListStandardize out;
     std::string error;
-    ASSERT_TRUE(postal::standardizeListFile(list, postaltest::tables(), c.options, out, error)) << error;
+    ASSERT_TRUE(postal::standardizeListFile(list, postaltest::tables(), c.options, out, error))
+        << error;
     EXPECT_EQ(readFile(bak), c.backedUp ? c.list : "*\r\n*\r\nAN OLDER BACKUP");
     if (c.backedUp) {
       EXPECT_NE(readFile(list), c.list) << "the list itself was standardized";

@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kInk = 0, kLightGrey = 7, kDarkGrey = 8, kPaper = 15;
 
-int pixel(int x, int y) { return plat::framebuffer()[static_cast<size_t>(y) * plat::kScreenWidth + x]; }
+int pixel(int x, int y) {
+  return plat::framebuffer()[static_cast<size_t>(y) * plat::kScreenWidth + x];
+}
 
 // Pixels of colour c in the screen rectangle (inclusive).
 long countColour(int x1, int y1, int x2, int y2, int c) {
@@ -38,7 +40,8 @@ render::Page blankLetter() {
 
 void inkRect(render::Page& page, int x, int y, int w, int h) {
   for (int yy = y; yy < y + h; ++yy)
-    for (int xx = x; xx < x + w; ++xx) page.bits[static_cast<size_t>(yy) * page.stride + (xx >> 3)] |= 0x80 >> (xx & 7);
+    for (int xx = x; xx < x + w; ++xx)
+      page.bits[static_cast<size_t>(yy) * page.stride + (xx >> 3)] |= 0x80 >> (xx & 7);
 }
 
 // The envelope of the default setup: inside the destination's lines every
@@ -56,8 +59,12 @@ TEST(PreviewEdges, TheEnvelopesTextIsInkOrPaperWithNoGrey) {
   ASSERT_TRUE(renderEnvelopePage(page, &shape));
   drawPreview(page, shape);
   const PreviewFrame f = previewFrame(page);
-  auto sx = [&](int dot) { return f.left + static_cast<int>((page.logicalLeft + dot) / f.dotsPerPixel); };
-  auto sy = [&](int dot) { return f.top + static_cast<int>((page.logicalTop + dot) / f.dotsPerPixel); };
+  auto sx = [&](int dot) {
+    return f.left + static_cast<int>((page.logicalLeft + dot) / f.dotsPerPixel);
+  };
+  auto sy = [&](int dot) {
+    return f.top + static_cast<int>((page.logicalTop + dot) / f.dotsPerPixel);
+  };
   struct Area {
     const char* name;
     Point16 at;
@@ -114,8 +121,10 @@ TEST(PreviewEdges, ThinStrokesStayUnbrokenAndSpecksGo) {
     inkRect(page, s.x, s.y, s.w, s.h);
     drawPreview(page, EnvelopeGeometry{});
     const PreviewFrame f = previewFrame(page);
-    int x1 = f.left + cellOf(s.x, f.dotsPerPixel), x2 = f.left + cellOf(s.x + s.w - 1, f.dotsPerPixel);
-    int y1 = f.top + cellOf(s.y, f.dotsPerPixel), y2 = f.top + cellOf(s.y + s.h - 1, f.dotsPerPixel);
+    int x1 = f.left + cellOf(s.x, f.dotsPerPixel),
+        x2 = f.left + cellOf(s.x + s.w - 1, f.dotsPerPixel);
+    int y1 = f.top + cellOf(s.y, f.dotsPerPixel),
+        y2 = f.top + cellOf(s.y + s.h - 1, f.dotsPerPixel);
     EXPECT_EQ(countColour(0, 0, plat::kMaxX, plat::kMaxY, kLightGrey) +
                   countColour(0, 0, plat::kMaxX, plat::kMaxY, kDarkGrey),
               0);
@@ -132,11 +141,13 @@ TEST(PreviewEdges, ThinStrokesStayUnbrokenAndSpecksGo) {
     EXPECT_EQ(countColour(x1, y1, x2, y2, kInk), cells) << "every cell the stroke crosses is ink";
     // Beside it, paper: the line is no thicker than the cells it crosses.
     if (s.h > s.w)
-      EXPECT_EQ(countColour(x1 - 1, y1, x1 - 1, y2, kPaper) + countColour(x2 + 1, y1, x2 + 1, y2, kPaper),
-                2L * (y2 - y1 + 1));
+      EXPECT_EQ(
+          countColour(x1 - 1, y1, x1 - 1, y2, kPaper) + countColour(x2 + 1, y1, x2 + 1, y2, kPaper),
+          2L * (y2 - y1 + 1));
     else
-      EXPECT_EQ(countColour(x1, y1 - 1, x2, y1 - 1, kPaper) + countColour(x1, y2 + 1, x2, y2 + 1, kPaper),
-                2L * (x2 - x1 + 1));
+      EXPECT_EQ(
+          countColour(x1, y1 - 1, x2, y1 - 1, kPaper) + countColour(x1, y2 + 1, x2, y2 + 1, kPaper),
+          2L * (x2 - x1 + 1));
   }
 }
 

@@ -13,7 +13,8 @@ inline std::string portableBrevix(const TempDir& dir) {
   namespace fs = std::filesystem;
   for (const auto& entry : fs::directory_iterator(BREVIX_BINARY_DIR)) {
     const std::string name = entry.path().filename().string();
-    const bool data = name.rfind("BRX.", 0) == 0 || name.rfind("USPS", 0) == 0 || entry.path().extension() == ".SFL";
+    const bool data = name.rfind("BRX.", 0) == 0 || name.rfind("USPS", 0) == 0 ||
+                      entry.path().extension() == ".SFL";
     const bool ours = name == "BRX.OVL" || name == "BRX.CFG" || name == "BRX.ML";
     if ((data && entry.is_regular_file() && !ours) || name == "brevix")
       fs::copy_file(entry.path(), dir.file(name), fs::copy_options::overwrite_existing);
