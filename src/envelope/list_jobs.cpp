@@ -202,6 +202,8 @@ bool confirmListJob(uint16_t count, uint16_t listTotal) {
 
 // [SECTION] the job -------------------------------------------------------------------
 
+namespace {
+
 // A job of the tagged records reads every record on its way to the tagged
 // ones; the destination is put back as it was, however the job ends,
 // rather than left on whichever record came last.
@@ -215,6 +217,8 @@ struct DestinationKept {
   DestinationKept(const DestinationKept&) = delete;
   DestinationKept& operator=(const DestinationKept&) = delete;
 };
+
+}  // namespace
 
 bool printMailListJob(bool taggedOnly) {
   const DestinationKept destination(taggedOnly);
