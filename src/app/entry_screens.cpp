@@ -19,6 +19,7 @@
 #include "app/port_destination_menu.h"
 #include "app/status_panel.h"
 #include "barcode/imb.h"
+#include "menus/browser.h"
 #include "model/imb_settings.h"
 #include "model/job_values.h"
 #include "model/setup.h"
@@ -346,8 +347,26 @@ void chooseReturnAddress() {
   edit_address_lines(setup.returnAddresses[choice], " Please Enter return address line # %d ");
 }
 
+namespace {
+
+// An address changed in the entry (a Ctrl-Break included) was typed or
+// pasted: the browser asks before a record replaces it.
+struct TypedWhenChanged {
+  AddressBlock before = setup.destAddress;
+  ~TypedWhenChanged() {
+    for (int row = 0; row < 6; ++row)
+      if (std::strncmp(before.line[row], setup.destAddress.line[row], sizeof before.line[row]) != 0) {
+        noteTypedDestination();
+        return;
+      }
+  }
+};
+
+}  // namespace
+
 void enterDestination() {
   EntryTitleColour title_colour;
+  const TypedWhenChanged typed;
   edit_address_lines(setup.destAddress, " Please Enter address line # %d ");
 }
 

@@ -202,7 +202,26 @@ bool confirmListJob(uint16_t count, uint16_t listTotal) {
 
 // [SECTION] the job -------------------------------------------------------------------
 
+namespace {
+
+// A job of the tagged records reads every record on its way to the tagged
+// ones; the destination is put back as it was, however the job ends,
+// rather than left on whichever record came last.
+struct DestinationKept {
+  bool active;
+  AddressBlock address = setup.destAddress;
+  explicit DestinationKept(bool keep) : active(keep) {}
+  ~DestinationKept() {
+    if (active) setup.destAddress = address;
+  }
+  DestinationKept(const DestinationKept&) = delete;
+  DestinationKept& operator=(const DestinationKept&) = delete;
+};
+
+}  // namespace
+
 bool printMailListJob(bool taggedOnly) {
+  const DestinationKept destination(taggedOnly);
   if (!printerReady()) return false;
   const uint16_t count = openListForJob();
   if (count == 0) {

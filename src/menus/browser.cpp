@@ -11,9 +11,11 @@
 // Sections: [SECTION] tables, drawing, actions, loop.
 #include "menus/browser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "maillist/mail_list.h"
 #include "menus/address_check_screen.h"
@@ -32,6 +34,28 @@
 BrowserHooks defaultBrowserHooks() { return {nullptr, nullptr, plat::refusal_tone, nullptr}; }
 
 BrowserHooks browserHooks = defaultBrowserHooks();
+
+TypedDestination typedDestination;
+
+void noteTypedDestination() {
+  typedDestination.held = true;
+  typedDestination.address = setup.destAddress;
+}
+
+namespace {
+
+// The same lines of text (what follows a line's end does not count).
+bool sameAddress(const AddressBlock& a, const AddressBlock& b) {
+  for (int row = 0; row < kRecordLines; ++row) {
+    const std::size_t n = strnlen(a.line[row], sizeof a.line[row]);
+    if (n != strnlen(b.line[row], sizeof b.line[row]) || std::memcmp(a.line[row], b.line[row], n) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool destinationIsTyped() { return typedDestination.held && sameAddress(typedDestination.address, setup.destAddress); }
 
 using browser_detail::Browser;
 
@@ -257,48 +281,63 @@ void drawDestination(Browser& b) {
   screen_style.title_color = title_color;
 }
 
+// A box drawn as msg_box draws one, but `inside` pixels wide whatever its
+// text: the boxes that take one another's place (record status, check sign)
+// are all of one size, so that none leaves an edge of the one before.
+PixelRect fixedBox(int column, int row, int inside, const char* text) {
+  const int cw = screen_style.cell_width, lh = screen_style.line_height;
+  const int x = column * cw, y = row * lh, x2 = x + inside, y2 = y + lh;
+  const int m = screen_style.frame_width + screen_style.margin;
+  mouse_hide();
+  draw_frame(x, y, x2, y2, "");
+  mouse_hide();
+  plat::set_color(screen_style.text_color);
+  plat::out_text_xy(x + cw / 2, y + (lh - screen_style.glyph_height) / 2, text);
+  plat::present();
+  mouse_show();
+  return {static_cast<int16_t>(x - m), static_cast<int16_t>(y - m), static_cast<int16_t>(x2 + m),
+          static_cast<int16_t>(y2 + m)};
+}
+
+// The inside of the record status box: room for a tagged record's text with
+// five of the widest digit in each number, whatever the list's length.
+int recordStatusInside() {
+  char digit = '0';
+  for (char d = '1'; d <= '9'; ++d) {
+    const char a[2] = {d, '\0'}, b[2] = {digit, '\0'};
+    if (plat::text_width(a) > plat::text_width(b)) digit = d;
+  }
+  const std::string number(5, digit);
+  const std::string widest = " RECORD " + number + " OF " + number + " TAGGED ";
+  return plat::text_width(widest.c_str()) + screen_style.cell_width;
+}
+
 void drawRecordStatus(uint16_t n) {
   const bool tagged = n != 0 && isTagged(n);
   char text[48];
-  std::snprintf(text, sizeof text,
-                tagged ? " RECORD %5d OF %5d TAGGED " : " RECORD %5d OF %5d        ", n,
+  std::snprintf(text, sizeof text, tagged ? " RECORD %5d OF %5d TAGGED " : " RECORD %5d OF %5d ", n,
                 mailList.recordCount);
-  // Blanks are narrower than TAGGED in a stroke font: the untagged box is
-  // widened to the tagged one's width, so that it covers every pixel of it.
-  if (!tagged) {
-    char wide[48];
-    std::snprintf(wide, sizeof wide, " RECORD %5d OF %5d TAGGED ", n, mailList.recordCount);
-    const int want = plat::text_width(wide);
-    size_t length = std::strlen(text);
-    while (plat::text_width(text) < want && length + 1 < sizeof text) {
-      text[length++] = ' ';
-      text[length] = '\0';
-    }
-  }
   colours(15, tagged ? 4 : 2);
-  msg_box(kRecordColumn, 18, 1, text, 0);
+  fixedBox(kRecordColumn, 18, recordStatusInside(), text);
   setupColours();
 }
 
-// The first cell clear of the record status box at its widest (a tagged
-// record of a list as long as it gets), so that the sign beside it never
-// covers the end of its text.
+// The first cell clear of the record status box, so that the sign beside
+// it never covers the end of its text.
 int signColumn() {
-  char widest[48];
-  std::snprintf(widest, sizeof widest, " RECORD %5d OF %5d TAGGED ", kMaxRecords, kMaxRecords);
   const int cw = screen_style.cell_width, frame = screen_style.frame_width + screen_style.margin;
-  const int right = kRecordColumn * cw + plat::text_width(widest) + cw + frame;
+  const int right = kRecordColumn * cw + recordStatusInside() + frame;
   return (right + frame + 2 + cw - 1) / cw;  // its frame two pixels clear
 }
 
 // The check sign right of the record status: a red !! when the checks
-// found something in the record, a green OK when not.
+// found something in the record, a green OK when not; both the same size.
 void drawCheckSign(Browser& b) {
   b.faults = recordFaults(b.checks, setup.destAddress);
   const bool faulty = !b.faults.empty();
+  const int inside = std::max(plat::text_width(" !! "), plat::text_width(" OK ")) + screen_style.cell_width;
   colours(faulty ? 14 : 15, faulty ? 4 : 2);
-  msg_box(signColumn(), 18, 1, faulty ? " !! " : " OK ", 0);
-  b.sign = last_box;
+  b.sign = fixedBox(signColumn(), 18, inside, faulty ? " !! " : " OK ");
   setupColours();
 }
 
@@ -438,7 +477,7 @@ void run(Browser& b, Command c) {
       deleteRecord(b);
       break;
     case Command::Leave:
-      b.leave = true;
+      b.leave = b.chosen = true;
       break;
     case Command::FirstName:
       setSearchMode(b, 0);
@@ -490,7 +529,7 @@ namespace {
 void click(Browser& b) {
   mouse_poll();
   if (right_button()) {
-    b.leave = true;
+    b.leave = b.chosen = true;
     return;
   }
   if (mouse_x > b.sign.x1 && mouse_x < b.sign.x2 && mouse_y > b.sign.y1 && mouse_y < b.sign.y2) {
@@ -538,6 +577,32 @@ bool browser_detail::showRecord(Browser& b) {
 
 namespace {
 
+// The typed destination while the browser shows records in its place: put
+// back however the browser ends, unless the user let a record replace it.
+struct TypedDestinationKept {
+  bool active = destinationIsTyped();
+  AddressBlock typed = setup.destAddress;
+  ~TypedDestinationKept() {
+    if (active) setup.destAddress = typed;
+  }
+  TypedDestinationKept() = default;
+  TypedDestinationKept(const TypedDestinationKept&) = delete;
+  TypedDestinationKept& operator=(const TypedDestinationKept&) = delete;
+};
+
+// Left on a record other than the typed destination: the user says whether
+// it takes the destination's place. The typed address stays kept on N, any
+// other key or a click, and when the browser was left without a choice.
+void settleTypedDestination(const Browser& b, TypedDestinationKept& kept) {
+  if (!kept.active) return;
+  if (!b.chosen || b.current == 0) return;
+  if (sameAddress(kept.typed, setup.destAddress)) return;
+  waitButtonsUp();
+  if (!ask_yes(10, " REPLACE THE TYPED DESTINATION WITH THIS RECORD? (Y/N) ")) return;
+  kept.active = false;
+  typedDestination.held = false;
+}
+
 void leaveToMainScreen(Browser& b) {
   closeMailList();
   waitButtonsUp();
@@ -555,6 +620,7 @@ void leaveToMainScreen(Browser& b) {
 
 void mailListBrowser() {
   OpenListGuard guard;
+  TypedDestinationKept typed;
   Browser b;
   startRecordChecks(b.checks);
   if (openMailList() == 0) {
@@ -576,6 +642,11 @@ void mailListBrowser() {
       click(b);
     else
       browser_detail::handleKey(b, code);
+  }
+  settleTypedDestination(b, typed);
+  if (typed.active) {
+    setup.destAddress = typed.typed;
+    typed.active = false;
   }
   leaveToMainScreen(b);
 }

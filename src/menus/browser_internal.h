@@ -15,6 +15,7 @@ struct Browser {
   uint16_t current = 1;      // the record shown, 0 when the list has none
   bool windowShown = false;  // the destination window has been opened
   bool leave = false;        // the user asked to leave, or the list was lost
+  bool chosen = false;       // ... by Esc, Enter or the right button: a record chosen
   RecordChecks checks;       // the address checks of each record shown
   std::vector<std::string> faults;  // ... their findings for the record shown
   PixelRect sign{};          // the check sign beside the record status

@@ -7,14 +7,17 @@
 #include "menus/mail_list_menu.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
+#include "maillist/mail_list_internal.h"
 #include "menus/address_check_screen.h"
 #include "menus/browser.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
+#include "postal/list_standardize.h"
 #include "ui/file_selector.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -80,8 +83,53 @@ void alphabetically() {
 
 void untagAll() { clearAllTagsAsked(); }
 
+// The current list's records, read without a word.
+uint16_t recordCount() {
+  const uint16_t n = openMailListQuietly();
+  closeMailList();
+  return n;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The list as it was before it was standardized, from its .BAK, after a
+// question; the two change places, so the standardized list is kept too.
+void putBackStandardized() {
+  const std::string path = maillist_detail::currentListPath();
+  if (path.empty()) {
+    presentListResult(ListResult::BadListName);
+    return;
+  }
+  const std::string backup = postal::backupPath(path);
+  const std::string list = upper(currentName()), bak = upper(backup.substr(backup.rfind('/') + 1));
+  struct stat st {};
+  if (::stat(backup.c_str(), &st) != 0) {
+    notice((" " + list + " HAS NO BACKUP: IT WAS NEVER STANDARDIZED HERE ").c_str(), 3000);
+    return;
+  }
+  const std::string question = " PUT BACK " + list + " FROM " + bak + "? THE TWO CHANGE PLACES (Y/N) ";
+  if (!ask_yes(10, question.c_str())) return;
+  const uint16_t before = recordCount();
+  std::string error;
+  if (!postal::putBackFromBackup(path, error)) {
+    notice((" NOT PUT BACK: " + upper(error) + " ").c_str(), 4000);
+    return;
+  }
+  // Tags are record numbers: they hold while the records are the same in
+  // number (standardizing never adds or drops one), not after a delete.
+  const bool untagged = tagList.count > 0 && recordCount() != before;
+  if (untagged) clearTags();
+  notice((" " + list + " PUT BACK - THE STANDARDIZED LIST IS NOW " + bak + (untagged ? " - TAGS CLEARED " : " "))
+             .c_str(),
+         3000);
+}
+
 using MenuAction = void (*)();
-// Choice 1-7 in item order.
+// Choice 1-11 in item order.
 static constexpr MenuAction kMenuActions[] = {
     addAddress,       // 1 add the address on screen by the insert order
     mailListBrowser,  // 2 view, get, tag, delete
@@ -93,6 +141,7 @@ static constexpr MenuAction kMenuActions[] = {
     importAddresses,  // 8 addresses from a CSV or vCard file
     checkMailListAddresses,  // 9 (C) check the addresses, offer to standardize them
     untagAll,                // 10 (U) every tag cleared, after a question
+    putBackStandardized,     // 11 (B) the list from before standardizing, after a question
 };
 constexpr int kMenuItems = sizeof kMenuActions / sizeof kMenuActions[0];
 
@@ -112,7 +161,7 @@ void mailListMenu(int item) {
   if (choice < 1 || choice > kMenuItems) return;
   const std::string before = currentName();
   kMenuActions[choice - 1]();
-  // Adding, checking and untagging never change which list is current.
+  // Adding, checking, untagging and putting back never change which list is current.
   if (choice == 1 || choice >= 8) return;
   if (strcasecmp(before.c_str(), currentName().c_str()) != 0) clearTags();
 }

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "maillist/mail_list.h"
+#include "menus/browser.h"
 #include "model/setup.h"
 
-// Opens the menu on item `item` (1-9: 1-7, I, C) and carries out one choice. The tag
+// Opens the menu on item `item` (1-11: 1-7, I, C, U, B) and carries out one choice. The tag
 // list is emptied when the choice leaves another list current (names
 // compared ignoring case).
 void mailListMenu(int item);
@@ -33,7 +34,10 @@ void importAddresses();
 
 // The destination address into the current list by the setup's insert
 // order (the menu's item 1 and the print menu's A and D); failures have
-// been shown.
+// been shown. A typed destination once in the list is one of its records:
+// the browser then replaces it without asking.
 inline ListResult addAddressToList() {
-  return setup.insertOrder == 1 ? insertRecordAlphabetically() : appendRecord();
+  const ListResult result = setup.insertOrder == 1 ? insertRecordAlphabetically() : appendRecord();
+  if (result == ListResult::Ok && destinationIsTyped()) typedDestination.held = false;
+  return result;
 }

@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kPaper = 15;
 constexpr int kInk = 0;
-constexpr int kDarkGrey = 8;
-constexpr int kLightGrey = 7;
 constexpr int kDesk = 1;        // around the sheet
 constexpr int kEnvelopeEdge = 4;
 
@@ -126,11 +124,15 @@ PreviewFrame previewFrame(const render::Page& page) {
   return f;
 }
 
+// Ink or paper, nothing between: greys smear small text. A cell is ink when
+// it holds as many inked dots as a line across it (the square root of its
+// dots, rounded down), so a stroke one dot thin that crosses a cell still
+// shows, while the corner of a stroke that only grazes one does not.
 int previewCellColour(long inked, long dots) {
   if (inked <= 0 || dots <= 0) return kPaper;
-  if (inked * 2 >= dots) return kInk;
-  if (inked * 5 >= dots) return kDarkGrey;
-  return kLightGrey;
+  long side = 1;
+  while ((side + 1) * (side + 1) <= dots) ++side;
+  return inked >= side ? kInk : kPaper;
 }
 
 void drawPreview(const render::Page& page, const EnvelopeGeometry& shape) {

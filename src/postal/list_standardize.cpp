@@ -3,6 +3,7 @@
 #include "postal/list_standardize.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "maillist/list_lock.h"
 #include "maillist/mail_list.h"
 #include "maillist/mail_list_internal.h"
+#include "platform/platform.h"
 #include "platform/safe_file.h"
 #include "platform/unique_fd.h"
 #include "postal/address_standard.h"
@@ -102,10 +104,35 @@ bool readWhole(int fd, uint64_t size, std::string& bytes) {
   return true;
 }
 
+// The list's old bytes as its backup, through a new file renamed over the
+// old backup, with the list's permissions (a private list has a private
+// backup). The list is not touched.
+bool writeBackup(const std::string& path, const ListFile& list, const std::string& old, std::string& error) {
+  const std::string target = backupPath(path);
+  if (target == path) {
+    error = "the list's name is its own backup's (.BAK); rename it first";
+    return false;
+  }
+  plat::TempFile temp;
+  if (!plat::temp_open(target, temp, error)) return false;
+  const mode_t mode = list.st.st_mode & 07777;
+  if (fchmod(temp.fd, mode) != 0 || !plat::write_all(temp.fd, old.data(), old.size())) {
+    error = "cannot write the backup " + target + " (is the disk full?)";
+    return false;
+  }
+  // The commit keeps an old backup's mode: it takes the list's first.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(target.c_str(), mode);
+  return plat::temp_commit(temp, error);
+}
+
 // The new contents in place of the list: a temporary file of its own
 // beside it, synced and renamed over it, unless another program changed
-// the list since it was read. The caller holds the list's lock.
-bool rewrite(const std::string& path, const ListFile& list, const std::string& bytes, std::string& error) {
+// the list since it was read. The caller holds the list's lock. With old,
+// the backup is written before the rename, so that the bytes from before
+// are always under one name or the other.
+bool rewrite(const std::string& path, const ListFile& list, const std::string& bytes, const std::string* old,
+             std::string& error) {
   TempList t;
   if (beginRewrite(t, path) != ListResult::Ok) {
     error = t.why;
@@ -119,6 +146,7 @@ bool rewrite(const std::string& path, const ListFile& list, const std::string& b
     error = "another program changed the list meanwhile; it was left as it is";
     return false;
   }
+  if (old != nullptr && !writeBackup(path, list, *old, error)) return false;
   if (replaceListFromTemp(t) != ListResult::Ok) {
     error = t.why.empty() ? "cannot rename the new list over the old one" : t.why;
     return false;
@@ -285,7 +313,91 @@ bool standardizeListFile(const std::string& path, const Tables& t, const Standar
   }
   if (options.dryRun || out.recordsChanged == 0) return true;
   rewritten.append(bytes, copied, std::string::npos);
-  return rewrite(real, list, rewritten, error);
+  // One record (the browser's F2) leaves the whole list's backup alone.
+  return rewrite(real, list, rewritten, options.onlyRecord == 0 ? &bytes : nullptr, error);
+}
+
+std::string backupPath(const std::string& path) {
+  const std::string real = whereItLies(path);
+  const std::size_t slash = real.rfind('/');
+  const std::size_t dot = real.rfind('.');
+  const std::size_t stem = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : real.size();
+  return plat::resolve_path(real.substr(0, stem) + ".BAK");
+}
+
+namespace {
+
+// A file that holds a mail list: a regular file whose first byte is a
+// separator character.
+bool holdsList(const std::string& path, std::string& why) {
+  ListFile f;
+  if (!openList(path, f, why)) return false;
+  if (!S_ISREG(f.st.st_mode)) {
+    why = "not a regular file";
+    return false;
+  }
+  return true;
+}
+
+// The two contents exchanged by new files renamed over each name, for a
+// file system without an atomic exchange; the list is put back as it was
+// when the second rename fails.
+bool exchangeByRewrite(const std::string& list, const std::string& backup, std::string& error) {
+  std::string listBytes, backupBytes;
+  {
+    ListFile a, b;
+    if (!openList(list, a, error) || !openList(backup, b, error) ||
+        !readWhole(a.fd.fd, static_cast<uint64_t>(a.st.st_size), listBytes) ||
+        !readWhole(b.fd.fd, static_cast<uint64_t>(b.st.st_size), backupBytes)) {
+      if (error.empty()) error = std::string("cannot read the list or its backup (") + std::strerror(errno) + ")";
+      return false;
+    }
+  }
+  if (!plat::write_file_atomic(list, backupBytes, error)) return false;
+  if (plat::write_file_atomic(backup, listBytes, error)) return true;
+  std::string again;
+  if (!plat::write_file_atomic(list, listBytes, again))
+    error += "; the standardized list could not be put back either (" + again + ")";
+  return false;
+}
+
+}  // namespace
+
+bool putBackFromBackup(const std::string& path, std::string& error) {
+  const std::string real = whereItLies(path);
+  const std::string backup = backupPath(real);
+  ListLock lock;
+  const ListResult locked = lockForWriting(real, lock, error, true);
+  if (locked != ListResult::Ok) {
+    if (error.empty())
+      error = locked == ListResult::Busy ? "another program is changing the list" : "the list cannot be changed";
+    return false;
+  }
+  std::string why;
+  if (!holdsList(real, why)) {
+    error = "the list: " + why;
+    return false;
+  }
+  const std::string name = backup.substr(backup.rfind('/') + 1);
+  struct stat st {};
+  if (::stat(backup.c_str(), &st) != 0) {
+    error = "there is no backup " + name + " (a list gets one when it is standardized)";
+    return false;
+  }
+  if (!holdsList(backup, why)) {
+    error = "the backup " + name + ": " + why;
+    return false;
+  }
+  if (::renameat2(AT_FDCWD, backup.c_str(), AT_FDCWD, real.c_str(), RENAME_EXCHANGE) == 0) {
+    const plat::UniqueFd dir{::open(plat::directory_of(real).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd >= 0) ::fsync(dir.fd);  // the exchange made lasting
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    error = std::string("cannot exchange the list and its backup (") + std::strerror(errno) + ")";
+    return false;
+  }
+  return exchangeByRewrite(real, backup, error);
 }
 
 }  // namespace postal

@@ -53,7 +53,20 @@ struct StandardizeOptions {
 // beside it, synced and renamed over it; the list's other bytes as they
 // were). Nothing is written when nothing changes or dryRun is set. False
 // with the reason, and the list unchanged, when it cannot be done.
+// A rewrite of the whole list first keeps the list as it was in its backup
+// (backupPath), itself written through a new file and a rename.
 bool standardizeListFile(const std::string& path, const Tables& t, const StandardizeOptions& options,
                          ListStandardize& out, std::string& error);
+
+// Where the list at path keeps its bytes from before the last standardize:
+// beside it with the extension .BAK (LIST.ML: LIST.BAK; an existing
+// list.bak answers for it), links followed.
+std::string backupPath(const std::string& path);
+
+// The list and its backup change places: the list as it was before it was
+// standardized comes back, and the standardized one becomes the backup.
+// False with the reason, and both files as they were, when it cannot be
+// done (no backup, one that is no mail list, a busy or read-only list).
+bool putBackFromBackup(const std::string& path, std::string& error);
 
 }  // namespace postal

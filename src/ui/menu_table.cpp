@@ -195,7 +195,7 @@ const char* menu10_strings[] = {
 // 11: mail list operations
 const char* menu11_strings[] = {
     " SELECT MAIL LIST OPERATION ",
-    "1234567ICU",
+    "1234567ICUB",
     " 1 - ADD the currently showing address to this MAIL LIST     ",
     " 2 - VIEW \xFE GET \xFE TAG \xFE DELETE an Address from the MAIL LIST ",
     " 3 - LOOK at MAIL LIST in raw ASCII TEXT format              ",
@@ -206,6 +206,7 @@ const char* menu11_strings[] = {
     " I - IMPORT addresses from a CSV or vCard file               ",  // padded like its neighbours
     " C - CHECK the addresses and put them in USPS standard form  ",
     " U - UNTAG every tagged address of this MAIL LIST            ",
+    " B - put BACK the MAIL LIST as it was before STANDARDIZING   ",
 };
 // 12: font spacing
 const char* menu12_strings[] = {
@@ -348,7 +349,7 @@ MenuDef menu_table[kMenuCount] = {
     {13, 8, 0, 0, 6, 0, 6, {}, menu8_strings},     //  8 printer tray
     {13, 8, 0, 0, 4, 0, 7, {}, menu9_strings},     //  9 printer port
     {2, 2, 0, 0, 0, 0, 8, {}, menu10_strings},     // 10 spare, no items
-    {9, 8, 0, 0, 10, 0, 9, {}, menu11_strings},    // 11 mail list operations
+    {9, 8, 0, 0, 11, 0, 9, {}, menu11_strings},    // 11 mail list operations
     {15, 8, 0, 0, 5, 0, 10, {}, menu12_strings},   // 12 font spacing
     {13, 9, 0, 0, 10, 0, 11, {}, menu13_strings},  // 13 envelope fonts
     {13, 5, 0, 0, 9, 0, 12, {}, menu14_strings},   // 14 barcode option

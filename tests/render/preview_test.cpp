@@ -158,15 +158,21 @@ struct CellCase {
   int colour;
 };
 
+// Ink or paper, never grey: a cell is ink when it holds a line's worth of
+// dots across it (the square root of its dots, rounded down).
 TEST(PreviewCells, ColourFollowsTheShareOfInk) {
   static constexpr CellCase kCases[] = {
       {0, 25, 15},   // paper
       {25, 25, 0},   // all ink
       {13, 25, 0},   // half or more
-      {12, 25, 8},   // under half: dark grey
-      {5, 25, 8},    // a fifth
-      {4, 25, 7},    // less: light grey
-      {1, 25, 7},    // a single dot still shows
+      {12, 25, 0},   // under half
+      {5, 25, 0},    // a line one dot thin across a 5 x 5 cell
+      {4, 25, 15},   // less: a stroke's corner, paper
+      {1, 25, 15},   // a single dot
+      {5, 30, 0},    // a line across the short side of a 5 x 6 cell
+      {5, 36, 15},   // ... but not across a 6 x 6 one
+      {6, 36, 0},
+      {1, 1, 0},     // a cell of one dot
       {3, 0, 15},    // a cell off the page
   };
   for (const CellCase& c : kCases)
