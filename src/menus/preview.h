@@ -23,8 +23,9 @@ struct PreviewFrame {
 };
 PreviewFrame previewFrame(const render::Page& page);
 
-// The colour of one scaled cell from its share of inked dots: paper white,
-// ink black, grey (8 dark, 7 light) for a cell partly inked.
+// The colour of one scaled cell: ink black when it holds at least a line of
+// dots across it (the square root of its dots, rounded down), paper white
+// otherwise; never grey.
 int previewCellColour(long inked, long dots);
 
 // Draws the page into the framebuffer, the envelope's edge (shape, as
