@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
 #include "ui/message_box.h"
 #include "ui/windows.h"
 
@@ -53,7 +52,6 @@ NumberAnswer enter_number(int window, const NumberField& field, char* text, long
     if (edit_number(window, field.title, text, field.places, field.low < 0, first) == -1)
       return NumberAnswer::Cancelled;
     if (number_in_range(text, field.low, field.high, value)) return NumberAnswer::Taken;
-    plat::refusal_tone();
     if (field.refusal)
       error_until_key(kRefusalRow, field.refusal);
     else

@@ -18,8 +18,8 @@ struct NumberField {
 enum class NumberAnswer { Taken, Refused, Cancelled };
 
 // The field asked in one-line window `window`, starting from `text` (at
-// least places + 1 bytes), which holds what was typed afterwards. A refused
-// value sounds the tone and is said (white on red in row 10 until a key).
+// least places + 1 bytes), which holds what was typed afterwards. A value
+// out of range is said (white on red in row 10 until a key).
 // The window is closed again however the editing ends, a Ctrl-Break included.
 NumberAnswer enter_number(int window, const NumberField& field, char* text, long& value);
 
