@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "app/main_loop.h"
@@ -27,6 +26,7 @@
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/mouse.h"
+#include "ui/number_entry.h"
 #include "ui/screen.h"
 #include "ui/tables.h"
 #include "ui/windows.h"
@@ -384,15 +384,12 @@ void enterAttentionLine() {
 void enterCopies() {
   EntryTitleColour title_colour;
   char text[3] = "01";  // a fresh count each time, not the current one
-  const NumberEntry typed_over;
-  if (prompt_entry(kCopiesWindow, " ENTER NUMBER OF COPIES (DIGITS ONLY) ", text, 2) == -1) return;
-  // Leading blanks, a sign and the leading digits; no digits reads as 0.
-  const long n = std::strtol(text, nullptr, 10);
-  if (n < 1) {
-    error_until_key(10, " ERROR: VALID RANGE IS 1 <--thru--> 99 ");
-  } else {
-    copies = static_cast<int16_t>(n > 99 ? 99 : n);
-  }
+  const NumberField field{" ENTER NUMBER OF COPIES (DIGITS ONLY) ", "COPIES", 2, 1, 99,
+                          " ERROR: VALID RANGE IS 1 <--thru--> 99 ", false};
+  long n = 0;
+  const NumberAnswer answer = enter_number(kCopiesWindow, field, text, n);
+  if (answer == NumberAnswer::Cancelled) return;
+  if (answer == NumberAnswer::Taken) copies = static_cast<int16_t>(n);
   drawStatusPanel();
 }
 
@@ -619,14 +616,9 @@ bool enter_field(const char* title, std::string& value, int max_len, const ImbSl
   for (bool first = true;; first = false) {
     char text[16] = {};
     std::snprintf(text, sizeof text, "%s", value.c_str());
-    int length;
-    {
-      // The value shown is typed over; asked again, what was typed is
-      // kept for correcting.
-      std::optional<NumberEntry> typed_over;
-      if (first) typed_over.emplace();
-      length = prompt_entry(kImbEntryWindow, title, text, max_len);
-    }
+    // The value shown is typed over; asked again, what was typed is kept
+    // for correcting.
+    const int length = edit_number(kImbEntryWindow, title, text, max_len, false, first);
     if (length == -1) return false;
     std::string typed;
     for (const char* p = text; *p; ++p)

@@ -21,6 +21,7 @@
 #include "ui/file_selector.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
+#include "ui/number_entry.h"
 #include "ui/screen_style.h"
 #include "ui/tables.h"
 #include "ui/windows.h"
@@ -100,15 +101,13 @@ std::string typed(const char* title, const std::string& start, int max_len) {
 std::string networkDestination() {
   const std::string host = typed(" PRINTER'S HOST NAME OR ADDRESS ", "", 58);
   if (host.empty()) return "";
-  const std::string port = typed(" PRINTER'S RAW PORT (USUALLY 9100) ", "9100", 5);
-  if (port.empty()) return "";
-  for (char c : port)
-    if (c < '0' || c > '9') {
-      notice(" THE PORT IS A NUMBER (1 TO 65535) ", 4);
-      return "";
-    }
+  char text[8] = "9100";
+  long port = 0;
+  if (enter_number(kPromptWindow, {" PRINTER'S RAW PORT (USUALLY 9100) ", "PORT", 5, 1, 65535}, text, port) !=
+      NumberAnswer::Taken)
+    return "";
   const bool v6 = host.find(':') != std::string::npos && host.front() != '[';
-  return "tcp:" + (v6 ? "[" + host + "]" : host) + ":" + port;
+  return "tcp:" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
 std::string portTag(int port) { return "LPT" + std::to_string(port + 1); }

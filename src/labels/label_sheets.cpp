@@ -21,6 +21,7 @@
 #include "pcl/print_notice.h"
 #include "platform/platform.h"
 #include "ui/message_box.h"
+#include "ui/number_entry.h"
 #include "ui/sheet_picture.h"
 
 namespace {
@@ -391,26 +392,20 @@ std::unique_ptr<SheetPicture> sheetPicture(const LabelProduct& product, int mark
 // offer, -1 for ESC. A number off the sheet is refused and asked again.
 // With `sheet`, the sheet is pictured beside the question with the label
 // offered filled in, then the one chosen.
-int askLabelNumber(const char* what, int highest, int offer, const LabelProduct* sheet = nullptr) {
+int askLabelNumber(const char* what, const char* name, int highest, int offer, const LabelProduct* sheet = nullptr) {
   if (!plat::has_display()) return offer;  // nobody to ask: the offer stands
   const std::unique_ptr<SheetPicture> picture = sheet != nullptr ? sheetPicture(*sheet, offer) : nullptr;
   char title[64];
   std::snprintf(title, sizeof title, " %s (1-%d) ", what, highest);
-  for (;;) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%d", offer);
-    if (prompt_line(kStartPromptWindow, title, buffer, 5, 1) < 0) return -1;
-    char* end = nullptr;
-    const long n = std::strtol(buffer, &end, 10);
-    if (end != buffer && *end == '\0' && n >= 1 && n <= highest) {
-      if (picture) {
-        picture->mark(static_cast<int>(n));  // where the job begins, seen before it does
-        plat::delay_ms(700);
-      }
-      return static_cast<int>(n);
-    }
-    printNotice(10, " PLEASE TYPE A LABEL NUMBER ON THE SHEET ", 2000);
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%d", offer);
+  long n = 0;
+  if (enter_number(kStartPromptWindow, {title, name, 5, 1, highest}, buffer, n) != NumberAnswer::Taken) return -1;
+  if (picture) {
+    picture->mark(static_cast<int>(n));  // where the job begins, seen before it does
+    plat::delay_ms(700);
   }
+  return static_cast<int>(n);
 }
 
 const LabelProduct& jobSheet() {
@@ -472,7 +467,7 @@ bool printLabelsJob() {
   }
   ListJobGuard guard;
   const LabelProduct& product = jobSheet();
-  const int start = askLabelNumber("START AT LABEL", product.count(), 1, &product);
+  const int start = askLabelNumber("START AT LABEL", "START LABEL", product.count(), 1, &product);
   if (start < 0) {
     guard.finish();
     return false;
@@ -526,8 +521,9 @@ bool printReturnLabelsJob() {
     return false;
   }
   const LabelProduct& product = jobSheet();
-  const int start = askLabelNumber("START AT LABEL", product.count(), 1, &product);
-  const int labels = start < 0 ? -1 : askLabelNumber("HOW MANY LABELS", kMostReturnLabels, product.count() - start + 1);
+  const int start = askLabelNumber("START AT LABEL", "START LABEL", product.count(), 1, &product);
+  const int labels =
+      start < 0 ? -1 : askLabelNumber("HOW MANY LABELS", "LABEL COUNT", kMostReturnLabels, product.count() - start + 1);
   if (labels < 0) {
     finishPrinterJob();
     return false;

@@ -11,6 +11,7 @@
 #include "pcl/channel.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
+#include "ui/number_entry.h"
 #include "ui/windows.h"
 
 namespace {
@@ -120,11 +121,7 @@ int enterAdjustment(int current, const char* title) {
   std::snprintf(text, sizeof text, "%03d", current);
   text[4] = '\0';  // the entry holds four characters
   // The text is read also when the editor was left with ESC.
-  int length;
-  {
-    const NumberEntry typed_over;
-    length = prompt_line(kEntryWindow, title, text, 4, 1);
-  }
+  const int length = edit_number(kEntryWindow, title, text, 4, true);
   if (length == 0) return kAdjustmentUnchanged;
 
   char* end = nullptr;

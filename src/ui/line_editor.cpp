@@ -1,5 +1,6 @@
 // line_editor.cpp - the one-line text editor that runs in a toolkit window,
 // and the entry window that fits a window round it.
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -65,8 +66,44 @@ struct PendingPaste {
   int owners = 0;  // live AddressPaste objects
   std::deque<std::string> lines;
   bool last_taken = false;  // the last line of a spread paste went into a line
+  int cut_to = 0;           // a pasted line was cut to this length and not said yet
 };
 PendingPaste pending_paste;
+
+// What a number field takes as typed: 0 any text, kDigits, kDigitsAndMinus.
+constexpr int16_t kDigits = 1, kDigitsAndMinus = 2;
+int16_t number_keys = 0;
+
+// Whether the number field takes ch at pos of text (a minus only first).
+bool number_takes(char ch, const char* text, int pos) {
+  if (ch >= '0' && ch <= '9') return true;
+  return ch == '-' && number_keys == kDigitsAndMinus && pos == 0 && text[0] != '-';
+}
+
+constexpr int kCutNoticeRow = 13;  // below the one-line entry windows
+
+// A cut paste said in white on red while the editor waits for the next key;
+// that key takes it down and is then edited as usual.
+struct CutNotice {
+  bool pushed = false;
+  explicit CutNotice(int length) {
+    char text[48];
+    std::snprintf(text, sizeof text, " PASTED LINE CUT TO %d CHARACTERS ", length);
+    const int before = msg_count;
+    const int16_t fore = screen_style.text_color, back = screen_style.back_color;
+    screen_style.text_color = 15;
+    screen_style.back_color = 4;
+    msg_box(0, kCutNoticeRow, 0, text, 1);
+    screen_style.text_color = fore;
+    screen_style.back_color = back;
+    pushed = msg_count > before;
+  }
+  ~CutNotice() {
+    if (pushed) msg_box_close();
+  }
+  CutNotice(const CutNotice&) = delete;
+  CutNotice& operator=(const CutNotice&) = delete;
+};
 
 // The clipboard as code page 437 lines, blanks at their ends and empty
 // lines dropped (an address has no empty line inside it).
@@ -110,7 +147,10 @@ int edit_line(int id, char* buffer, int max_len) {
   if (pending_paste.owners > 0 && !pending_paste.lines.empty()) {
     std::memset(buffer, 0, static_cast<size_t>(max_len));
     std::strncpy(buffer, pending_paste.lines.front().c_str(), static_cast<size_t>(max_len));
-    if (pending_paste.lines.front().size() > static_cast<size_t>(max_len)) plat::refusal_tone();
+    if (pending_paste.lines.front().size() > static_cast<size_t>(max_len)) {
+      plat::refusal_tone();
+      if (pending_paste.cut_to == 0) pending_paste.cut_to = max_len;
+    }
     pending_paste.lines.pop_front();
     pos = static_cast<int>(std::strlen(buffer));
     window_clear(id);
@@ -145,7 +185,14 @@ int edit_line(int id, char* buffer, int max_len) {
     mouse_show();
     if (drawn_last) break;
 
-    const EditorKey in = wait_editor_input();
+    EditorKey in;
+    if (pending_paste.cut_to > 0) {
+      const CutNotice notice(pending_paste.cut_to);
+      pending_paste.cut_to = 0;
+      in = wait_editor_input();
+    } else {
+      in = wait_editor_input();
+    }
     const uint16_t k = in.code;
     if (in.by_mouse) done = true;
     if (screen_style.edit_filter && screen_style.edit_filter(k) != 0) {
@@ -155,12 +202,19 @@ int edit_line(int id, char* buffer, int max_len) {
     }
     int len = static_cast<int>(std::strlen(buffer));
     int c = k & 0xFF;
+    // A number field refuses what is not part of a number as it is typed;
+    // the key does not count as the first one.
+    const bool printable = k != plat::kKeyPaste && c >= 32 && c <= 254 && c != 127;
+    if (number_keys && printable && !number_takes(static_cast<char>(c), first_key ? "" : buffer, first_key ? 0 : pos)) {
+      plat::refusal_tone();
+      continue;
+    }
     const bool line_untouched = untouched;
     untouched = false;
     // A number field's first character typed starts the value afresh.
     if (first_key) {
       first_key = false;
-      if (k != plat::kKeyPaste && c >= 32 && c <= 254 && c != 127) {
+      if (printable || (number_keys && k == plat::kKeyPaste)) {
         std::memset(buffer, 0, static_cast<size_t>(max_len));
         len = pos = 0;
         redraw = true;
@@ -220,13 +274,22 @@ int edit_line(int id, char* buffer, int max_len) {
         for (const std::string& line : lines) first += (first.empty() ? "" : " ") + line;
         lines.clear();
       }
-      for (const char ch : first)
-        if (!insert(ch)) ++refused;
+      int cut = 0;
+      for (const char ch : first) {
+        if (number_keys && !number_takes(ch, buffer, pos))
+          ++refused;
+        else if (!insert(ch))
+          ++cut;
+      }
       if (spread) {
+        // The following lines are address lines as long as this one.
+        for (const std::string& line : lines)
+          if (line.size() > static_cast<size_t>(max_len)) ++cut;
         pending_paste.lines = std::move(lines);
         done = true;
       }
-      if (refused > 0) plat::refusal_tone();
+      if (refused + cut > 0) plat::refusal_tone();
+      if (cut > 0) pending_paste.cut_to = max_len;
       redraw = true;
       continue;
     }
@@ -270,14 +333,22 @@ int edit_line(int id, char* buffer, int max_len) {
   return cancelled ? -1 : static_cast<int>(std::strlen(buffer));
 }
 
-NumberEntry::NumberEntry() : saved(screen_style.first_key_replaces) { screen_style.first_key_replaces = 1; }
-NumberEntry::~NumberEntry() { screen_style.first_key_replaces = saved; }
+NumberEntry::NumberEntry(bool minus, bool typed_over)
+    : saved(screen_style.first_key_replaces), saved_keys(number_keys) {
+  if (typed_over) screen_style.first_key_replaces = 1;
+  number_keys = minus ? kDigitsAndMinus : kDigits;
+}
+NumberEntry::~NumberEntry() {
+  screen_style.first_key_replaces = saved;
+  number_keys = saved_keys;
+}
 
 AddressPaste::AddressPaste() { ++pending_paste.owners; }
 AddressPaste::~AddressPaste() {
   if (--pending_paste.owners > 0) return;
   pending_paste.lines.clear();
   pending_paste.last_taken = false;
+  pending_paste.cut_to = 0;
 }
 
 bool AddressPaste::ended_here() {

@@ -46,14 +46,18 @@ int ask_key(int row, const char* text);
 // A character the full line cannot take sounds the refusal tone. The paste
 // key inserts the clipboard's text at the caret, folded to code page 437 as
 // typed text is; its line breaks become blanks unless an AddressPaste is
-// alive.
+// alive. A pasted line cut to the line's length sounds the tone and is said
+// in row 13 until the next key.
 int edit_line(int window_id, char* buffer, int max_len);
 
-// For its lifetime the line editor shows a number the user types over: the
-// first character typed replaces the value shown (editing keys keep it).
+// For its lifetime the line editor edits a number: only digits are taken
+// (and a leading minus with `minus`), anything else typed or pasted sounds
+// the refusal tone. With `typed_over` the first digit typed (or a paste)
+// replaces the value shown; an editing key first keeps it to edit.
+// ui/number_entry.h asks for a number with it and checks the range.
 struct NumberEntry {
-  int16_t saved;
-  NumberEntry();
+  int16_t saved, saved_keys;
+  explicit NumberEntry(bool minus = false, bool typed_over = true);
   ~NumberEntry();
   NumberEntry(const NumberEntry&) = delete;
   NumberEntry& operator=(const NumberEntry&) = delete;

@@ -303,9 +303,9 @@ struct CopiesCase {
 
 constexpr CopiesCase kCopiesCases[] = {
     {"key Ctrl+Y\ntype 5x\nkey Enter\n", 5, false},
-    {"key Ctrl+Y\ntype x5\nkey Enter\n", 7, true},
+    {"key Ctrl+Y\ntype x5\nkey Enter\n", 5, false},  // the letter is refused as typed
     {"key Ctrl+Y\ntype 00\nkey Enter\n", 7, true},
-    {"key Ctrl+Y\ntype -5\nkey Enter\n", 7, true},
+    {"key Ctrl+Y\ntype -5\nkey Enter\n", 5, false},  // a count takes no minus
     {"key Ctrl+Y\nkey Enter\n", 7, true},  // nothing typed
     {"key Enter\n", 1, false},             // the field starts as 01
     {"key Backspace x2\ntype 99\nkey Enter\n", 99, false},
@@ -630,8 +630,8 @@ TEST_F(EntryScreens, BarcodeKindAndImbIds) {
        "key Enter\nkey Enter\n", "123457", "271", "00", 500},
       {"barcode ID 05", "key Enter\nkey Enter\nkey Ctrl+Y\ntype 05\nkey Enter\nkey Space\nkey Backspace\ntype 4\n"
        "key Enter\nkey Enter\n", "123457", "271", "04", 500},
-      {"serial with a letter", "key Enter\nkey Enter\nkey Enter\nkey Ctrl+Y\ntype 12X\nkey Enter\nkey Space\n"
-       "key Backspace\ntype 3\nkey Enter\n", "123457", "271", "04", 123},
+      {"serial with a letter refused as typed", "key Enter\nkey Enter\nkey Enter\nkey Ctrl+Y\ntype 12X3\nkey Enter\n",
+       "123457", "271", "04", 123},
   };
   for (const BadField& c : bad_fields) {
     script(std::string("key 9\n") + c.keys + "key Esc\n");

@@ -193,8 +193,8 @@ TEST_F(AlignmentMenu, AdjustmentEntries) {
       {"121 is refused", "type 121\nkey Enter\nkey Space\n", 7},
       {"-121 is refused", "type -121\nkey Enter\nkey Space\n", 7},
       {"an empty text keeps the value", "key Enter\n", 7},
-      {"no number keeps the value", "type x5\nkey Enter\nkey Space\n", 7},
-      {"digits then letters read as the number", "type 15x\nkey Enter\n", 15},
+      {"a letter is refused as typed", "type x5\nkey Enter\n", 5},
+      {"a letter after the digits is refused too", "type 15x\nkey Enter\n", 15},
       {"ESC still reads the text", "type -35\nkey Esc\n", -35},
   };
   for (const Case& c : cases) {

@@ -1,14 +1,18 @@
 // editor_test.cpp - the line editor and the entry window on the headless
 // screen: every key of the editor, ESC taken literally, a filter that clears
-// the field, the mouse buttons, and how prompt_line fits its window.
+// the field, the mouse buttons, how prompt_line fits its window, the keys
+// of a number field, and a pasted line cut to the field's length.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "platform/platform.h"
+#include "support/shot_reader.h"
+#include "support/temp_dir.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
+#include "ui/number_entry.h"
 #include "ui/screen.h"
 #include "ui/tables.h"
 #include "ui/windows.h"
@@ -242,6 +246,181 @@ TEST_F(ScreenTest, RefusedEditorInput) {
   EXPECT_EQ(edit_line(kWin, nullptr, 4), -1);
   EXPECT_EQ(prompt_line(99, "X", buffer, 4, 1), -1);
   EXPECT_STREQ(buffer, "ab");
+}
+
+// [SECTION] number fields ------------------------------------------------------------
+
+struct NumberKeysCase {
+  const char* initial;
+  int max_len;
+  bool minus;
+  const char* script;
+  const char* expected;
+  unsigned tones;
+};
+
+constexpr NumberKeysCase kNumberKeysCases[] = {
+    {"9100", 5, false, "type 9107\nkey Enter\n", "9107", 0},       // typed over, not 91009
+    {"26", 5, false, "type 4\nkey Enter\n", "4", 0},
+    {"1", 5, false, "type 3\nkey Enter\n", "3", 0},
+    {"1", 5, false, "type a3\nkey Enter\n", "3", 1},               // a refused letter is not the first key
+    {"1", 5, false, "type 3 b.4\nkey Enter\n", "34", 3},           // blank, letter and point refused
+    {"1", 5, false, "type -3\nkey Enter\n", "3", 1},               // no minus in a count
+    {"007", 4, true, "type -3\nkey Enter\n", "-3", 0},
+    {"007", 4, true, "type 3-\nkey Enter\n", "3", 1},              // a minus only first
+    {"007", 4, true, "key Home\ntype -\nkey Enter\n", "-007", 0},  // edited in place
+    {"-07", 4, true, "key Home\ntype -\nkey Enter\n", "-07", 1},   // one minus
+    {"9100", 5, false, "key End\ntype 7\nkey Enter\n", "91007", 0}, // an editing key keeps the value
+    {"9100", 5, false, "key Backspace\ntype 7\nkey Enter\n", "9107", 0},
+    {"9100", 5, false, "key Left\ntype 5\nkey Enter\n", "91050", 0},
+    {"12", 2, false, "key End\ntype 3\nkey Enter\n", "12", 1},     // full
+    {"9100", 5, false, "paste 8080\nkey Enter\n", "8080", 0},      // a paste types over too
+    {"9100", 5, false, "paste port 631\nkey Enter\n", "631", 1},   // its letters and blank refused: one tone
+};
+
+TEST_F(ScreenTest, NumberEntryKeysTable) {
+  for (const NumberKeysCase& c : kNumberKeysCases) {
+    SCOPED_TRACE(std::string(c.initial) + " / " + c.script);
+    char buffer[16] = {};
+    std::strcpy(buffer, c.initial);
+    script(c.script);
+    const unsigned before = plat::refusal_count();
+    {
+      const NumberEntry keys(c.minus);
+      EXPECT_EQ(edit_line(kWin, buffer, c.max_len), static_cast<int>(std::strlen(c.expected)));
+    }
+    EXPECT_STREQ(buffer, c.expected);
+    EXPECT_EQ(plat::refusal_count() - before, c.tones);
+  }
+  // Out of its scope the editor takes any text again, appended.
+  char buffer[16] = "12";
+  script("type ab\nkey Enter\n");
+  EXPECT_EQ(edit_line(kWin, buffer, 10), 4);
+  EXPECT_STREQ(buffer, "12ab");
+}
+
+TEST(NumberInRange, Table) {
+  struct Case {
+    const char* text;
+    long low, high;
+    bool taken;
+    long value;
+  } cases[] = {
+      {"3", 1, 30, true, 3},       {"30", 1, 30, true, 30},     {"31", 1, 30, false, 0},
+      {"0", 1, 30, false, 0},      {"", 1, 30, false, 0},       {"  ", 1, 30, false, 0},
+      {" 7 ", 1, 30, true, 7},     {"-", -120, 120, false, 0},  {"-120", -120, 120, true, -120},
+      {"-121", -120, 120, false, 0}, {"007", -120, 120, true, 7}, {"65535", 1, 65535, true, 65535},
+      {"65536", 1, 65535, false, 0}, {"12x", 1, 99, false, 0},  {"1 2", 1, 99, false, 0},
+      {"99999999999999999999", 1, 65535, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    long value = -999;
+    EXPECT_EQ(number_in_range(c.text, c.low, c.high, value), c.taken);
+    EXPECT_EQ(value, c.taken ? c.value : -999) << "left alone when refused";
+  }
+  EXPECT_EQ(range_refusal("PORT", 1, 65535), " ERROR: PORT 1-65535 - PLEASE CORRECT IT ");
+  EXPECT_EQ(range_refusal("START LABEL", 1, 30), " ERROR: START LABEL 1-30 - PLEASE CORRECT IT ");
+}
+
+// [SECTION] pasted line cut ------------------------------------------------------------
+
+// True when the shot shows text in a white-on-red box of `row`, drawn here
+// the same way and compared pixel by pixel.
+bool shows_notice(const std::vector<uint8_t>& shot, int row, const char* text) {
+  if (shot.empty()) return false;
+  const int16_t fore = screen_style.text_color, back = screen_style.back_color;
+  screen_style.text_color = 15;
+  screen_style.back_color = 4;
+  msg_box(0, row, 0, text, 1);
+  screen_style.text_color = fore;
+  screen_style.back_color = back;
+  const PixelRect r = last_box;
+  bool same = true;
+  for (int y = r.y1; y <= r.y2 && same; ++y)
+    for (int x = r.x1; x <= r.x2 && same; ++x) same = plat::get_pixel(x, y) == shot[y * plat::kScreenWidth + x];
+  msg_box_close();
+  return same;
+}
+
+constexpr char kCutNotice[] = " PASTED LINE CUT TO 39 CHARACTERS ";
+
+TEST_F(ScreenTest, APastedLineCutIsSaidUntilTheNextKey) {
+  struct Case {
+    const char* name;
+    const char* initial;
+    int max_len;
+    bool number;
+    const char* paste;     // the script's paste text
+    const char* expected;
+    const char* notice;    // in row 13 while the editor waits; null for none
+  } cases[] = {
+      {"43 characters into an empty line", "", 39, false, "0123456789012345678901234567890123456789XYZ",
+       "012345678901234567890123456789012345678", kCutNotice},
+      {"after text typed before", "Dr ", 39, false, "Ann 0123456789012345678901234567890123456789",
+       "Dr Ann 01234567890123456789012345678901", kCutNotice},
+      {"lines joined past the end", "", 39, false, "0123456789012345678901234\\n567890123456789",
+       "0123456789012345678901234 5678901234567", kCutNotice},
+      {"38 characters", "", 39, false, "01234567890123456789012345678901234567",
+       "01234567890123456789012345678901234567", nullptr},
+      {"a short line", "", 39, false, "Ann Lee", "Ann Lee", nullptr},
+      {"a number field", "9100", 5, true, "1234567", "12345", " PASTED LINE CUT TO 5 CHARACTERS "},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char buffer[48] = {};
+    std::strcpy(buffer, c.initial);
+    const std::string shot = dir.file("paste.png");
+    std::remove(shot.c_str());
+    // The key after the paste takes the notice down and is edited as usual:
+    // "!" is added, or refused by a full line.
+    script(std::string("paste ") + c.paste + "\nshot " + shot + "\ntype !\nkey Enter\n");
+    const unsigned before = plat::refusal_count();
+    int result;
+    if (c.number) {
+      const NumberEntry keys;
+      result = edit_line(kWin, buffer, c.max_len);
+    } else {
+      result = edit_line(kWin, buffer, c.max_len);
+    }
+    const bool cut = c.notice != nullptr;
+    EXPECT_EQ(buffer, std::string(c.expected) + (cut ? "" : "!"));
+    EXPECT_EQ(result, static_cast<int>(std::strlen(buffer)));
+    // A tone for the cut paste, one for the "!" the full line refuses.
+    EXPECT_EQ(plat::refusal_count() - before, cut ? 2u : 0u);
+    const std::vector<uint8_t> pixels = shots::read(shot);
+    ASSERT_FALSE(pixels.empty());
+    if (cut) {
+      EXPECT_TRUE(shows_notice(pixels, 13, c.notice));
+    } else {
+      EXPECT_FALSE(shows_notice(pixels, 13, kCutNotice));
+      EXPECT_EQ(shots::count(pixels, 0, 13 * screen_style.line_height, 639, 14 * screen_style.line_height - 1, 4), 0)
+          << "no notice at all";
+    }
+    EXPECT_EQ(msg_count, 0);
+  }
+}
+
+TEST_F(ScreenTest, APastedAddressSaysALineCutWhereTheEntryWaits) {
+  // Three address lines from one paste, the second too long: the tone when
+  // it is taken, the notice on the last line, which waits for a key.
+  char lines[3][40] = {};
+  TempDir dir;
+  const std::string shot = dir.file("address.png");
+  script("paste Ann Lee\\n0123456789012345678901234567890123456789XYZ\\nSpringfield\nshot " + shot +
+         "\nkey Enter\n");
+  const unsigned before = plat::refusal_count();
+  {
+    const AddressPaste paste;
+    for (char* line : {lines[0], lines[1], lines[2]}) edit_line(kWin, line, 39);
+  }
+  EXPECT_STREQ(lines[0], "Ann Lee");
+  EXPECT_STREQ(lines[1], "012345678901234567890123456789012345678");
+  EXPECT_STREQ(lines[2], "Springfield");
+  EXPECT_GE(plat::refusal_count() - before, 1u);
+  EXPECT_TRUE(shows_notice(shots::read(shot), 13, kCutNotice));
+  EXPECT_EQ(msg_count, 0);
 }
 
 }  // namespace
