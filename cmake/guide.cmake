@@ -16,3 +16,8 @@ endforeach()
 if(TARGET docs_tests)
   target_compile_definitions(docs_tests PRIVATE BREVIX_CMAKE_COMMAND="${CMAKE_COMMAND}")
 endif()
+
+# Every option that brevix --help lists is in the README's table as well.
+add_test(NAME readme_options
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/manual_options.sh $<TARGET_FILE:brevix>
+          ${CMAKE_SOURCE_DIR}/README.md)
