@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/menu.h"
 #include "ui/tables.h"
 
 namespace {
@@ -51,6 +52,7 @@ constexpr const char* kCurrentPairText = " ---- THIS IS THE CURRENT TEXT COLOR -
 constexpr int kTitleRow = 1;
 constexpr int kCurrentPairRow = 23;
 constexpr int kInputWaitMs = 10;
+constexpr int kColourHelpTopic = 38;  // the screen colours
 
 ScreenStyle& st() { return screen_style; }
 
@@ -299,7 +301,13 @@ void chooseColors() {
   int pending = kRedrawTitles;
   for (;;) {
     if (plat::key_waiting()) {
-      const int r = colorKey(plat::read_key(), section);
+      const uint16_t key = plat::read_key();
+      // The help viewer puts back what it covers; the screen goes on.
+      if (key == plat::kKeyF1) {
+        if (help_hook) help_hook(kColourHelpTopic);
+        continue;
+      }
+      const int r = colorKey(key, section);
       if (r == kColorKeyLeaves) break;
       pending = r;
     } else if (right_button()) {

@@ -3,6 +3,7 @@
 #include "app/welcome_screen.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "brevix_version.h"
@@ -29,13 +30,17 @@ static constexpr const char* kSupportLines[] = {
     "F1 in any menu or entry line explains it; F3 in a menu",
     "tells about the display. Ctrl-C or Ctrl-Break goes back",
     "to the main menu from anywhere.",
-    "Installed as a package: man brevix, and /usr/share/doc/brevix.",
 };
+// Where the documents are: the package's places only for an installed
+// program, else the manual beside this copy's data.
+constexpr const char* kInstalledDocsLine = "Installed as a package: man brevix, and /usr/share/doc/brevix.";
+constexpr const char* kCopyDocsLine = "Not installed: the manual is BRX.DOC, in the folder below.";
+constexpr const char* kInstalledDocDir = "/usr/share/doc/brevix";
 // The last line names where this run keeps the user's files.
 constexpr const char* kDataLine = "Your setups and lists: ";
 constexpr const char* kUserDataLine = "Setups: this directory; lists: ";
 constexpr size_t kLineChars = 68;  // what fits from x 90 in 8-pixel cells
-static_assert(sizeof kSupportLines / sizeof kSupportLines[0] <= 7);
+static_assert(sizeof kSupportLines / sizeof kSupportLines[0] <= 6);
 
 // Every cell of the grid once, in random order; each gets a square whose
 // side shrinks toward the lower right.
@@ -66,6 +71,12 @@ void text_at(int x, int y, int colour, const char* text) {
 
 }  // namespace
 
+const char* welcomeDocsLine(const std::string& exeDir, const std::string& docDir) {
+  std::error_code ignored;
+  const bool installed = exeDir.rfind("/usr/", 0) == 0 && std::filesystem::is_directory(docDir, ignored);
+  return installed ? kInstalledDocsLine : kCopyDocsLine;
+}
+
 void drawWelcomeScreen() {
   const int ui_font = screen_style.font_kind;
   mouse_hide();
@@ -93,6 +104,8 @@ void drawWelcomeScreen() {
     text_at(90, y, 15, support);
     y += ++line == 3 ? 16 : 11;
   }
+  text_at(90, y, 15, welcomeDocsLine(plat::executable_directory(), kInstalledDocDir));
+  y += 11;
   // The data directory, its end kept when it is too long to show whole.
   // With USER the setups stay in the current directory.
   const char* head = userMode ? kUserDataLine : kDataLine;

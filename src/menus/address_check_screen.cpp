@@ -160,11 +160,27 @@ std::vector<std::string> recordFaults(const RecordChecks& checks, const AddressB
   return faults;
 }
 
-void showRecordFaults(uint16_t record, const std::vector<std::string>& faults) {
+std::string standardizeHint(const RecordChecks& checks, const AddressBlock& record) {
+  if (checks.tables == nullptr) return "";
+  std::vector<std::string> lines;
+  for (const auto& line : record.line) lines.emplace_back(line, strnlen(line, sizeof line));
+  postal::CheckState state;
+  state.tables = checks.tables;
+  state.room = checks.measured ? &checks.room : nullptr;
+  std::vector<postal::Finding> found;
+  // F2 is offered only where it does something, and for a finding only
+  // when standardizing mends that kind (a four-digit ZIP Code it cannot).
+  if (!postal::checkRecord(state, 1, lines, found)) return "";
+  bool mends = found.empty();
+  for (const postal::Finding& f : found) mends = mends || postal::standardizingFixes(f.fault);
+  return mends ? "F2 PUTS THIS ADDRESS IN USPS STANDARD FORM" : "STANDARDIZING (F2) DOES NOT MEND THIS";
+}
+
+void showRecordFaults(uint16_t record, const std::vector<std::string>& faults, const std::string& hint) {
   std::vector<std::string> lines = {"RECORD " + std::to_string(record) + ":"};
   lines.insert(lines.end(), faults.begin(), faults.end());
   if (faults.empty()) lines.push_back("NOTHING FOUND");
-  lines.push_back("F2 PUTS THIS ADDRESS IN USPS STANDARD FORM");
+  if (!hint.empty()) lines.push_back(hint);
   showBoxedLines(lines, 15, faults.empty() ? 2 : 4);
 }
 

@@ -29,8 +29,12 @@ void startRecordChecks(RecordChecks& checks);
 // The findings of a record shown (the destination address), each as
 // "LINE n: what is wrong"; empty when it has none or nothing can be checked.
 std::vector<std::string> recordFaults(const RecordChecks& checks, const AddressBlock& record);
-// The reasons in boxes until a key or click.
-void showRecordFaults(uint16_t record, const std::vector<std::string>& faults);
+// The last line of a record's reasons: F2 offered when standardizing the
+// record changes it and mends a finding (or there is none), a line saying
+// it does not mend them when it mends none, empty when F2 changes nothing.
+std::string standardizeHint(const RecordChecks& checks, const AddressBlock& record);
+// The reasons and the hint in boxes until a key or click.
+void showRecordFaults(uint16_t record, const std::vector<std::string>& faults, const std::string& hint);
 // Record n of the current list in standard form, through the safe rewrite;
 // tells the user what was done. True when the list file was rewritten (the
 // caller opens it again).

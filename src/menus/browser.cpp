@@ -499,7 +499,7 @@ void run(Browser& b, Command c) {
       if (b.current == 0)
         refuse();
       else
-        showRecordFaults(b.current, b.faults);
+        showRecordFaults(b.current, b.faults, standardizeHint(b.checks, setup.destAddress));
       break;
     case Command::Standardize:
       standardizeShown(b);

@@ -12,6 +12,7 @@
 
 #include "model/setup.h"
 #include "platform/platform.h"
+#include "ui/menu.h"
 #include "ui/uicore_fixture.h"
 
 namespace {
@@ -118,6 +119,20 @@ TEST_F(ColourScreen, ArrowKeysMoveWithinAndBetweenSections) {
 
 TEST_F(ColourScreen, EnterLeavesLikeEsc) {
   run({2, 3, 1, 11}, std::string(kDropped) + "key Down\nkey Enter\n");
+  EXPECT_EQ(current(), (Colours{3, 2, 1, 11}));
+}
+
+// F1 asks for the screen's own help topic and the screen goes on: the keys
+// after the help still work, and the screen is left only by ESC.
+std::vector<int> help_asked;
+void record_help(int topic) { help_asked.push_back(topic); }
+
+TEST_F(ColourScreen, F1ShowsTheColourTopicAndTheScreenGoesOn) {
+  help_asked.clear();
+  help_hook = record_help;
+  run({2, 3, 1, 11}, std::string(kDropped) + "key F1\nkey Down\nkey F1\nkey Esc\n");
+  help_hook = nullptr;
+  EXPECT_EQ(help_asked, (std::vector<int>{38, 38}));
   EXPECT_EQ(current(), (Colours{3, 2, 1, 11}));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "envelope/destination_room.h"
+#include "menus/address_check_screen.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
@@ -307,6 +308,43 @@ TEST(AddressCheck, TheDefaultEnvelopeMeasuresItsFonts) {
 }
 
 }  // namespace
+
+// [SECTION] the browser's hint under a record's reasons -----------------------------
+
+AddressBlock block(const std::vector<std::string>& lines) {
+  AddressBlock b{};
+  for (std::size_t i = 0; i < lines.size() && i < 6; ++i)
+    std::snprintf(b.line[i], sizeof b.line[i], "%s", lines[i].c_str());
+  return b;
+}
+
+TEST(AddressCheckHint, OffersF2OnlyWhereStandardizingMendsOrChanges) {
+  const std::string offer = "F2 PUTS THIS ADDRESS IN USPS STANDARD FORM";
+  const std::string cannot = "STANDARDIZING (F2) DOES NOT MEND THIS";
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {"a state written out: standardizing writes its code",
+       {"Ann Lee", "123 North Main Street", "Springfield, Illinois 62704"}, offer},
+      {"nothing found, but not in standard form", {"Bob Roe", "1 Elm Street", "Salem, OR 97301"}, offer},
+      {"nothing found and in standard form", {"BOB ROE", "1 ELM ST", "SALEM, OR 97301"}, ""},
+      {"a four-digit ZIP Code in a record standardizing changes",
+       {"Bob Roe", "1 Elm Street", "Salem, OR 9730"}, cannot},
+      {"a state code that does not exist", {"Bob Roe", "1 Elm Street", "Salem, XQ 97301"}, cannot},
+  };
+  RecordChecks checks;
+  checks.tables = &tables();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AddressBlock b = block(c.lines);
+    EXPECT_EQ(standardizeHint(checks, b), c.hint);
+  }
+  // Without the tables nothing is offered.
+  EXPECT_EQ(standardizeHint(RecordChecks{}, block(cases[0].lines)), "");
+}
 
 // [SECTION] the browser and the menu item -------------------------------------------
 

@@ -334,14 +334,44 @@ TEST(ShippedHelpFile, HoldsEveryTopicWithinTheWindow) {
     EXPECT_EQ(l.find('\t'), std::string::npos);
     for (unsigned char c : l) EXPECT_GE(c, 32) << "control character in a line";
   }
-  ASSERT_GE(sizes.size(), 33u) << "topics 0 to 32 and a closing marker line";
-  for (int i = 0; i <= 32; ++i) {
+  ASSERT_GE(sizes.size(), 39u) << "topics 0 to 38 and a closing marker line";
+  // Every topic, the last ones too: the reader keeps only 40 lines.
+  for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
     SCOPED_TRACE(i);
     EXPECT_LE(sizes[i], 40);
     if (i < 27 || i >= 30) {
       EXPECT_GE(sizes[i], 3) << "a topic the program asks for is empty";
     }
   }
+}
+
+// The topics the screens ask for by number hold what those screens are.
+TEST(ShippedHelpFile, ScreensFindTheirOwnTopics) {
+  struct Case {
+    int topic;
+    const char* heading;  // the topic's first line
+  };
+  const Case cases[] = {
+      {0, "BREVIX HELP"},                              // the file selector, menus' default
+      {20, "ADDRESS AND ATTENTION LINES"},             // window 4
+      {32, "MAIL LIST BROWSER"},                       // the browser's F1
+      {35, "IMPORTING ADDRESSES FROM A CSV OR VCARD FILE"},  // the import's file selector
+      {36, "CHECKING AND STANDARDIZING ADDRESSES"},    // F1 at the mail list menu C question
+      {38, "THE SCREEN COLOURS (main menu C)"},        // F1 on the colour screen
+  };
+  const std::string file = readFile(std::string(BREVIX_SOURCE_DIR) + "/data/BRX.HLP");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.topic);
+    const ReadBack r = read_topic(file, c.topic);
+    ASSERT_TRUE(r.topic.found);
+    ASSERT_GT(r.topic.count, 2);
+    EXPECT_EQ(r.lines()[0], c.heading);
+  }
+  // The import's topic tells how the file selector changes folders.
+  std::string text;
+  for (const std::string& line : read_topic(file, 35).lines()) text += line + "\n";
+  EXPECT_NE(text.find("../"), std::string::npos) << text;
+  EXPECT_NE(text.find("folder"), std::string::npos) << text;
 }
 
 }  // namespace
