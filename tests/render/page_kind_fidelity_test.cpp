@@ -23,6 +23,9 @@
 #include "model/setup.h"
 #include "ports/printer_port.h"
 #include "render/render.h"
+#include "softfonts/font_samples.h"
+#include "softfonts/soft_font.h"
+#include "softfonts/soft_font_files.h"
 #include "support/printer_capture.h"
 
 namespace {
@@ -186,6 +189,51 @@ TEST_F(PageKinds, TheTestSheetAndTheBuiltInLabelSheetArePlacedByTheirGeometry) {
     report("built-in 30-up label sheet", placedShare(page, places));
     closeMailList();
   }
+}
+
+// The font sample sheet: a shaded header, then each font in a box under a
+// shaded band with its name, its letters and its signs; vertical positions
+// count from the top margin of one line at 8 lines an inch (37.5 dots).
+TEST_F(PageKinds, TheFontSampleSheetWithItsShadesIsPlacedByItsGeometry) {
+  PrinterCapture printer;
+  setProgramDir(std::string(BREVIX_BINARY_DIR) + "/");
+  ASSERT_TRUE(printFontSamples());
+  std::vector<render::Page> pages = render::renderAll(printer.bytes());
+  ASSERT_FALSE(pages.empty());
+  const render::Page& page = pages.front();
+  const int left = page.logicalLeft;
+  const auto down = [](double y) { return static_cast<int>(std::lround(37.5 + y)); };
+  std::vector<Place> places;
+  const auto box = [&](int x, int y, int w, int h, int t) {
+    places.push_back({"", left + x, down(y), w, t});
+    places.push_back({"", left + x, down(y), t, h});
+    places.push_back({"", left + x + w - t, down(y), t, h});
+    places.push_back({"", left + x, down(y + h - t), w, t});
+  };
+  ASSERT_GT(softFontList.count, 1);
+  places.push_back({"", left + 300, down(30), 2625, 220});  // the header's 15 % shade
+  box(300, 30, 2625, 220, 7);
+  char title[256];
+  std::snprintf(title, sizeof title, "ALL LANDSCAPE (.SFL) FONTS FOUND IN THE %s DIRECTORY", programDir().c_str());
+  places.push_back({title, left + 450, down(100)});
+  places.push_back({"BREVIX ENVELOPE PRINTING - SOFT FONT SAMPLE SHEET", left + 450, down(150)});
+  places.push_back({"EACH FONT: ITS FILE NAME, THEN ITS LETTERS, DIGITS AND SIGNS", left + 450, down(200)});
+  int y = 272;
+  for (int i = 0; i < softFontList.count && y <= 2190; ++i) {
+    const std::string name = softFontList.name[i];
+    readSoftFontMetrics(name.c_str());
+    const int height = fontHeightDots, ascent = fontAscentDots;
+    places.push_back({"FONT NAME: ---> " + name + " ", left + 305, down(y + 30)});
+    box(300, y - 5, 2625, 2 * height + 52, 3);
+    box(300, y - 5, 2625, 45, 3);
+    places.push_back({"", left + 300, down(y - 5), 2625, 45});  // the name's 10 % band
+    y += 42;
+    places.push_back({"ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz ", left + 305, down(y + ascent)});
+    y += height;
+    places.push_back({"1234567890 ~`!@#$%^&*()_-+=|\\{}[]:;'<>,.?/  ", left + 305, down(y + ascent)});
+    y += height + 25;
+  }
+  report("font sample sheet (shaded)", placedShare(page, places));
 }
 
 }  // namespace
