@@ -366,6 +366,16 @@ bool imbSerialsFit(const CommandLine& cmd, uint64_t envelopes, const char* what 
 int runLabelSheetsCommand() {
   const LabelCatalogue& catalogue = catalogueTold();
   for (const LabelProduct& product : catalogue.products) std::printf("%s\n", labelProductLine(product).c_str());
+  std::string last =
+      std::to_string(catalogue.products.size()) + (catalogue.products.size() == 1 ? " label product" : " label products");
+  if (!catalogue.leftOut.empty()) {
+    last += "; " + std::to_string(catalogue.leftOut.size()) +
+            (catalogue.leftOut.size() == 1 ? " template" : " templates") +
+            " left out, no shape, size or layout of theirs usable:";
+    for (const std::string& name : catalogue.leftOut) last += " " + name + ",";
+    last.back() = '.';
+  }
+  std::printf("%s\n", last.c_str());
   return 0;
 }
 

@@ -405,7 +405,8 @@ std::string localName(const pugi::xml_node& node) {
 }
 
 void readTemplateFile(const std::string& path, bool user, const PaperSizes& sizes, std::vector<LabelProduct>& out,
-                      std::vector<PendingAlias>& aliases, std::vector<std::string>& problems) {
+                      std::vector<PendingAlias>& aliases, std::vector<std::string>& problems,
+                      std::vector<std::string>& leftOut) {
   pugi::xml_document doc;
   if (std::string problem; !readXml(path, doc, problem)) {
     problems.push_back(path + ": " + problem + "; its label products are left out");
@@ -442,7 +443,10 @@ void readTemplateFile(const std::string& path, bool user, const PaperSizes& size
       product.sheetHeight = static_cast<int>(std::lround(sheet.data.height));
       product.unprintable = "paper " + sheet.data.name + (sheet.data.width > 0 ? ": no PCL page size" : ": size unknown");
     }
-    if (!readLabels(t, product)) continue;
+    if (!readLabels(t, product)) {
+      leftOut.push_back(product.name());
+      continue;
+    }
     for (const pugi::xml_node& alias : t.children("Alias")) {
       const std::string aliasMaker = alias.attribute("brand").value(), aliasPart = alias.attribute("part").value();
       if (!aliasMaker.empty() && !aliasPart.empty()) aliases.push_back({aliasMaker, aliasPart, product.name(), user});
@@ -733,8 +737,10 @@ LabelCatalogue loadLabelCatalogue(const std::string& directory, const std::vecto
   std::vector<LabelProduct> read;
   std::vector<PendingAlias> aliases;
   // The user's own first: one of the same name as the data's is kept.
-  for (const std::string& file : userFiles) readTemplateFile(file, true, sizes, read, aliases, catalogue.problems);
-  for (const std::string& file : files) readTemplateFile(file, false, sizes, read, aliases, catalogue.problems);
+  for (const std::string& file : userFiles)
+    readTemplateFile(file, true, sizes, read, aliases, catalogue.problems, catalogue.leftOut);
+  for (const std::string& file : files)
+    readTemplateFile(file, false, sizes, read, aliases, catalogue.problems, catalogue.leftOut);
   if (!data)
     catalogue.problems.push_back((directory.empty() ? std::string("the label template data") : directory) +
                                  ": no label template files (is glabels-data installed?); only the built-in sheet " +

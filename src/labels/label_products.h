@@ -78,6 +78,7 @@ struct LabelCatalogue {
   std::string directory;               // where the template data was read, "" when none
   std::vector<std::string> userDirectories;  // the user's template folders that were read
   std::vector<std::string> problems;   // one line for each file that could not be used
+  std::vector<std::string> leftOut;    // templates whose labels have no usable shape, size or layout
 };
 
 // The built-in sheet: three columns of ten 1 x 2 5/8 in labels on letter.

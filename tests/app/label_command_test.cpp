@@ -175,7 +175,8 @@ TEST_F(LabelCommand, DamagedOrMissingDataLeavesTheBuiltInSheetWorking) {
 
   const RunResult listed = run_brevix(dir, {"--label-sheets"}, {"XDG_DATA_DIRS=" + dir.file("nowhere")});
   EXPECT_EQ(listed.exit_code, 0);
-  EXPECT_EQ(countOf(listed.out, "\n"), 1);
+  EXPECT_EQ(countOf(listed.out, "\n"), 2) << "the built-in sheet and the count";
+  EXPECT_NE(listed.out.find("\n1 label product\n"), std::string::npos) << listed.out;
   EXPECT_NE(listed.err.find("glabels-data"), std::string::npos) << listed.err;
 
   // With the data the slot's choice is used.

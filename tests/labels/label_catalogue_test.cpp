@@ -934,6 +934,35 @@ TEST_F(LabelSheetCommand, TheListShowsShapesTheUsersAndWhatCannotPrint) {
   EXPECT_NE(lineOf("Avery", "5160").find(" 30  US Letter"), std::string::npos);
 }
 
+// Templates whose labels cannot be used (a size that is no number, a grid
+// off the sheet or of no labels) are left out, and --label-sheets' last
+// line counts and names them.
+TEST_F(LabelSheetCommand, TemplatesLeftOutAreCountedInTheListsLastLine) {
+  const std::string templates = dir.file("share/libglabels-3.0/templates");
+  writeText(templates + "/odd-templates.xml",
+            "<?xml version=\"1.0\"?>\n<Glabels-templates>\n"
+            "<Template brand=\"Oddco\" part=\"NAN\" size=\"US-Letter\"><Label-rectangle id=\"0\" width=\"nan\" "
+            "height=\"1in\"><Layout nx=\"3\" ny=\"9\" x0=\"0.5in\" y0=\"0.5in\" dx=\"2.5in\" dy=\"1.1in\"/>"
+            "</Label-rectangle></Template>\n"
+            "<Template brand=\"Oddco\" part=\"HUGE\" size=\"US-Letter\"><Label-rectangle id=\"0\" width=\"2in\" "
+            "height=\"1in\"><Layout nx=\"3000000\" ny=\"9\" x0=\"-50in\" y0=\"0.5in\" dx=\"2.5in\" dy=\"1.1in\"/>"
+            "</Label-rectangle></Template>\n"
+            "<Template brand=\"Oddco\" part=\"GOOD\" size=\"US-Letter\"><Label-rectangle id=\"0\" width=\"2in\" "
+            "height=\"1in\"><Layout nx=\"3\" ny=\"9\" x0=\"0.5in\" y0=\"0.5in\" dx=\"2.5in\" dy=\"1.1in\"/>"
+            "</Label-rectangle></Template>\n</Glabels-templates>\n");
+  const RunResult r = run_brevix(dir, {"--label-sheets"}, env());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_FALSE(r.out.empty());
+  const std::string body = r.out.substr(0, r.out.size() - 1);
+  const std::string last = body.substr(body.rfind('\n') + 1);
+  const long listed = std::count(r.out.begin(), r.out.end(), '\n') - 1;
+  EXPECT_EQ(last.rfind(std::to_string(listed) + " label products; 2 templates left out", 0), 0u) << last;
+  EXPECT_NE(last.find("Oddco NAN"), std::string::npos) << last;
+  EXPECT_NE(last.find("Oddco HUGE"), std::string::npos) << last;
+  EXPECT_EQ(last.find("GOOD"), std::string::npos) << last;
+  EXPECT_NE(r.out.find("Oddco"), std::string::npos) << "the good one is listed";
+}
+
 TEST_F(LabelSheetCommand, TheChooserRefusesAProductItCannotPrint) {
   auto choose = [&](const std::string& typed, const std::string& after) {
     std::ofstream(dir.file("input.txt")) << kPastWelcome << "key P\nkey L\ntype " << typed << "\nkey Enter\n" << after;
