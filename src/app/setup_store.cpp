@@ -11,7 +11,6 @@
 #include "model/setup.h"
 #include "model/setup_file.h"
 #include "model/slot_record.h"
-#include "model/start_slot.h"
 #include "platform/platform.h"
 #include "ui/message_box.h"
 #include "ui/screen_style.h"
@@ -65,13 +64,8 @@ void openSetupStore() {
     case SetupFileStatus::Loaded: {
       currentSetup = contents.startSlot;
       std::memcpy(setupDescription, contents.descriptions, sizeof setupDescription);
-      SlotRecord record;
-      record.slot = contents.startSlot;
-      record.setup = contents.record;
       // The slot last saved, when it can be read; else the file's own.
-      const int slot = startSlot(contents.startSlot);
-      if (slot != contents.startSlot) readSlotRecord(path, slot, record);
-      recallSlotRecord(record);
+      recallSlotRecord(startSlotRecord(path, contents));
       break;
     }
     case SetupFileStatus::Unreadable:

@@ -132,6 +132,18 @@ void resetSlotRecord(SlotRecord& record) {
   record.imb.useImb = false;
 }
 
+SlotRecord startSlotRecord(const std::string& setupPath, const SetupFileContents& contents) {
+  SlotRecord record;
+  record.slot = contents.startSlot;
+  record.setup = contents.record;
+  std::memcpy(record.description, contents.descriptions[slotInRange(record.slot)],
+              kDescriptionSize);
+  const int slot = startSlot(contents.startSlot);
+  if (slot == contents.startSlot || !readSlotRecord(setupPath, slot, record))
+    readSlotExtras(record.slot, record);
+  return record;
+}
+
 void recallSlotRecord(const SlotRecord& record) {
   currentSetup = static_cast<int16_t>(slotInRange(record.slot));
   setup = record.setup;

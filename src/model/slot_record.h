@@ -68,6 +68,11 @@ SlotSaveResult copySlotRecord(const std::string& setupPath, SetupDescriptions& d
 // never counted again.
 void resetSlotRecord(SlotRecord& record);
 
+// The slot a start opens, from the file as loadSetupFile read it: the slot
+// in use at the last save (BRX.CFG start.slot) when it can be read, else the
+// file's own start slot.
+SlotRecord startSlotRecord(const std::string& setupPath, const SetupFileContents& contents);
+
 // The record becomes the slot in use: setup and currentSetup. (The extras
 // are read by slot where they are used.)
 void recallSlotRecord(const SlotRecord& record);

@@ -220,6 +220,38 @@ TEST_F(SlotRecordFiles, ReadingFailsWithoutAWholeSetupFile) {
   EXPECT_EQ(readFile(dirs_.store()), "short");
 }
 
+TEST_F(SlotRecordFiles, TheStartOpensTheSlotSavedLastWithItsExtras) {
+  changeEverything(7);
+  std::string file = readFile(dirs_.store());
+  file[kStartSlotOffset] = 3;
+  writeBytes(dirs_.store(), file);
+  const struct {
+    const char* startSlot;  // BRX.CFG's start.slot, nullptr for none
+    int slot;               // the slot opened
+  } cases[] = {{nullptr, 3}, {"8", 7}, {"4", 3}, {"21", 3}, {"x", 3}, {"1", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.startSlot ? c.startSlot : "none");
+    if (c.startSlot)
+      setAppSetting("start.slot", c.startSlot);
+    else
+      clearAppSetting("start.slot");
+    SetupFileContents contents;
+    ASSERT_EQ(loadSetupFile(dirs_.store(), contents), SetupFileStatus::Loaded);
+    const SlotRecord record = startSlotRecord(dirs_.store(), contents);
+    EXPECT_EQ(record.slot, c.slot);
+    if (c.slot == 7) {
+      EXPECT_TRUE(sameRecord(record.setup, everyFieldChanged()));
+      EXPECT_STREQ(record.description, "EVERYTHING CHANGED");
+      EXPECT_EQ(record.labelSheet, "Avery 5163");
+      EXPECT_TRUE(sameImb(record.imb, everyImbFieldChanged()));
+    } else {
+      EXPECT_STREQ(record.setup.attentionLine, ("SLOT " + std::to_string(c.slot)).c_str());
+      EXPECT_EQ(record.labelSheet, "");
+      EXPECT_TRUE(sameImb(record.imb, ImbSlot{}));
+    }
+  }
+}
+
 TEST_F(SlotRecordFiles, RecallMakesTheRecordTheSlotInUse) {
   changeEverything(8);
   SlotRecord record;
