@@ -6,10 +6,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/setup_menu.h"
 #include "app/setup_store.h"
+#include "labels/label_products.h"
 #include "labels/label_sheets.h"
 #include "model/slot_record.h"
 #include "platform/platform.h"
@@ -210,6 +212,32 @@ TEST_F(SlotMenuScreen, NoResetWithoutItsBackup) {
   EXPECT_TRUE(sameRecord(setup, everyFieldChanged()));
   EXPECT_FALSE(fileExists(dirs_.file("BRX.BAK")));
   EXPECT_FALSE(fileExists(dirs_.store()));
+}
+
+// The label sheet chosen in the window for slot A, the setup saved into
+// slot C: the next label job, which starts on slot C, prints on that sheet.
+TEST(SlotSession, ALabelSheetGoesWithTheSetupIntoAnotherSlot) {
+  TempDir dir;
+  if (labelTemplateDirectory().empty())
+    GTEST_SKIP() << "the label template data (glabels-data) is not installed";
+  std::ofstream(dir.file("people.ml"), std::ios::binary)
+      << "*\r\nCUSTOMER ONE\r\n1 ORCHARD LANE\r\nTESTVILLE, OH 43001\r\n*\r\n";
+  const RunResult session = run_script(dir,
+                                       "key P\nkey L\ntype avery 5163\nkey Enter\n"
+                                       "key s\nkey 2\nkey Ctrl+Y\ntype OFFICE\nkey Enter\nkey c\n"
+                                       "key Q\n");
+  ASSERT_EQ(session.exit_code, 0) << session.err;
+  const std::string settings = readFile(dir.file("BRX.CFG"));
+  EXPECT_NE(settings.find("slot.1.label_sheet = Avery 5163"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("slot.3.label_sheet = Avery 5163"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("start.slot = 3"), std::string::npos) << settings;
+
+  const RunResult job =
+      run_brevix(dir, {"USER", "--labels", dir.file("people.ml"), "--lpt1=" + dir.file("out.pcl")});
+  ASSERT_EQ(job.exit_code, 0) << job.err;
+  EXPECT_NE(job.err.find("of Avery 5163"), std::string::npos) << job.err;
+  EXPECT_NE(readFile(dir.file("out.pcl")).find("\x1b&l2A"), std::string::npos)
+      << "letter paper of the product";
 }
 
 // The whole program run headless: S, 3 and the answer, then Q (which saves).
