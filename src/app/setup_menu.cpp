@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "app/main_loop.h"
-#include "model/imb_settings.h"
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
+#include "model/slot_record.h"
 #include "platform/platform.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -59,17 +59,11 @@ void recall() {
   redrawMainScreen();
 }
 
-void carryImbSettings(int from, int to) {
-  const char* problem = nullptr;
-  switch (copyImbSlot(imbSettingsPath(), from, to)) {
-    case ImbCopyResult::Damaged: problem = " BRX.IMB IS DAMAGED - THE IMB SETTINGS STAYED BEHIND "; break;
-    case ImbCopyResult::NotWritten: problem = " ERROR: CANNOT SAVE BRX.IMB - THE IMB SETTINGS STAYED BEHIND "; break;
-    default: break;
-  }
-  if (!problem) return;
+// White on red in row 10 for three seconds.
+void notice(const char* text) {
   screen_style.text_color = 15;
   screen_style.back_color = 4;
-  OpenBox box(problem);
+  OpenBox box(text);
   screen_style.text_color = setup.textColor;
   screen_style.back_color = setup.backColor;
   plat::delay_ms(3000);
@@ -99,19 +93,32 @@ void saveWithDescription() {
 
   const int choice = chooseSlot(" SAVE TO SETUP NUMBER ");
   if (isSlotChoice(choice)) {
-    const int16_t from = currentSetup;
+    // Everything of the slot in use goes along: the label sheet, the barcode
+    // choice and IMb IDs too.
+    SlotRecord record = currentSlotRecord();
+    std::memset(record.description, 0, kDescriptionSize);
+    std::memcpy(record.description, text, strnlen(text, kDescriptionLength));
     currentSetup = static_cast<int16_t>(choice - 1);
-    std::memset(setupDescription[currentSetup], 0, kDescriptionSize);
-    std::memcpy(setupDescription[currentSetup], text, strnlen(text, kDescriptionLength));
-    // The barcode choice and IMb IDs are part of the setup saved.
-    if (saveSetup()) carryImbSettings(from, currentSetup);
+    saveSlot(currentSetup, record);
   }
   redrawMainScreen();
 }
 
+// Asked first; the setup file as it was is kept in BRX.BAK, so that the
+// setups before the reset can be recovered.
 void resetToDefaults() {
-  resetSetup();
-  saveSetup();
+  char question[48];
+  std::snprintf(question, sizeof question, " RESET SETUP %c TO ITS DEFAULTS? (Y/N) ", 'A' + currentSetup);
+  if (!ask_yes(10, question)) return;
+  if (!backupSetupFile(setupFilePath())) {
+    notice(" ERROR: CAN'T SAVE MY BRX.BAK FILE - NOTHING WAS RESET ");
+    return;
+  }
+  SlotRecord record = currentSlotRecord();
+  resetSlotRecord(record);
+  recallSlotRecord(record);
+  computeGeometry();
+  saveSlot(currentSetup, record);
   applySetupColours();
   fontsLoaded = 0;
   redrawMainScreen();

@@ -3,8 +3,6 @@
 // the file operations are in model/setup_file.
 #include "app/setup_store.h"
 
-#include "model/app_settings.h"
-
 #include <cstring>
 
 #include "model/app_settings.h"
@@ -12,7 +10,7 @@
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "model/setup_file.h"
-#include "model/start_slot.h"
+#include "model/slot_record.h"
 #include "platform/platform.h"
 #include "ui/message_box.h"
 #include "ui/screen_style.h"
@@ -22,6 +20,8 @@ namespace {
 constexpr const char kCantRead[] = " ERROR: CAN'T READ MY BRX.OVL FILE ";
 constexpr const char kCantCreate[] = " ERROR: CAN'T CREATE MY BRX.OVL FILE ";
 constexpr const char kCantSave[] = "ERROR: CAN'T SAVE MY BRX.OVL FILE.. IS DISK FULL?";
+constexpr const char kImbDamaged[] = " BRX.IMB IS DAMAGED - THE IMB SETTINGS STAYED BEHIND ";
+constexpr const char kImbNotSaved[] = " ERROR: CANNOT SAVE BRX.IMB - THE IMB SETTINGS STAYED BEHIND ";
 constexpr int kNoticeRow = 10;
 constexpr unsigned kNoticeMs = 3000;
 
@@ -43,9 +43,9 @@ void notice(const char* text) {
   plat::delay_ms(kNoticeMs);
 }
 
-std::string setupFilePath() { return programPath("BRX.OVL"); }
-
 }  // namespace
+
+std::string setupFilePath() { return programPath("BRX.OVL"); }
 
 void applySetupColours() {
   screen_style.text_color = setup.textColor;
@@ -64,14 +64,8 @@ void openSetupStore() {
     case SetupFileStatus::Loaded: {
       currentSetup = contents.startSlot;
       std::memcpy(setupDescription, contents.descriptions, sizeof setupDescription);
-      setup = contents.record;
       // The slot last saved, when it can be read; else the file's own.
-      const int slot = startSlot(contents.startSlot);
-      Setup record;
-      if (slot != contents.startSlot && readSetupSlot(path, slot, record)) {
-        currentSetup = static_cast<int16_t>(slot);
-        setup = record;
-      }
+      recallSlotRecord(startSlotRecord(path, contents));
       break;
     }
     case SetupFileStatus::Unreadable:
@@ -94,24 +88,29 @@ void openSetupStore() {
   applySetupColours();
 }
 
-bool saveSetup() {
-  if (!writeSetupSlot(setupFilePath(), setupDescription, currentSetup, setup)) {
+bool saveSlot(int slot, const SlotRecord& record) {
+  const SlotSaveResult saved = saveSlotRecord(setupFilePath(), setupDescription, slot, record, true);
+  if (!saved.setupFile) {
     notice(kCantSave);
     return false;
   }
-  // The next start opens this slot, and our own settings (where each port
-  // goes) are written as the setups are.
-  if (!rememberStartSlot(currentSetup)) notice(kCantSave);
+  // Our own settings (the label sheet, where each port goes, the start
+  // slot) are written as the setups are.
+  if (!saved.settings) notice(kCantSave);
+  if (saved.imb == SlotImbResult::Damaged) notice(kImbDamaged);
+  if (saved.imb == SlotImbResult::NotWritten) notice(kImbNotSaved);
   return true;
 }
 
+bool saveSetup() { return saveSlot(currentSetup, currentSlotRecord()); }
+
 bool readSetup() {
-  Setup record;
-  if (!readSetupSlot(setupFilePath(), currentSetup, record)) {
+  SlotRecord record;
+  if (!readSlotRecord(setupFilePath(), currentSetup, record)) {
     notice(kCantRead);
     return false;
   }
-  setup = record;
+  recallSlotRecord(record);
   computeGeometry();
   applySetupColours();
   fontsLoaded = 0;

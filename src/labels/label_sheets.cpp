@@ -17,6 +17,7 @@
 #include "model/app_settings.h"
 #include "model/job_values.h"
 #include "model/setup.h"
+#include "model/slot_record.h"
 #include "pcl/channel.h"
 #include "pcl/print_notice.h"
 #include "platform/platform.h"
@@ -209,10 +210,7 @@ LabelArea labelTextArea(const LabelProduct& product, int index) {
   return area;
 }
 
-std::string slotLabelSheetKey() {
-  const int slot = currentSetup >= 0 && currentSetup < 20 ? currentSetup : 0;
-  return "slot." + std::to_string(slot + 1) + ".label_sheet";
-}
+std::string slotLabelSheetKey() { return slotLabelSheetKey(currentSetup); }
 
 const LabelProduct& slotLabelSheet(std::string* missing) {
   if (missing) missing->clear();

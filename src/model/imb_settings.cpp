@@ -172,25 +172,3 @@ bool writeImbSettings(const std::string& path, const ImbSettings& settings) {
   std::string why;
   return plat::write_file_atomic(path, text, why);
 }
-
-ImbCopyResult copyImbSlot(const std::string& path, int from, int to) {
-  if (from < 0 || from >= kImbSlotCount || to < 0 || to >= kImbSlotCount || from == to)
-    return ImbCopyResult::Nothing;
-  const ImbFileLock lock(path);
-  ImbSettings settings;
-  switch (readImbSettings(path, settings)) {
-    case ImbFileStatus::Missing: return ImbCopyResult::Nothing;  // every slot POSTNET alike
-    case ImbFileStatus::Damaged: return ImbCopyResult::Damaged;
-    case ImbFileStatus::Loaded: break;
-  }
-  const ImbSlot& source = settings.slot[from];
-  ImbSlot& target = settings.slot[to];
-  if (source.useImb == target.useImb && source.barcodeId == target.barcodeId &&
-      source.serviceType == target.serviceType && source.mailerId == target.mailerId &&
-      source.nextSerial == target.nextSerial)
-    return ImbCopyResult::Nothing;
-  // The serial goes along too; slots sharing a mailer ID take their next
-  // numbers above the highest of them, so no code is handed out twice.
-  target = source;
-  return writeImbSettings(path, settings) ? ImbCopyResult::Copied : ImbCopyResult::NotWritten;
-}

@@ -48,9 +48,3 @@ struct ImbFileLock {
 // A new file, flushed, renamed over the old one. A damaged old file is kept
 // as BRX.IMB.BAK first. False when the file could not be written.
 bool writeImbSettings(const std::string& path, const ImbSettings& settings);
-
-// Slot `from`'s barcode choice, IDs and next serial into slot `to`, under
-// the lock (a setup saved into another slot takes its barcode along).
-// Nothing is written when the two already agree or the file is missing.
-enum class ImbCopyResult { Nothing, Copied, Damaged, NotWritten };
-ImbCopyResult copyImbSlot(const std::string& path, int from, int to);

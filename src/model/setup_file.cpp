@@ -385,3 +385,12 @@ bool createSetupFile(const std::string& path, const Setup& record, SetupDescript
   std::string why;
   return plat::temp_commit(temp, why);
 }
+
+bool backupSetupFile(const std::string& path, std::string* backupPath) {
+  std::vector<uint8_t> image;
+  if (!readWholeFile(replacedFile(path), image)) return false;
+  const std::string backup = plat::resolve_path(directoryOf(path) + "BRX.BAK");
+  if (backupPath != nullptr) *backupPath = backup;
+  std::string why;
+  return plat::write_file_atomic(backup, std::string(image.begin(), image.end()), why);
+}

@@ -76,6 +76,12 @@ bool writeSetupSlot(const std::string& path, const SetupDescriptions& descriptio
 bool createSetupFile(const std::string& path, const Setup& record, SetupDescriptions& descriptions,
                      std::string* backupPath = nullptr);
 
+// The whole file at path, as it is, into BRX.BAK beside it (written as every
+// save is), so that the setups before a reset can be recovered; backupPath
+// gets its name. False, BRX.BAK as it was, when the file is not a whole
+// setup file or the copy cannot be written.
+bool backupSetupFile(const std::string& path, std::string* backupPath = nullptr);
+
 // "DEFAULT SETUP 01       " to "DEFAULT SETUP 20       ".
 void defaultSetupDescription(int slot, char (&out)[kDescriptionSize]);
 void defaultSetupDescriptions(SetupDescriptions& out);

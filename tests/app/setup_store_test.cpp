@@ -334,7 +334,7 @@ TEST_F(SetupMenuScreen, ResetPutsTheDefaultsIntoThisSlot) {
   ASSERT_TRUE(readSetup());
   setup.textColor = 2;
   fontsLoaded = 1;
-  script("key 3\n");
+  script("key 3\nkey y\n");  // asked first
   setupMenu();
   EXPECT_TRUE(sameRecord(setup, defaultSetupRecord()));
   EXPECT_EQ(currentSetup, 6);
