@@ -33,11 +33,17 @@ start_large_xvfb() {
 
 # Full screen is the window manager's to grant: a small one runs on the
 # screen, as a desktop's would.
+# A loaded machine's new server may turn the first connection away: a
+# window manager that could not connect is started again.
 start_window_manager() {
-  local i
-  evilwm >"$E2E_DIR/wm.log" 2>&1 &
-  WM_PID=$!
-  for ((i = 0; i < 100; i++)); do
+  local i starts=0
+  for ((i = 0; i < 200; i++)); do
+    if [ -z "${WM_PID:-}" ] || ! kill -0 "$WM_PID" 2>/dev/null; then
+      [ $starts -lt 5 ] || break
+      starts=$((starts + 1))
+      evilwm >>"$E2E_DIR/wm.log" 2>&1 &
+      WM_PID=$!
+    fi
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     sleep 0.05
   done
@@ -109,6 +115,23 @@ differing() {
   compare -metric AE "$1" "$E2E_DIR/crop.png" null: 2>&1 | cut -d' ' -f1
 }
 
+# Waits up to 6 s for the rectangle $2 x $3 at ($4, $5) of the window to
+# show picture $1, the pointer at framebuffer pixel (600, 300) of a picture
+# at scale 4 there (moved there afresh each time: a window that moved under
+# a still pointer hears of no motion). The shot in now.png, the count of
+# differing pixels in DIFF.
+wait_same_picture() {
+  local i
+  for ((i = 0; i < 10; i++)); do
+    pointer_to 590 290 4 "$4" "$5"
+    pointer_to 600 300 4 "$4" "$5"
+    e2e_shot "$E2E_DIR/now.png"
+    DIFF=$(differing "$1" "$E2E_DIR/now.png" "$2" "$3" "$4" "$5")
+    [ "$DIFF" = 0 ] && return 0
+  done
+  return 1
+}
+
 quit_app() {
   xdotool key --clearmodifiers q
   e2e_wait_exit 10 || fail "program did not end after Q"
@@ -121,8 +144,15 @@ echo "opened at ${WIN_W}x${WIN_H}"
 [ "$WIN_W" = 2560 ] && [ "$WIN_H" = 1920 ] || fail "opened at ${WIN_W}x${WIN_H}, not 2560x1920"
 e2e_pass_welcome || exit 1
 e2e_wait_main_menu || fail "no main menu"
+# The pointer's cursor is in the picture where the pointer is: comparing
+# pictures compares where the pointer lands in them too.
+pointer_to 100 400 4 0 0
+e2e_shot "$E2E_DIR/elsewhere.png"
+pointer_to 590 290 4 0 0
 pointer_to 600 300 4 0 0
 e2e_shot "$E2E_DIR/window.png"
+n=$(differing "$E2E_DIR/window.png" "$E2E_DIR/elsewhere.png" 2560 1920 0 0)
+[ "${n:-0}" -gt 0 ] 2>/dev/null || fail "no cursor in the window's picture (differs in '$n')"
 [ ! -e "$E2E_DIR/BRX.CFG" ] || ! grep -q '^window\.' "$E2E_DIR/BRX.CFG" ||
   fail "a size stored before the user chose one"
 
@@ -132,13 +162,10 @@ wait_size $SCREEN_W $SCREEN_H || fail "F11: the window is ${WIN_W}x${WIN_H}, not
 echo "full screen at ${WIN_W}x${WIN_H}"
 ox=$(((SCREEN_W - 2560) / 2))
 oy=$(((SCREEN_H - 1920) / 2))
-pointer_to 600 300 4 $ox $oy
-sleep 0.3
-e2e_shot "$E2E_DIR/full.png"
-n=$(lit_outside "$E2E_DIR/full.png" 2560 1920 $ox $oy)
+wait_same_picture "$E2E_DIR/window.png" 2560 1920 $ox $oy ||
+  fail "full screen: the centred picture differs from the window's in $DIFF pixels"
+n=$(lit_outside "$E2E_DIR/now.png" 2560 1920 $ox $oy)
 [ "$n" = 0 ] || fail "full screen: $n pixels lit outside the centred 2560x1920 picture"
-n=$(differing "$E2E_DIR/window.png" "$E2E_DIR/full.png" 2560 1920 $ox $oy)
-[ "$n" = 0 ] || fail "full screen: the centred picture differs from the window's in $n pixels"
 wait_setting "window.fullscreen = 1" || fail "full screen not kept in BRX.CFG"
 grep -qx "window.scale = 4" "$E2E_DIR/BRX.CFG" || fail "the window's scale not kept with full screen"
 
@@ -146,10 +173,8 @@ grep -qx "window.scale = 4" "$E2E_DIR/BRX.CFG" || fail "the window's scale not k
 xdotool key --clearmodifiers F11
 wait_size 2560 1920 || fail "F11 again: the window is ${WIN_W}x${WIN_H}, not 2560x1920"
 echo "back in the window at ${WIN_W}x${WIN_H}"
-pointer_to 600 300 4 0 0
-e2e_shot "$E2E_DIR/again.png"
-n=$(differing "$E2E_DIR/window.png" "$E2E_DIR/again.png" 2560 1920 0 0)
-[ "$n" = 0 ] || fail "back in the window: the picture differs in $n pixels"
+wait_same_picture "$E2E_DIR/window.png" 2560 1920 0 0 ||
+  fail "back in the window: the picture differs in $DIFF pixels"
 wait_setting "window.fullscreen = 0" || fail "the window's return not kept in BRX.CFG"
 
 # A drag to 1500 x 1000 snaps to twice the size once it settles.

@@ -322,19 +322,26 @@ void settle_size() {
   }
 }
 
-void set_full_screen(bool on) {
-  if (on == w.full_screen) return;
-  if (SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+// Looked at in every wait, not only when events come: the last size of a
+// drag is followed by none.
+void settle_if_due() {
+  if (w.resize_pending && SDL_GetTicks() - w.resized_at >= kSettleMs) settle_size();
+}
+
+// False when SDL refused.
+bool set_full_screen(bool on) {
+  if (on == w.full_screen) return true;
+  if (SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   w.full_screen = on;
   // Back in the window, at the scale it had; SDL keeps the place.
   if (!on) ask_window_size(w.windowed_scale);
   w.resize_pending = false;
   w.repaint = true;
+  return true;
 }
 
 void toggle_full_screen() {
-  set_full_screen(!w.full_screen);
-  store_window_size({w.windowed_scale, w.full_screen});
+  if (set_full_screen(!w.full_screen)) store_window_size({w.windowed_scale, w.full_screen});
 }
 
 // [SECTION] events -------------------------------------------------------------
@@ -467,7 +474,7 @@ bool drain() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) input |= handle(e);
   if (input) w.last_input = SDL_GetTicks();
-  if (w.resize_pending && SDL_GetTicks() - w.resized_at >= kSettleMs) settle_size();
+  settle_if_due();
   return input;
 }
 
@@ -613,6 +620,7 @@ bool wait(int max_ms) {
       present_if_due();
       return true;
     }
+    settle_if_due();
     uint32_t due = present_if_due();
     int32_t left = static_cast<int32_t>(deadline - SDL_GetTicks());
     if (left <= 0) return false;
