@@ -302,9 +302,9 @@ void ask_window_size(int scale) {
 }
 
 // A drag has settled: the window takes the nearest whole scale's size. A
-// maximized or tiled window keeps the size it was given (the picture is
-// whole-scaled inside it all the same); a window manager that refuses the
-// size is not asked again and again.
+// maximized window keeps the size it was given, and a window manager that
+// refuses the size (a tiling one) is not asked again and again: the picture
+// is whole-scaled and centred inside whatever size the window has.
 void settle_size() {
   w.resize_pending = false;
   const uint32_t flags = SDL_GetWindowFlags(w.window);
