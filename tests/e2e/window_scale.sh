@@ -52,7 +52,9 @@ start_window_manager() {
   return 1
 }
 
+# At exit: a drag still going, and the window manager.
 stop_window_manager() {
+  [ -n "${DRAG_PID:-}" ] && kill "$DRAG_PID" 2>/dev/null && wait "$DRAG_PID" 2>/dev/null
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
   return 0
 }
@@ -117,14 +119,14 @@ differing() {
 
 # Waits up to 6 s for the rectangle $2 x $3 at ($4, $5) of the window to
 # show picture $1, the pointer at framebuffer pixel (600, 300) of a picture
-# at scale 4 there (moved there afresh each time: a window that moved under
-# a still pointer hears of no motion). The shot in now.png, the count of
-# differing pixels in DIFF.
+# at scale $6 (4 if not given) there (moved there afresh each time: a window
+# that moved under a still pointer hears of no motion). The shot in now.png,
+# the count of differing pixels in DIFF.
 wait_same_picture() {
-  local i
+  local i scale=${6:-4}
   for ((i = 0; i < 10; i++)); do
-    pointer_to 590 290 4 "$4" "$5"
-    pointer_to 600 300 4 "$4" "$5"
+    pointer_to 590 290 "$scale" "$4" "$5"
+    pointer_to 600 300 "$scale" "$4" "$5"
     e2e_shot "$E2E_DIR/now.png"
     DIFF=$(differing "$1" "$E2E_DIR/now.png" "$2" "$3" "$4" "$5")
     [ "$DIFF" = 0 ] && return 0
@@ -152,7 +154,7 @@ pointer_to 590 290 4 0 0
 pointer_to 600 300 4 0 0
 e2e_shot "$E2E_DIR/window.png"
 n=$(differing "$E2E_DIR/window.png" "$E2E_DIR/elsewhere.png" 2560 1920 0 0)
-[ "${n:-0}" -gt 0 ] 2>/dev/null || fail "no cursor in the window's picture (differs in '$n')"
+awk -v n="$n" 'BEGIN { exit !(n + 0 > 0) }' || fail "no cursor in the window's picture (differs in '$n')"
 [ ! -e "$E2E_DIR/BRX.CFG" ] || ! grep -q '^window\.' "$E2E_DIR/BRX.CFG" ||
   fail "a size stored before the user chose one"
 
@@ -177,8 +179,28 @@ wait_same_picture "$E2E_DIR/window.png" 2560 1920 0 0 ||
   fail "back in the window: the picture differs in $DIFF pixels"
 wait_setting "window.fullscreen = 0" || fail "the window's return not kept in BRX.CFG"
 
-# A drag to 1500 x 1000 snaps to twice the size once it settles.
-xdotool windowsize "$WIN_ID" 1500 1000
+# A drag: sizes keep coming, 1500 x 1000 and a pixel wider in turn, as from
+# a hand that drags. Meanwhile the picture is at twice its size (the 4x one
+# sampled down), centred at (110, 20) in either size, black round it.
+drag() {
+  local i
+  for ((i = 0; i < 80; i++)); do
+    xdotool windowsize "$WIN_ID" $((1500 + i % 2)) 1000
+    sleep 0.1
+  done
+}
+convert "$E2E_DIR/window.png" -sample 50% "$E2E_DIR/half.png"
+drag &
+DRAG_PID=$!
+sleep 0.5
+wait_same_picture "$E2E_DIR/half.png" 1280 960 110 20 2 ||
+  fail "during a drag: no picture at twice the size, centred ($DIFF pixels differ)"
+n=$(lit_outside "$E2E_DIR/now.png" 1280 960 110 20)
+[ "$n" = 0 ] || fail "during a drag: $n pixels lit outside the centred 1280x960 picture"
+echo "during a drag to 1500x1000: the picture at 2x, centred"
+wait "$DRAG_PID"
+DRAG_PID=""
+# Once it settles, the window snaps to twice the size.
 wait_size 1280 960 || fail "a drag to 1500x1000 left ${WIN_W}x${WIN_H}, not 1280x960"
 echo "dragged to 1500x1000, snapped to ${WIN_W}x${WIN_H}"
 wait_setting "window.scale = 2" || fail "the dragged scale not kept in BRX.CFG"
