@@ -171,6 +171,8 @@ bool saveAppSettings(std::string* why) {
 
 void reloadAppSettings() { store().loaded = false; }
 
+const std::string& appSettingsProblems() { return loaded().problems; }
+
 // [SECTION] the window's size -------------------------------------------------
 // The window asks for its size as it opens and reports the user's changes;
 // they are written at once, as a size is changed seldom and a run may end
@@ -197,5 +199,3 @@ void storeWindowSize(const plat::WindowSize& size) {
 const bool windowSizeStored = (plat::set_window_size_store(storedWindowSize, storeWindowSize), true);
 
 }  // namespace
-
-const std::string& appSettingsProblems() { return loaded().problems; }
