@@ -16,6 +16,7 @@ if [ "${1:-}" = "--test" ]; then
     desktop-file-utils lintian man-db strace
     cups cups-client cups-ipp-utils  # a private print system for the print queue tests
     dbus-daemon avahi-daemon  # the emulated IPP Everywhere printers need DNS-SD
+    evilwm x11-utils  # a window manager that grants full screen, and xprop, for the window size test
     python3 python3-odf python3-xlwt)  # the .ods and .xls workbooks of the spreadsheet tests
 fi
 missing=()

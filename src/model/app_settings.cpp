@@ -25,6 +25,8 @@ static constexpr std::string_view kKnownSettings[] = {
     "sender.country",      // the sender's country (code or name): no country line for it; US
     "printer.stall_seconds",  // how long a destination may take no bytes before the job fails (1-3600)
     "import.map.#",        // the columns' roles chosen for an import file's header (its fingerprint)
+    "window.scale",        // the window's whole-number scale of 640 x 480 (capped by the screen)
+    "window.fullscreen",   // 1: the window opens full screen
 };
 
 constexpr char kHeader[] = "# Brevix settings: one \"key = value\" a line.";
@@ -170,3 +172,30 @@ bool saveAppSettings(std::string* why) {
 void reloadAppSettings() { store().loaded = false; }
 
 const std::string& appSettingsProblems() { return loaded().problems; }
+
+// [SECTION] the window's size -------------------------------------------------
+// The window asks for its size as it opens and reports the user's changes;
+// they are written at once, as a size is changed seldom and a run may end
+// any way.
+namespace {
+
+plat::WindowSize storedWindowSize() {
+  plat::WindowSize size;
+  // Anything but a whole number from 1 to 99 is as if nothing were stored.
+  const std::string scale = appSetting("window.scale");
+  int value = 0;
+  for (char c : scale) value = c >= '0' && c <= '9' && value < 100 ? value * 10 + (c - '0') : 100;
+  if (value >= 1 && value <= 99) size.scale = value;
+  size.full_screen = appSetting("window.fullscreen") == "1";
+  return size;
+}
+
+void storeWindowSize(const plat::WindowSize& size) {
+  if (size.scale >= 1 && size.scale <= 99) setAppSetting("window.scale", std::to_string(size.scale));
+  setAppSetting("window.fullscreen", size.full_screen ? "1" : "0");
+  saveAppSettings();
+}
+
+const bool windowSizeStored = (plat::set_window_size_store(storedWindowSize, storeWindowSize), true);
+
+}  // namespace

@@ -54,6 +54,34 @@ bool headless_set_script(const std::string& text);
 struct ScriptEnded {};
 void headless_exit_on_script_end(bool exit_process);
 
+// [SECTION] window size ---------------------------------------------------------
+// The window shows the picture at a whole number of window pixels per
+// screen pixel, centred, with black round it; F11 toggles full screen.
+
+struct WindowSize {
+  int scale = 0;             // the window's scale; 0: as large as fits
+  bool full_screen = false;
+};
+
+// The largest whole-number scale at which 640 x 480 fits in width x height;
+// at least 1, the picture is never shrunk.
+int fitting_scale(int width, int height);
+// The scale the window opens at: stored (0 for none), capped by what fits in
+// the work area once the window manager's frame (frame_w x frame_h) is
+// allowed for; with none stored, the largest that fits.
+int opening_scale(int stored, int area_w, int area_h, int frame_w, int frame_h);
+// The scale a window dragged to width x height snaps to: the nearest whole
+// one by area, from 1 to max_scale.
+int snapped_scale(int width, int height, int max_scale);
+
+// Where the window's size is kept between runs: load is asked as the window
+// opens, save is told when the user has changed it (F11, a drag that has
+// settled). Null, the default, keeps nothing.
+void set_window_size_store(WindowSize (*load)(), void (*save)(const WindowSize&));
+// Through the store: {} when none is set.
+WindowSize stored_window_size();
+void store_window_size(const WindowSize& size);
+
 // [SECTION] drawing ------------------------------------------------------------
 // BGI-like calls on one framebuffer. Coordinates are relative to the current
 // viewport; with clipping on nothing is drawn outside it, and nothing is ever

@@ -2,9 +2,14 @@
 // keyboard and mouse events into BIOS key codes and mouse state, and waits
 // for events without spinning.
 //
-// The picture is 640 x 480 scaled by nearest neighbour into whatever size
-// the window has, 4:3 kept with bars; SDL's logical size does the scaling
-// and maps the pointer back into screen pixels. The mouse cursor is
+// The picture is 640 x 480 scaled by nearest neighbour at the largest
+// whole number of window pixels per screen pixel that the window holds,
+// centred with black round it, so that every stroke is as wide as every
+// other; SDL's logical size with integer scaling does the scaling and maps
+// the pointer back into screen pixels. The window opens at the largest such
+// scale that the screen's work area holds (or the one the user chose last
+// time, if it still fits), a drag of its edges snaps to a whole scale once
+// it settles, and F11 toggles full screen. The mouse cursor is
 // composited into the presented picture only. Drawing calls just change the
 // framebuffer; a frame is presented when the program next polls or waits,
 // at most once per frame, so that drawing many small things stays fast.
@@ -30,6 +35,13 @@ constexpr int kMaxBlockMs = 50;     // longest single sleep; breaks are checked 
 // (a message closing on its timer) still shows within a tenth of a second.
 constexpr uint32_t kBusyMs = 500;
 constexpr uint32_t kIdleCheckMs = 100;
+// A drag of the window's edges sends a stream of sizes; the window snaps to
+// a whole scale once none has come for this long, so as not to fight the
+// hand that drags.
+constexpr uint32_t kSettleMs = 300;
+// Room for the title bar and frame while the window manager has not said
+// how much its frame takes.
+constexpr int kGuessFrameW = 0, kGuessFrameH = 32;
 
 struct ScanRow {
   SDL_Scancode sdl;
@@ -142,6 +154,12 @@ struct WindowState {
   uint32_t start_ticks = 0;
   bool quit = false;
   bool drop_text = false;  // the text of a Ctrl/Alt chord already went in as a code
+  int windowed_scale = 1;  // the window's scale when not full screen
+  bool full_screen = false;
+  bool resize_pending = false;  // sizes came in; snap once they settle
+  uint32_t resized_at = 0;
+  int asked_w = 0, asked_h = 0;  // the size last asked of the window manager
+  uint32_t asked_at = 0;
   // A quick click (a tap, or a synthetic one) can be up again before the
   // program polls. The button then stays down until a mouse poll has
   // reported it and the program has since waited for input or delayed, as a
@@ -251,6 +269,81 @@ uint32_t present_if_due() {
   return 0;
 }
 
+// [SECTION] window size --------------------------------------------------------
+
+// The largest scale at which the window, frame and all, fits in the work
+// area of the display it is on.
+int largest_window_scale() {
+  int display = w.window != nullptr ? SDL_GetWindowDisplayIndex(w.window) : 0;
+  if (display < 0) display = 0;
+  SDL_Rect area;
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0)
+    return 1;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  int frame_w = kGuessFrameW, frame_h = kGuessFrameH;
+  if (w.window != nullptr && SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0) {
+    frame_w = left + right;
+    frame_h = top + bottom;
+  }
+  return opening_scale(0, area.w, area.h, frame_w, frame_h);
+}
+
+// The scale kept from last time while the screen holds it, else the largest.
+int chosen_scale(int stored) {
+  const int fits = largest_window_scale();
+  return stored >= 1 && stored < fits ? stored : fits;
+}
+
+void ask_window_size(int scale) {
+  w.asked_w = kScreenWidth * scale;
+  w.asked_h = kScreenHeight * scale;
+  w.asked_at = SDL_GetTicks();
+  SDL_SetWindowSize(w.window, w.asked_w, w.asked_h);
+}
+
+// A drag has settled: the window takes the nearest whole scale's size. A
+// maximized window keeps the size it was given, and a window manager that
+// refuses the size (a tiling one) is not asked again and again: the picture
+// is whole-scaled and centred inside whatever size the window has.
+void settle_size() {
+  w.resize_pending = false;
+  const uint32_t flags = SDL_GetWindowFlags(w.window);
+  if (w.full_screen || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) != 0)
+    return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w.window, &ww, &wh);
+  const int scale = snapped_scale(ww, wh, largest_window_scale());
+  const int tw = kScreenWidth * scale, th = kScreenHeight * scale;
+  const bool asked_lately = tw == w.asked_w && th == w.asked_h && SDL_GetTicks() - w.asked_at < 1000;
+  if ((ww != tw || wh != th) && !asked_lately) ask_window_size(scale);
+  if (scale != w.windowed_scale) {
+    w.windowed_scale = scale;
+    store_window_size({scale, false});
+  }
+}
+
+// Looked at in every wait, not only when events come: the last size of a
+// drag is followed by none.
+void settle_if_due() {
+  if (w.resize_pending && SDL_GetTicks() - w.resized_at >= kSettleMs) settle_size();
+}
+
+// False when SDL refused.
+bool set_full_screen(bool on) {
+  if (on == w.full_screen) return true;
+  if (SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  w.full_screen = on;
+  // Back in the window, at the scale it had; SDL keeps the place.
+  if (!on) ask_window_size(w.windowed_scale);
+  w.resize_pending = false;
+  w.repaint = true;
+  return true;
+}
+
+void toggle_full_screen() {
+  if (set_full_screen(!w.full_screen)) store_window_size({w.windowed_scale, w.full_screen});
+}
+
 // [SECTION] events -------------------------------------------------------------
 
 int clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
@@ -265,6 +358,10 @@ void key_down(const SDL_KeyboardEvent& e) {
   SDL_Scancode sc = e.keysym.scancode;
   if (mods.ctrl && (sc == SDL_SCANCODE_C || sc == SDL_SCANCODE_PAUSE || sc == SDL_SCANCODE_CANCEL)) {
     detail::raise_break();
+    return;
+  }
+  if (sc == SDL_SCANCODE_F11) {  // the window's own key: no screen ever sees it
+    if (!e.repeat) toggle_full_screen();
     return;
   }
   const ScanRow* row = scan_row(sc);
@@ -348,8 +445,17 @@ bool handle(const SDL_Event& e) {
           m.left = m.right = false;
           w.click[0].active = w.click[1].active = false;
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          w.repaint = true;
+          if (e.window.data1 == w.asked_w && e.window.data2 == w.asked_h) {
+            w.asked_w = w.asked_h = 0;  // our own snap arriving
+          } else {
+            w.resize_pending = true;
+            w.resized_at = SDL_GetTicks();
+          }
+          break;
         default:
-          w.repaint = true;  // exposed, resized, restored: paint again
+          w.repaint = true;  // exposed, restored: paint again
           break;
       }
       return false;
@@ -368,6 +474,7 @@ bool drain() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) input |= handle(e);
   if (input) w.last_input = SDL_GetTicks();
+  settle_if_due();
   return input;
 }
 
@@ -441,15 +548,13 @@ bool start(const StartOptions&, std::string& error) {
     SDL_Quit();
     return false;
   }
-  int scale = 1;
-  SDL_Rect usable;
-  // Twice the size when that fits with room left for the title bar.
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kScreenWidth &&
-      usable.h >= 2 * kScreenHeight + 32)
-    scale = 2;
   w = WindowState{};
+  // First with room guessed for the frame; once the window is up the
+  // window manager has said what its frame takes.
+  const WindowSize stored = stored_window_size();
+  const int guessed = chosen_scale(stored.scale);
   w.window = SDL_CreateWindow("Brevix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+                              kScreenWidth * guessed, kScreenHeight * guessed, SDL_WINDOW_RESIZABLE);
   if (w.window != nullptr) {
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -463,7 +568,16 @@ bool start(const StartOptions&, std::string& error) {
     return false;
   }
   SDL_RenderSetLogicalSize(w.renderer, kScreenWidth, kScreenHeight);
-  SDL_SetWindowMinimumSize(w.window, kScreenWidth / 2, kScreenHeight / 2);
+  SDL_RenderSetIntegerScale(w.renderer, SDL_TRUE);
+  SDL_SetWindowMinimumSize(w.window, kScreenWidth, kScreenHeight);
+  w.windowed_scale = guessed;
+  const int scale = chosen_scale(stored.scale);
+  if (scale != guessed) {
+    w.windowed_scale = scale;
+    ask_window_size(scale);
+    SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  if (stored.full_screen) set_full_screen(true);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
@@ -506,6 +620,7 @@ bool wait(int max_ms) {
       present_if_due();
       return true;
     }
+    settle_if_due();
     uint32_t due = present_if_due();
     int32_t left = static_cast<int32_t>(deadline - SDL_GetTicks());
     if (left <= 0) return false;
@@ -551,11 +666,10 @@ void warp_mouse(int x, int y) {
   if (w.window == nullptr || !w.pointer_inside) return;
   int ww, wh;
   SDL_GetWindowSize(w.window, &ww, &wh);
-  double sx = static_cast<double>(ww) / kScreenWidth, sy = static_cast<double>(wh) / kScreenHeight;
-  double s = sx < sy ? sx : sy;
-  double ox = (ww - kScreenWidth * s) / 2, oy = (wh - kScreenHeight * s) / 2;
-  SDL_WarpMouseInWindow(w.window, static_cast<int>(ox + (x + 0.5) * s),
-                        static_cast<int>(oy + (y + 0.5) * s));
+  // Where the integer-scaled, centred picture puts the pixel's middle.
+  const int s = fitting_scale(ww, wh);
+  const int ox = (ww - kScreenWidth * s) / 2, oy = (wh - kScreenHeight * s) / 2;
+  SDL_WarpMouseInWindow(w.window, ox + x * s + s / 2, oy + y * s + s / 2);
   w.cursor_dirty = true;
 }
 
