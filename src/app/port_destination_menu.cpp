@@ -15,6 +15,7 @@
 
 #include "envelope/turn_test_envelope.h"
 #include "model/setup.h"
+#include "model/user_paths.h"
 #include "platform/platform.h"
 #include "ports/port_destination.h"
 #include "ports/printer_port.h"
@@ -36,7 +37,7 @@ constexpr size_t kItemChars = 52;
 constexpr int kNoticeRow = 10;
 
 // The items after the queues: hot key, text, what it asks for.
-enum class Ask { File, Network, Pdf, Png, Default, Rotation };
+enum class Ask { File, Network, Pdf, Png, Default, Rotation, OneDocument };
 struct FixedItem {
   char key;
   const char* text;
@@ -49,6 +50,7 @@ static constexpr FixedItem kFixedItems[] = {
     {'G', "G - PNG pictures, one file a page", Ask::Png},
     {'D', "D - the DEFAULT: the file LPTn.PCL", Ask::Default},
     {'R', "R - how a print queue TURNS envelopes (now N)", Ask::Rotation},
+    {'O', "O - one document for the whole run (now N)", Ask::OneDocument},
 };
 
 // The turns a print queue's envelope pages can be given, and the test.
@@ -112,6 +114,26 @@ std::string networkDestination() {
 }
 
 std::string portTag(int port) { return "LPT" + std::to_string(port + 1); }
+
+// What the name field starts with: the port's file when it goes to one of
+// this kind (as it would be typed), else the default name.
+std::string startName(int port, const char* prefix, const std::string& fallback) {
+  const std::string destination = portDestination(port);
+  if (destination.rfind(prefix, 0) != 0 || portDestinationFile(port).empty()) return fallback;
+  std::string name = shownForTyping(portDestinationFile(port));
+  constexpr size_t kField = 58;
+  if (name.size() > kField) name = name.substr(name.rfind('/') + 1);
+  return name;
+}
+
+// A destination typed in the window with its path made whole; the
+// documents folder a bare name goes to is made when it is missing, as
+// xdg-user-dirs would have made it.
+std::string typedDestination(const std::string& typedName, const std::string& prefix) {
+  const std::string destination = destinationWithPath(prefix + typedName, true);
+  if (expandHome(typedName).find('/') == std::string::npos) makeDirectories(documentsDirectory());
+  return destination;
+}
 
 // The spare menu shown with these texts (hot keys in hot, one a text; a
 // blank one is a line to read); the choice, 0 for none.
@@ -211,6 +233,7 @@ void choosePortOutput(int port) {
     std::string text = item.text;
     if (item.ask == Ask::Default) text.replace(text.find("LPTn"), 4, portTag(port));
     if (item.ask == Ask::Rotation) text.replace(text.find("now N"), 5, "now " + std::to_string(portRotation(port)));
+    if (item.ask == Ask::OneDocument) text.replace(text.find("now N"), 5, portOneDocument(port) ? "now YES" : "now NO");
     texts.push_back(padded(text));
     hot += item.key;
   }
@@ -227,7 +250,7 @@ void choosePortOutput(int port) {
       case Ask::File: {
         const char* file = select_file(" FILE FOR THE PRINTER OUTPUT ", "*.*", 1);
         if (file == nullptr) return;
-        destination = file;
+        destination = typedDestination(file, "");
         break;
       }
       case Ask::Network:
@@ -235,15 +258,15 @@ void choosePortOutput(int port) {
         if (destination.empty()) return;
         break;
       case Ask::Pdf: {
-        const std::string file = typed(" PDF FILE NAME ", portTag(port) + ".PDF", 58);
+        const std::string file = typed(" PDF FILE NAME ", startName(port, "pdf", portTag(port) + ".PDF"), 58);
         if (file.empty()) return;
-        destination = "pdf-envelope:" + file;
+        destination = typedDestination(file, "pdf-envelope:");
         break;
       }
       case Ask::Png: {
-        const std::string prefix = typed(" PNG FILE NAMES BEGIN WITH ", portTag(port), 58);
+        const std::string prefix = typed(" PNG FILE NAMES BEGIN WITH ", startName(port, "png", portTag(port)), 58);
         if (prefix.empty()) return;
-        destination = "png-envelope:" + prefix;
+        destination = typedDestination(prefix, "png-envelope:");
         break;
       }
       case Ask::Default:
@@ -252,9 +275,15 @@ void choosePortOutput(int port) {
       case Ask::Rotation:
         chooseRotation(port);
         return;
+      case Ask::OneDocument: {
+        const bool one = !portOneDocument(port);
+        choosePortOneDocument(port, one);
+        notice(one ? " ONE DOCUMENT FOR THE WHOLE RUN " : " EACH JOB A PDF OR PNG FILE OF ITS OWN ", 2);
+        return;
+      }
     }
   }
   choosePortDestination(port, destination);
-  const std::string line = " " + portLine(port) + " ";
-  notice(line.size() > 76 ? (line.substr(0, 73) + "... ").c_str() : line.c_str(), 2);
+  const std::string line = " " + portLineFitting(port, 74) + " ";
+  notice(line.c_str(), 2);
 }
