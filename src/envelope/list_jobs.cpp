@@ -110,10 +110,15 @@ struct CloseWatch {
   }
 };
 
-// The manual feed's pause, cut short by closing the window.
+// The manual feed's pause, cut short by closing the window. Keys typed
+// meanwhile stay for escapePressed, as they did for the whole pause.
 void pauseForFeed(CloseWatch& close) {
   constexpr unsigned kSliceMs = 100;
-  for (unsigned waited = 0; waited < kPauseMs && !close.seen(); waited += kSliceMs) plat::delay_ms(kSliceMs);
+  for (unsigned waited = 0; waited < kPauseMs; waited += kSliceMs) {
+    plat::key_waiting();  // takes in the window's events, the close among them
+    if (close.seen()) return;
+    plat::delay_ms(kSliceMs);
+  }
 }
 
 }  // namespace
@@ -272,7 +277,7 @@ bool printMailListJob(bool taggedOnly) {
   if (close.seen()) {
     char text[64];
     std::snprintf(text, sizeof text, " %d OF %d ENVELOPES PRINTED ", ok ? printed : 0, wanted);
-    CloseWatch::tell(text, 1500);
+    CloseWatch::tell(text, 1000);
   }
   return ok;
 }

@@ -248,10 +248,10 @@ TEST_F(JobFiles, ALongFileNameIsShortenedFromItsLeft) {
     std::string line;
   };
   const Case cases[] = {
-      {"pdf:/home/pat/Documents/retlabels.pdf", 39, "LPT1 -> ...Documents/retlabels.pdf (PDF)"},
-      {"pdf:/home/pat/Documents/retlabels.pdf", 30, "LPT1 -> ...tlabels.pdf (PDF)"},
+      {"pdf:/home/pat/Documents/retlabels.pdf", 39, "LPT1 -> ...ocuments/retlabels.pdf (PDF)"},
+      {"pdf:/home/pat/Documents/retlabels.pdf", 30, "LPT1 -> ...retlabels.pdf (PDF)"},
       {"pdf:short.pdf", 39, "LPT1 -> short.pdf (PDF)"},
-      {"/var/spool/brevix/a/very/long/printer/file.pcl", 39, "LPT1 -> ...ong/printer/file.pcl"},
+      {"/var/spool/brevix/a/very/long/printer/file.pcl", 39, "LPT1 -> ...a/very/long/printer/file.pcl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
