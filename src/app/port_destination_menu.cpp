@@ -126,6 +126,12 @@ std::string startName(int port, const char* prefix, const std::string& fallback)
   return name;
 }
 
+// Whether the port goes to a plain file (or device) path.
+bool kindOfFile(int port) {
+  const std::string destination = portDestination(port);
+  return !destination.empty() && destination == portDestinationFile(port);
+}
+
 // A destination typed in the window with its path made whole; the
 // documents folder a bare name goes to is made when it is missing, as
 // xdg-user-dirs would have made it.
@@ -248,7 +254,13 @@ void choosePortOutput(int port) {
   } else {
     switch (kFixedItems[fixed].ask) {
       case Ask::File: {
-        const char* file = select_file(" FILE FOR THE PRINTER OUTPUT ", "*.*", 1);
+        // The selector opens where the port's file is, else in the documents
+        // folder, where a bare name typed for a file goes.
+        const std::string now = portDestinationFile(port);
+        const std::string mask =
+            (kindOfFile(port) && now.find('/') != std::string::npos ? now.substr(0, now.rfind('/') + 1)
+                                                                     : documentsDirectory() + "/") + "*.*";
+        const char* file = select_file(" FILE FOR THE PRINTER OUTPUT ", mask.c_str(), 1);
         if (file == nullptr) return;
         destination = typedDestination(file, "");
         break;

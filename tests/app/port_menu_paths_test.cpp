@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/port_destination_menu.h"
@@ -115,6 +116,31 @@ TEST_F(PortMenuPaths, OneDocumentForTheWholeRunIsAnItemKeptInTheSettings) {
   EXPECT_FALSE(portOneDocument(0));
   ASSERT_TRUE(saveAppSettings());
   EXPECT_EQ(readFile(dir.file("BRX.CFG")).find("one_document"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PortMenuPaths, TheFileSelectorOpensWhereTheFileIsElseInTheDocumentsFolder) {
+  std::ofstream(user.documents() + "/printer.out") << "";
+  std::filesystem::create_directories(dir.file("spool"));
+  std::ofstream(dir.file("spool/lpt.out")) << "";
+  struct Case {
+    std::string current;  // the port's destination before
+    std::string chosen;   // the one file listed, chosen
+  };
+  const Case cases[] = {
+      {"", user.documents() + "/printer.out"},
+      {"cups:Office", user.documents() + "/printer.out"},
+      {dir.file("spool/old.pcl"), dir.file("spool/lpt.out")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    choosePortDestination(0, c.current);
+    choose("key F\nkey Right\nkey Enter\n");
+    EXPECT_EQ(portDestination(0), c.chosen);
+  }
 }
 
 }  // namespace
