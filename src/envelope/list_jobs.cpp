@@ -102,7 +102,7 @@ struct CloseWatch {
     std::string plain = text;
     while (!plain.empty() && plain.front() == ' ') plain.erase(0, 1);
     while (!plain.empty() && plain.back() == ' ') plain.pop_back();
-    std::fprintf(stderr, "brevix: %s\n", plain.c_str());
+    if (plat::has_display()) std::fprintf(stderr, "brevix: %s\n", plain.c_str());  // without one msg_box says it there
     msg_box(0, 10, 0, text, 1);
     plat::present();
     if (ms > 0) plat::delay_ms(ms);

@@ -396,7 +396,8 @@ bool openProgram(Port& p, int port) {
 // its fonts, and pdf:FILE's earlier jobs, are still wanted.
 bool openRender(Port& p, int port) {
   if (p.render == nullptr) {
-    if (p.destination.compare(0, 5, "pdf:|") != 0 && p.destination.size() > 4) sweepBeside(p.destination.substr(4));
+    const std::string rest = p.destination.substr(p.destination.find(':') + 1);  // of pdf-envelope: too
+    if (!rest.empty() && rest[0] != '|') sweepBeside(rest);
     std::string why;
     p.render = render_port_open(p.destination, why);
     if (p.render == nullptr) return fail(p, port, why);

@@ -262,4 +262,15 @@ TEST_F(JobFiles, ALongFileNameIsShortenedFromItsLeft) {
   }
 }
 
+TEST_F(JobFiles, TheTemporaryFilesOfAKilledRunBesideAnEnvelopePdfAreCleared) {
+  // A rewrite's temporary file that a run long gone left in the folder.
+  const std::string stale = user.documents() + "/envelope.pdf.brx~999999999~Ab3dEf";
+  std::ofstream(stale) << "half a PDF";
+  ASSERT_TRUE(fileExists(stale));
+  chooseInWindow("pdf-envelope:envelope.pdf");
+  ASSERT_TRUE(job("FIRST")) << plat::printer_error(0);
+  EXPECT_FALSE(fileExists(stale));
+  EXPECT_EQ(filesIn(user.documents()), std::vector<std::string>{"envelope.pdf"});
+}
+
 }  // namespace
