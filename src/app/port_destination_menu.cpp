@@ -2,8 +2,11 @@
 // port's output goes. The print system's queues by name, with their state
 // and the default marked, the IPP printers it sees on the network, a file
 // from the file selector, a network printer's raw port, PDF or PNG files,
-// or the default file LPTn.PCL; and how a print queue turns envelope pages,
-// with a test envelope to see it by. The choice is kept per port in BRX.CFG
+// or the default file LPTn.PCL; how a print queue turns envelope pages,
+// with a test envelope to see it by; and whether a PDF or PNG destination
+// makes one document of the run or a file of each job. Names are typed as
+// on Linux ("~/envelope.pdf"); a bare one goes to the documents folder.
+// The choice is kept per port in BRX.CFG
 // (written with the next save of the setups); --lpt1= and its like still
 // override it for one run.
 #include "app/port_destination_menu.h"

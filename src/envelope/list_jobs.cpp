@@ -93,7 +93,7 @@ struct CloseWatch {
   bool seen() {
     if (closing || !plat::quit_requested()) return closing;
     closing = true;
-    tell(" STOPPING AFTER THIS ENVELOPE ", 0);
+    tell(" STOPPING AFTER THIS ENVELOPE ", 500);
     return true;
   }
   // The notice row and standard error: whoever closed the window may be
@@ -105,7 +105,7 @@ struct CloseWatch {
     if (plat::has_display()) std::fprintf(stderr, "brevix: %s\n", plain.c_str());  // without one msg_box says it there
     msg_box(0, 10, 0, text, 1);
     plat::present();
-    if (ms > 0) plat::delay_ms(ms);
+    plat::delay_ms(ms);
     msg_box_close();
   }
 };

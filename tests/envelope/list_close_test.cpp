@@ -104,19 +104,21 @@ TEST_F(ListClose, ClosingTheWindowStopsAfterTheEnvelopeAndSaysHowManyPrinted) {
     plat::printer_set_destination(0, dir.file("after.pcl"));
     const std::string out = readFile(file);
     EXPECT_EQ(envelopesIn(out), c.printed);
-    if (c.printed > 0) EXPECT_EQ(out.back(), '\f') << "the last envelope went out whole";
+    if (c.printed > 0) {
+      EXPECT_EQ(out.back(), '\f') << "the last envelope went out whole";
+    }
     const size_t stopping = said.find("STOPPING AFTER THIS ENVELOPE");
     const size_t count = said.find(c.count);
     EXPECT_NE(stopping, std::string::npos) << said;
     EXPECT_NE(count, std::string::npos) << said;
     EXPECT_LT(stopping, count) << said;
     // The pause is not waited out: the job ends within a moment of the close
-    // (the program time of the script's waits, the notice of the job's end
-    // and the count shown for a moment each).
+    // (the program time of the script's waits; the stop, the notice of the
+    // job's end and the count each shown for a moment).
     uint32_t scripted = 0;
     for (const char* w = std::strstr(c.script, "wait "); w != nullptr; w = std::strstr(w + 1, "wait "))
       scripted += static_cast<uint32_t>(std::atoi(w + 5));
-    EXPECT_LT(took, scripted + 3000) << "took " << took << " ms";
+    EXPECT_LT(took, scripted + 3500) << "took " << took << " ms";
   }
 }
 
