@@ -2,8 +2,11 @@
 // port's output goes. The print system's queues by name, with their state
 // and the default marked, the IPP printers it sees on the network, a file
 // from the file selector, a network printer's raw port, PDF or PNG files,
-// or the default file LPTn.PCL; and how a print queue turns envelope pages,
-// with a test envelope to see it by. The choice is kept per port in BRX.CFG
+// or the default file LPTn.PCL; how a print queue turns envelope pages,
+// with a test envelope to see it by; and whether a PDF or PNG destination
+// makes one document of the run or a file of each job. Names are typed as
+// on Linux ("~/envelope.pdf"); a bare one goes to the documents folder.
+// The choice is kept per port in BRX.CFG
 // (written with the next save of the setups); --lpt1= and its like still
 // override it for one run.
 #include "app/port_destination_menu.h"
@@ -15,6 +18,7 @@
 
 #include "envelope/turn_test_envelope.h"
 #include "model/setup.h"
+#include "model/user_paths.h"
 #include "platform/platform.h"
 #include "ports/port_destination.h"
 #include "ports/printer_port.h"
@@ -37,7 +41,7 @@ constexpr size_t kItemChars = 52;
 constexpr int kNoticeRow = 10;
 
 // The items after the queues: hot key, text, what it asks for.
-enum class Ask { File, Network, Pdf, Png, Default, Rotation };
+enum class Ask { File, Network, Pdf, Png, Default, Rotation, OneDocument };
 struct FixedItem {
   char key;
   const char* text;
@@ -50,6 +54,7 @@ static constexpr FixedItem kFixedItems[] = {
     {'G', "G - PNG pictures, one file a page", Ask::Png},
     {'D', "D - the DEFAULT: the file LPTn.PCL", Ask::Default},
     {'R', "R - how a print queue TURNS envelopes (now N)", Ask::Rotation},
+    {'O', "O - one document for the whole run (now N)", Ask::OneDocument},
 };
 
 // The turns a print queue's envelope pages can be given, and the test.
@@ -111,6 +116,32 @@ std::string networkDestination() {
 }
 
 std::string portTag(int port) { return "LPT" + std::to_string(port + 1); }
+
+// What the name field starts with: the port's file when it goes to one of
+// this kind (as it would be typed), else the default name.
+std::string startName(int port, const char* prefix, const std::string& fallback) {
+  const std::string destination = portDestination(port);
+  if (destination.rfind(prefix, 0) != 0 || portDestinationFile(port).empty()) return fallback;
+  std::string name = shownForTyping(portDestinationFile(port));
+  constexpr size_t kField = 58;
+  if (name.size() > kField) name = name.substr(name.rfind('/') + 1);
+  return name;
+}
+
+// Whether the port goes to a plain file (or device) path.
+bool kindOfFile(int port) {
+  const std::string destination = portDestination(port);
+  return !destination.empty() && destination == portDestinationFile(port);
+}
+
+// A destination typed in the window with its path made whole; the
+// documents folder a bare name goes to is made when it is missing, as
+// xdg-user-dirs would have made it.
+std::string typedDestination(const std::string& typedName, const std::string& prefix) {
+  const std::string destination = destinationWithPath(prefix + typedName, true);
+  if (expandHome(typedName).find('/') == std::string::npos) makeDirectories(documentsDirectory());
+  return destination;
+}
 
 // The spare menu shown with these texts (hot keys in hot, one a text; a
 // blank one is a line to read); the choice, 0 for none.
@@ -210,6 +241,7 @@ void choosePortOutput(int port) {
     std::string text = item.text;
     if (item.ask == Ask::Default) text.replace(text.find("LPTn"), 4, portTag(port));
     if (item.ask == Ask::Rotation) text.replace(text.find("now N"), 5, "now " + std::to_string(portRotation(port)));
+    if (item.ask == Ask::OneDocument) text.replace(text.find("now N"), 5, portOneDocument(port) ? "now YES" : "now NO");
     texts.push_back(padded(text));
     hot += item.key;
   }
@@ -224,9 +256,15 @@ void choosePortOutput(int port) {
   } else {
     switch (kFixedItems[fixed].ask) {
       case Ask::File: {
-        const char* file = select_file(" FILE FOR THE PRINTER OUTPUT ", "*.*", 1);
+        // The selector opens where the port's file is, else in the documents
+        // folder, where a bare name typed for a file goes.
+        const std::string now = portDestinationFile(port);
+        const std::string mask =
+            (kindOfFile(port) && now.find('/') != std::string::npos ? now.substr(0, now.rfind('/') + 1)
+                                                                     : documentsDirectory() + "/") + "*.*";
+        const char* file = select_file(" FILE FOR THE PRINTER OUTPUT ", mask.c_str(), 1);
         if (file == nullptr) return;
-        destination = file;
+        destination = typedDestination(file, "");
         break;
       }
       case Ask::Network:
@@ -234,15 +272,15 @@ void choosePortOutput(int port) {
         if (destination.empty()) return;
         break;
       case Ask::Pdf: {
-        const std::string file = typed(" PDF FILE NAME ", portTag(port) + ".PDF", 58);
+        const std::string file = typed(" PDF FILE NAME ", startName(port, "pdf", portTag(port) + ".PDF"), 58);
         if (file.empty()) return;
-        destination = "pdf-envelope:" + file;
+        destination = typedDestination(file, "pdf-envelope:");
         break;
       }
       case Ask::Png: {
-        const std::string prefix = typed(" PNG FILE NAMES BEGIN WITH ", portTag(port), 58);
+        const std::string prefix = typed(" PNG FILE NAMES BEGIN WITH ", startName(port, "png", portTag(port)), 58);
         if (prefix.empty()) return;
-        destination = "png-envelope:" + prefix;
+        destination = typedDestination(prefix, "png-envelope:");
         break;
       }
       case Ask::Default:
@@ -251,9 +289,15 @@ void choosePortOutput(int port) {
       case Ask::Rotation:
         chooseRotation(port);
         return;
+      case Ask::OneDocument: {
+        const bool one = !portOneDocument(port);
+        choosePortOneDocument(port, one);
+        notice(one ? " ONE DOCUMENT FOR THE WHOLE RUN " : " EACH JOB A PDF OR PNG FILE OF ITS OWN ", 2);
+        return;
+      }
     }
   }
   choosePortDestination(port, destination);
-  const std::string line = " " + portLine(port) + " ";
-  notice(line.size() > 76 ? (line.substr(0, 73) + "... ").c_str() : line.c_str(), 2);
+  const std::string line = " " + portLineFitting(port, 74) + " ";
+  notice(line.c_str(), 2);
 }

@@ -257,7 +257,7 @@ void drawStatusPanel() {
   // Last: where the port's output goes ("LPT1 -> Office (cups)"), unless
   // every other line is shown and the panel is full.
   const int port = setup.printerPort >= 0 && setup.printerPort <= 2 ? setup.printerPort : 0;
-  std::snprintf(line, sizeof line, "%.*s", kLabelWidth - 1, portLine(port).c_str());
+  std::snprintf(line, sizeof line, "%s", portLineFitting(port, kLabelWidth - 1).c_str());
   lines.add(line, kCodePortOutput);
   clickMapCount = static_cast<int16_t>(lines.count);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "barcode/imb_print.h"
 #include "envelope/compose.h"
@@ -81,6 +82,43 @@ void showProgress(uint16_t n) {
     window_puts(kProgressWindow, shown);
   }
   window_puts(kProgressWindow, "\nPress ESC to QUIT printing");
+}
+
+// Closing the window during a list job lets the envelope being printed go
+// out whole, says so, and stops before the next one.
+struct CloseWatch {
+  bool closing = false;
+  // True once the window has been closed; the first time, says that the
+  // job stops after this envelope.
+  bool seen() {
+    if (closing || !plat::quit_requested()) return closing;
+    closing = true;
+    tell(" STOPPING AFTER THIS ENVELOPE ", 500);
+    return true;
+  }
+  // The notice row and standard error: whoever closed the window may be
+  // looking at either.
+  static void tell(const char* text, unsigned ms) {
+    std::string plain = text;
+    while (!plain.empty() && plain.front() == ' ') plain.erase(0, 1);
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    if (plat::has_display()) std::fprintf(stderr, "brevix: %s\n", plain.c_str());  // without one msg_box says it there
+    msg_box(0, 10, 0, text, 1);
+    plat::present();
+    plat::delay_ms(ms);
+    msg_box_close();
+  }
+};
+
+// The manual feed's pause, cut short by closing the window. Keys typed
+// meanwhile stay for escapePressed, as they did for the whole pause.
+void pauseForFeed(CloseWatch& close) {
+  constexpr unsigned kSliceMs = 100;
+  for (unsigned waited = 0; waited < kPauseMs; waited += kSliceMs) {
+    plat::key_waiting();  // takes in the window's events, the close among them
+    if (close.seen()) return;
+    plat::delay_ms(kSliceMs);
+  }
 }
 
 }  // namespace
@@ -239,15 +277,26 @@ bool printMailListJob(bool taggedOnly) {
   // Every envelope's serial is stored before the first one goes out.
   if (setup.barcodePlacement != 0) imbReserveSerials(static_cast<uint64_t>(taggedOnly ? tagList.count : count) * copies);
   startEnvelopeRun();
+  CloseWatch close;
+  const uint16_t wanted = taggedOnly ? tagList.count : count;
+  uint16_t printed = 0;
   for (uint16_t n = 1; n <= count && readNextRecord() == 1; ++n) {
     if (taggedOnly && !isTagged(n)) continue;
+    if (close.seen()) break;
     showProgress(n);
     if (escapePressed()) break;
     printEnvelopeRecord();
     if (printerFault()) break;  // the channel has said so; waiting helps nobody
+    ++printed;
     // Only someone feeding envelopes by hand needs the pause; a tray, a
     // file, a rendering or a print queue takes the next one at once.
-    if (effectivePaperSource() == kManualFeed && portIsPrinter(setup.printerPort)) plat::delay_ms(kPauseMs);
+    if (effectivePaperSource() == kManualFeed && portIsPrinter(setup.printerPort)) pauseForFeed(close);
   }
-  return guard.finish();
+  const bool ok = guard.finish();
+  if (close.seen()) {
+    char text[64];
+    std::snprintf(text, sizeof text, " %d OF %d ENVELOPES PRINTED ", ok ? printed : 0, wanted);
+    CloseWatch::tell(text, 1000);
+  }
+  return ok;
 }

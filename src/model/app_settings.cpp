@@ -20,6 +20,7 @@ namespace {
 static constexpr std::string_view kKnownSettings[] = {
     "lpt#.destination",    // where LPTn's output goes (a destination as --lpt1= takes it)
     "lpt#.rotation",       // how that print queue turns envelope pages: 0, 90, 180, 270 degrees
+    "lpt#.one_document",   // yes: a PDF or PNG destination chosen in the program is one document a run
     "start.slot",          // the setup slot in use at quit
     "slot.#.label_sheet",  // the label product chosen for a setup slot
     "sender.country",      // the sender's country (code or name): no country line for it; US

@@ -115,6 +115,7 @@ bool showJobState(int port, const std::string& state) {
 
 // After a job that printed: where it went, and what the printer said.
 void reportSent() {
+  if (plat::printer_captured(currentPort())) return;  // a preview: nothing was sent
   const bool queue = portIsQueue(currentPort());
   if (queue) {
     const std::string outcome = plat::printer_job_outcome(currentPort());

@@ -42,8 +42,9 @@ Backend backend();
 // False in Batch: nobody sees the screen, so messages also go to stderr.
 bool has_display();
 const std::string& last_error();
-// Window only: the user closed the window. The main loop answers with Quit;
-// meanwhile read_key gives ESC so that any open screen backs out.
+// The user closed the window (headless: the script's "close"). The main
+// loop answers with Quit; meanwhile read_key gives ESC so that any open
+// screen backs out.
 bool quit_requested();
 
 // Headless only: replaces what is left of the script with these lines, in the

@@ -90,7 +90,9 @@ bool has_display() { return g_backend != Backend::Batch; }
 
 const std::string& last_error() { return g_error; }
 
-bool quit_requested() { return g_backend == Backend::Window && sdl::quit_requested(); }
+bool quit_requested() {
+  return (g_backend == Backend::Window && sdl::quit_requested()) || (g_backend == Backend::Headless && headless::closed());
+}
 
 bool headless_set_script(const std::string& text) {
   if (g_backend != Backend::Headless) {

@@ -110,4 +110,6 @@ bool set_script(const std::string& text, std::string& error);
 void exit_on_script_end(bool exit_process);
 // The script line of the event to come next, 0 when none is left.
 int next_line();
+// The script closed the window (its "close" line).
+bool closed();
 }  // namespace plat::headless

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "model/app_settings.h"
+#include "model/user_paths.h"
 #include "platform/platform.h"
 #include "ports/printer_port.h"
 #include "ports/render_port.h"
@@ -25,6 +26,7 @@ struct PortNotes {
   bool started = false;   // a job of this run went to it
   bool replaces = false;  // the job about to go replaces a file of an earlier run
   std::string outcome;    // of the last job, until the next begins
+  std::string namedFile;  // a file of a chosen destination last named in full
 };
 PortNotes notes[kPorts];
 
@@ -87,6 +89,31 @@ std::string fullName(const std::string& path) {
   return full;
 }
 
+// Where the file name starts in a destination that names a file ("" and the
+// program ones name none): npos for none.
+size_t fileNameAt(const std::string& destination) {
+  if (destination.empty()) return std::string::npos;
+  const DestinationKind* kind = kindOf(destination);
+  if (kind == nullptr) return 0;
+  const std::string_view label = kind->label;
+  if (label != "PDF" && label != "PNG") return std::string::npos;
+  const size_t at = std::string_view(kind->prefix).size();
+  return at < destination.size() && destination[at] != '|' ? at : std::string::npos;
+}
+
+// A pdf: or png: destination writing files: a chosen one may write a file per job.
+bool rendersToFiles(const std::string& destination) {
+  const size_t at = fileNameAt(destination);
+  return at != std::string::npos && at > 0;
+}
+
+// Tells the port whether its destination was chosen in the program, and so
+// whether each job is a file of its own.
+void tellFilesPerJob(int port, bool chosen) {
+  const bool renders = chosen && rendersToFiles(portDestination(port));
+  plat::printer_set_file_per_job(port, renders, renders && !portOneDocument(port));
+}
+
 // The name a program destination is known by: its first word.
 std::string programWord(const std::string& command) {
   const size_t start = command.find_first_not_of(" \t|");
@@ -132,8 +159,48 @@ bool portIsPrinter(int port) {
   return stat(destination.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
-void notePortJobStart(int port) {
+std::string destinationWithPath(const std::string& destination, bool inWindow) {
+  const size_t at = fileNameAt(destination);
+  if (at == std::string::npos) return destination;
+  const std::string name = destination.substr(at);
+  return destination.substr(0, at) + (inWindow ? typedInWindow(name) : expandHome(name));
+}
+
+std::string portDestinationFile(int port) {
+  const std::string destination = portDestination(port);
+  const size_t at = fileNameAt(destination);
+  return at == std::string::npos ? "" : destination.substr(at);
+}
+
+std::string portLineFitting(int port, size_t width) {
+  std::string line = portLine(port);
+  if (line.size() <= width) return line;
+  // The name is cut from its left: its end (the file's own name) tells most.
+  const std::string head = portName(port) + " -> ";
+  const std::string name = portDestinationText(port);
+  const size_t bracket = name.rfind(" (");
+  const std::string own = bracket == std::string::npos ? name : name.substr(0, bracket);
+  const std::string tail = line.substr(head.size() + own.size());
+  constexpr size_t kLeast = 8;  // "..." and a few characters of the name
+  if (head.size() + tail.size() + kLeast > width) return line.substr(0, width);
+  const size_t keep = width - head.size() - tail.size() - 3;
+  return head + "..." + own.substr(own.size() - keep) + tail;
+}
+
+bool portOneDocument(int port) { return validPort(port) && appSetting(settingKey(port, "one_document")) == "yes"; }
+
+void choosePortOneDocument(int port, bool one) {
   if (!validPort(port)) return;
+  if (one)
+    setAppSetting(settingKey(port, "one_document"), "yes");
+  else
+    clearAppSetting(settingKey(port, "one_document"));
+  // From the next job on; a destination of the command line is not the chosen one.
+  if (portDestination(port) == appSetting(settingKey(port, "destination"))) tellFilesPerJob(port, true);
+}
+
+void notePortJobStart(int port) {
+  if (!validPort(port) || plat::printer_captured(port)) return;
   PortNotes& n = notes[port];
   n.replaces = false;
   n.outcome.clear();
@@ -152,6 +219,17 @@ std::string portSentText(int port) {
   PortNotes& n = notes[port];
   n.started = true;
   const std::string outcome = plat::printer_job_outcome(port);
+  bool replaces = false;
+  const std::string jobFile = plat::printer_job_file(port, replaces);
+  if (!jobFile.empty()) {
+    // A destination chosen in the program: the job's own file, or the
+    // run's document, named in full the first time.
+    std::string text = "SENT TO " + (jobFile != n.namedFile ? fullName(jobFile) : jobFile);
+    n.namedFile = jobFile;
+    if (replaces) text += " (REPLACES AN EARLIER RUN'S FILE)";
+    n.replaces = false;
+    return text;
+  }
   const std::string file = outputFile(port, portDestination(port));
   std::string text = "SENT TO ";
   if (!file.empty() && !n.named) {
@@ -171,9 +249,10 @@ std::string portSentText(int port) {
 
 void applyStoredDestinations(const std::string (&commandLine)[3]) {
   for (int port = 0; port < kPorts; ++port) {
-    const std::string stored = appSetting(settingKey(port, "destination"));
-    const std::string& chosen = commandLine[port].empty() ? stored : commandLine[port];
+    const std::string stored = destinationWithPath(appSetting(settingKey(port, "destination")), false);
+    const std::string chosen = commandLine[port].empty() ? stored : destinationWithPath(commandLine[port], false);
     if (chosen != plat::printer_destination(port)) plat::printer_set_destination(port, chosen);
+    tellFilesPerJob(port, commandLine[port].empty());
     const std::string turn = appSetting(settingKey(port, "rotation"));
     if (turn.empty() || chosen != stored) continue;
     const int degrees = validRotation(turn);
@@ -195,6 +274,7 @@ void choosePortDestination(int port, const std::string& destination) {
     setAppSetting(key, destination);
   plat::printer_set_destination(port, destination);
   if (same) plat::printer_set_envelope_rotation(port, std::max(validRotation(appSetting(settingKey(port, "rotation"))), 0));
+  tellFilesPerJob(port, true);
   notes[port] = PortNotes{};
 }
 

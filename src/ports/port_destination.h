@@ -5,6 +5,7 @@
 // BRX.CFG and overridden for one run by --lpt1= and its like.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The destination as people know it: "Office (cups)", "LPT1.PCL",
@@ -39,6 +40,21 @@ void applyStoredDestinations(const std::string (&commandLine)[3]);
 void choosePortDestination(int port, const std::string& destination);
 // What the program sends to port now ("" the default file).
 std::string portDestination(int port);
+// The file (or PNG prefix) the destination names, "" for one that names none.
+std::string portDestinationFile(int port);
+// The destination with its file name made a path: "~", "~/" and "$HOME"
+// expanded; typed in the window, a bare name is in the documents folder.
+std::string destinationWithPath(const std::string& destination, bool inWindow);
+// portLine in at most width characters, a long name cut from its left
+// ("LPT1 -> ...ments/retlabels.pdf (PDF)").
+std::string portLineFitting(int port, size_t width);
+
+// A pdf: or png: destination chosen in the program writes each job to a
+// file of its own (NAME.pdf, NAME-2.pdf, ...) unless the port's "one
+// document for the whole run" is chosen (lptN.one_document = yes in
+// BRX.CFG); one given on the command line is always one document.
+bool portOneDocument(int port);
+void choosePortOneDocument(int port, bool one);
 
 // How the port's print queue or IPP printer turns envelope pages: 0, 90, 180
 // or 270 degrees clockwise. Stored with the destination (lptN.rotation) and

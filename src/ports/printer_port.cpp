@@ -86,6 +86,8 @@ struct Port {
   PrinterQueue* queue = nullptr;    // Queue: the print queue, asked afresh for each job
   PrinterJobPage jobPage;           // what the job now sent is: a sheet unless told
   int envelopeRotation = 0;         // Queue: how its envelope pages are turned
+  bool chosen = false;              // Render: chosen in the program (printer_set_file_per_job)
+  bool perJob = false;              // ... each job a file of its own
 };
 
 Port ports[kPortCount];
@@ -394,11 +396,13 @@ bool openProgram(Port& p, int port) {
 // its fonts, and pdf:FILE's earlier jobs, are still wanted.
 bool openRender(Port& p, int port) {
   if (p.render == nullptr) {
-    if (p.destination.compare(0, 5, "pdf:|") != 0 && p.destination.size() > 4) sweepBeside(p.destination.substr(4));
+    const std::string rest = p.destination.substr(p.destination.find(':') + 1);  // of pdf-envelope: too
+    if (!rest.empty() && rest[0] != '|') sweepBeside(rest);
     std::string why;
     p.render = render_port_open(p.destination, why);
     if (p.render == nullptr) return fail(p, port, why);
     render_port_set_job_page(p.render, p.jobPage);
+    render_port_set_per_job(p.render, p.chosen, p.perJob);
   }
   p.socket = false;
   p.pipe = false;
@@ -887,6 +891,22 @@ const std::string& printer_destination(int port) {
   if (!validPort(port)) return kNoError;
   return ports[port].capture ? captured[port].destination : ports[port].destination;
 }
+
+void printer_set_file_per_job(int port, bool chosen, bool perJob) {
+  if (!validPort(port)) return;
+  Port& p = ports[port].capture ? captured[port] : ports[port];
+  p.chosen = chosen;
+  p.perJob = perJob;
+  if (p.render != nullptr) render_port_set_per_job(p.render, chosen, perJob);
+}
+
+const std::string& printer_job_file(int port, bool& replaces) {
+  replaces = false;
+  if (!validPort(port) || ports[port].capture) return kNoError;
+  return render_port_job_file(ports[port].render, replaces);
+}
+
+bool printer_captured(int port) { return validPort(port) && ports[port].capture; }
 
 void printer_set_job_page(int port, const PrinterJobPage& page) {
   if (!validPort(port)) return;

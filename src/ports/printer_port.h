@@ -99,6 +99,14 @@ void render_port_set_rotation(PrinterRender* render, int degrees);
 // The paper of the first page of the job last ended, as the print system
 // names it ("na_letter_8.5x11in"); "" before any.
 const std::string& render_port_job_media(const PrinterRender* render);
+// A destination chosen in the program (chosen) never writes over a file
+// another job of the run wrote, and with perJob writes each job to a file of
+// its own: FILE, FILE-2.pdf, ... and PREFIX-001.png, PREFIX-2-001.png, ....
+// Given on the command line it writes the run's document as it always did.
+void render_port_set_per_job(PrinterRender* render, bool chosen, bool perJob);
+// The first file the last job wrote that had a page, for a chosen
+// destination ("" otherwise); replaces: the file was there before the run.
+const std::string& render_port_job_file(const PrinterRender* render, bool& replaces);
 void render_port_close(PrinterRender* render);
 
 // [SECTION] print queues ----------------------------------------------------------
@@ -161,6 +169,15 @@ bool print_queues(std::vector<PrintQueueInfo>& out, unsigned waitMs, std::string
 const std::string& printer_queue_name(int port);
 // The destination a port was given ("" for the default file).
 const std::string& printer_destination(int port);
+// Whether port's pdf: or png: destination was chosen in the program, and
+// whether each job gets a file of its own (render_port_set_per_job). Kept
+// until the destination changes.
+void printer_set_file_per_job(int port, bool chosen, bool perJob);
+// The first file port's last job wrote, for a destination chosen in the
+// program ("" otherwise, and during a capture); replaces as above.
+const std::string& printer_job_file(int port, bool& replaces);
+// Whether a capture (the preview) stands in for the port.
+bool printer_captured(int port);
 
 // For one job (the preview) the port's bytes and its job end go to a
 // renderer of the caller's instead of the destination, which is left

@@ -17,6 +17,10 @@
 //               alone (envelopePage), as the job announced it
 //               (plat::printer_set_job_page); label, test and sample sheets
 //               stay sheets.
+// A destination chosen in the program writes each job to a file of its own
+// instead (render_port_set_per_job): FILE, then FILE-2.pdf, FILE-3.pdf ...,
+// and PREFIX-001.png, then PREFIX-2-001.png ...; a name another job of the
+// run wrote is never taken again, by either form.
 // The renderer lives for the run, so downloaded fonts outlast the job that
 // sent them. Memory holds one page at a time.
 #include "ports/render_port.h"
@@ -31,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/safe_file.h"
@@ -68,6 +73,13 @@ struct JobFile {
 struct PrinterRender {
   RenderKind kind = RenderKind::pdfFile;
   std::string target;  // pdf:FILE's file, png:'s prefix
+  bool chosen = false;   // chosen in the program: never over a file of another job of the run
+  bool perJob = false;   // ... and a file (or prefix) of its own for each job
+  std::string jobTarget;     // the file or prefix the job now drawn writes; "" before its first page
+  std::string jobFirstFile;  // ... its first file
+  bool jobReplaces = false;  // ... which was there before this run
+  std::string lastFile;      // the first file of the last job that wrote one (chosen only)
+  bool lastReplaces = false;
   bool envelopePages = false;  // the -envelope destinations
   PrinterJobPage jobPage;      // the job now being rendered
   int rotation = 0;            // how an envelope page is turned for its printer (render_port_set_rotation)
@@ -101,6 +113,35 @@ using plat::RenderKind;
 using plat::TempFile;
 
 constexpr int kMaxCopies = 99;  // what Brevix itself asks for at most
+
+// The files the run's jobs wrote, so that no later job writes over one.
+std::set<std::string> runFiles;
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The n-th job's name: "envelope.pdf", "envelope-2.pdf"; a PNG prefix (or a
+// name without an extension) is followed by "-2".
+std::string numberedName(const std::string& name, int n, bool prefix) {
+  if (n == 1) return name;
+  const size_t slash = name.rfind('/');
+  const size_t dot = name.rfind('.');
+  const bool cut = !prefix && dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string tail = "-" + std::to_string(n);
+  return cut ? name.substr(0, dot) + tail + name.substr(dot) : name + tail;
+}
+
+// The first name of target, numbered on from 1, that no job of the run has
+// written (for PNG: whose first page none has).
+std::string freeName(const PrinterRender& r) {
+  const bool png = r.kind == RenderKind::png;
+  for (int n = 1;; ++n) {
+    const std::string name = numberedName(r.target, n, png);
+    if (runFiles.count(png ? pngPageName(name, 1) : name) == 0) return name;
+  }
+}
 
 // A page printed in N copies (ESC &l#X) is N sheets out of the printer, so
 // N pages of the document or N pictures.
@@ -166,18 +207,21 @@ const Page& pageFor(const PrinterRender& r, const plat::PrinterJobPage& job, con
 bool openDocument(PrinterRender& r, std::string& why) {
   if (r.doc) return true;
   r.docTemp.discard();
-  if (!plat::temp_open(r.target, r.docTemp, why)) return false;
+  r.jobTarget = r.chosen ? freeName(r) : r.target;
+  r.jobFirstFile = r.jobTarget;
+  r.jobReplaces = exists(r.jobTarget);
+  if (!plat::temp_open(r.jobTarget, r.docTemp, why)) return false;
   const int fd = dup(r.docTemp.fd);
   r.docFile.reset(fd >= 0 ? fdopen(fd, "wb") : nullptr);
   if (!r.docFile) {
     if (fd >= 0) close(fd);
-    why = r.target + ": " + std::strerror(errno);
+    why = r.jobTarget + ": " + std::strerror(errno);
     r.docTemp.discard();
     return false;
   }
   r.doc = std::make_unique<PdfDocument>();
   if (!pdfStart(*r.doc, r.docFile.get())) {
-    why = r.target + ": " + plat::write_error_text(errno);
+    why = r.jobTarget + ": " + plat::write_error_text(errno);
     r.doc.reset();
     r.docFile.reset();
     r.docTemp.discard();
@@ -186,6 +230,13 @@ bool openDocument(PrinterRender& r, std::string& why) {
   r.docCommitted = false;
   r.docPagesAtEnd = 0;
   return true;
+}
+
+// The job that ended wrote a file (chosen destinations name it in the notice).
+void noteJobFile(PrinterRender& r) {
+  r.lastFile = r.jobFirstFile;
+  r.lastReplaces = r.jobReplaces;
+  r.jobReplaces = false;
 }
 
 void dropDocument(PrinterRender& r) {
@@ -205,10 +256,19 @@ void startLive(PrinterRender& r) {
     const Page& page = self->kind == RenderKind::capture ? sheet : pageFor(*self, self->jobPage, sheet, cut);
     switch (self->kind) {
       case RenderKind::png:
+        if (self->chosen && self->jobTarget.empty()) {
+          // A job of its own starts at page 1 of a prefix no job of the run used.
+          self->jobTarget = self->perJob ? freeName(*self) : self->target;
+          if (self->perJob) self->nextPng = 1;
+          while (runFiles.count(pngPageName(self->jobTarget, self->nextPng)) != 0) ++self->nextPng;
+          self->jobFirstFile = pngPageName(self->jobTarget, self->nextPng);
+          self->jobReplaces = exists(self->jobFirstFile);
+        }
         for (int sheet = 0; sheet < sheetsOf(page); ++sheet) {
-          const std::string name = pngPageName(self->target, self->nextPng++);
+          const std::string name = pngPageName(self->chosen ? self->jobTarget : self->target, self->nextPng++);
           std::string why;
           if (!savePagePng(page, name, &why) && self->pageError.empty()) self->pageError = why;
+          if (self->chosen) runFiles.insert(name);
         }
         break;
       case RenderKind::pdfProgram:
@@ -252,7 +312,7 @@ bool endDocumentJob(PrinterRender& r, std::string& why) {
   // touched, so only the first version (renamed over FILE) is synced, as
   // a PCL file is not synced after each job either.
   if (!pdfCheckpoint(*r.doc)) {  // cut back to the last end already
-    why = r.target + ": " + plat::write_error_text(errno);
+    why = r.jobTarget + ": " + plat::write_error_text(errno);
     if (!r.docCommitted) dropDocument(r);
     return false;
   }
@@ -262,8 +322,20 @@ bool endDocumentJob(PrinterRender& r, std::string& why) {
       return false;
     }
     r.docCommitted = true;
+    if (r.chosen) runFiles.insert(r.jobTarget);
   }
   r.docPagesAtEnd = r.doc->pages;
+  if (r.chosen) noteJobFile(r);
+  // A file of its own is whole now: the next job's page starts the next one.
+  if (r.perJob) {
+    r.doc.reset();
+    const bool closed = plat::close_stream(r.docFile.release());
+    dropDocument(r);
+    if (!closed) {
+      why = r.lastFile + ": " + plat::write_error_text(errno);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -352,6 +424,10 @@ bool render_port_end_job(PrinterRender* r, int& programInput, std::string& why) 
     }
     return render::endDocumentJob(*r, why);
   }
+  if (r->kind == RenderKind::png && r->chosen && !r->jobTarget.empty()) {
+    render::noteJobFile(*r);
+    r->jobTarget.clear();
+  }
   if (!r->pageError.empty()) {
     why = r->pageError;
     r->pageError.clear();
@@ -392,6 +468,7 @@ void render_port_abort_job(PrinterRender* r) {
   r->jobDoc.reset();
   r->jobFile.drop();
   r->pageError.clear();
+  if (r->kind == RenderKind::png) r->jobTarget.clear();
 }
 
 void render_port_set_job_page(PrinterRender* r, const PrinterJobPage& page) {
@@ -405,6 +482,24 @@ void render_port_set_rotation(PrinterRender* r, int degrees) {
 const std::string& render_port_job_media(const PrinterRender* r) {
   static const std::string kNone;
   return r != nullptr ? r->jobMedia : kNone;
+}
+
+void render_port_set_per_job(PrinterRender* r, bool chosen, bool perJob) {
+  if (r == nullptr || r->kind == RenderKind::pdfProgram || r->kind == RenderKind::capture) return;
+  r->chosen = chosen;
+  r->perJob = chosen && perJob;
+  // Between jobs the run's document is whole: from now on each job starts its own.
+  if (r->perJob && r->doc && r->docCommitted && r->doc->pages == r->docPagesAtEnd) {
+    r->doc.reset();
+    plat::close_stream(r->docFile.release());
+    render::dropDocument(*r);
+  }
+}
+
+const std::string& render_port_job_file(const PrinterRender* r, bool& replaces) {
+  static const std::string kNone;
+  replaces = r != nullptr && r->chosen && r->lastReplaces;
+  return r != nullptr && r->chosen ? r->lastFile : kNone;
 }
 
 void render_port_close(PrinterRender* r) { delete r; }

@@ -40,6 +40,7 @@ struct Replay {
   bool waiting = false;          // the head wait has its deadline
   uint32_t deadline = 0;
   int stuck = 0;
+  bool closed = false;  // the script closed the window
 };
 Replay g;
 bool g_exit_process = true;
@@ -126,6 +127,10 @@ bool advance() {
         if (static_cast<int32_t>(detail::virtual_now() - g.deadline) < 0) return applied;
         g.waiting = false;
         break;
+      case script::EventKind::Close:
+        g.closed = true;
+        ++g.next;
+        return true;
       case script::EventKind::Shot:
         if (!save_png(e.file))
           std::fprintf(stderr, "brevix: script line %d: cannot write %s\n", e.line, e.file.c_str());
@@ -179,6 +184,8 @@ bool set_script(const std::string& text, std::string& error) {
 }
 
 void exit_on_script_end(bool exit_process) { g_exit_process = exit_process; }
+
+bool closed() { return g.closed; }
 
 int next_line() { return used_up() ? 0 : g.events[g.next].line; }
 

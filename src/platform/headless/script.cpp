@@ -205,6 +205,11 @@ struct LineParser {
       out.push_back(e);
       return true;
     }
+    if (is("close")) {
+      if (!count(0, 0)) return false;
+      out.push_back(event(EventKind::Close));
+      return true;
+    }
     return fail("unknown command \"" + std::string(verb) + "\"");
   }
 };

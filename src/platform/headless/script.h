@@ -13,6 +13,7 @@
 //   release           release the buttons
 //   wait MS           MS milliseconds of program time pass before the next event
 //   shot FILE.png     save the screen as it is at this point
+//   close             close the window, as its close button does
 //   # ...             a comment; blank lines are ignored
 #pragma once
 
@@ -23,7 +24,7 @@
 
 namespace plat::script {
 
-enum class EventKind { Key, Untypable, Paste, Drop, Break, Move, Click, Press, Release, Wait, Shot };
+enum class EventKind { Key, Untypable, Paste, Drop, Break, Move, Click, Press, Release, Wait, Shot, Close };
 
 struct Event {
   EventKind kind = EventKind::Key;
