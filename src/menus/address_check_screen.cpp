@@ -146,31 +146,35 @@ void startRecordChecks(RecordChecks& checks) {
   checks.measured = measureDestinationRoom(checks.room, ignored);
 }
 
-std::vector<std::string> recordFaults(const RecordChecks& checks, const AddressBlock& record) {
-  std::vector<std::string> faults;
-  if (checks.tables == nullptr) return faults;
+namespace {
+
+// The checks of one record alone; true when standardizing would change it.
+bool checkOneRecord(const RecordChecks& checks, const AddressBlock& record, std::vector<postal::Finding>& found) {
   std::vector<std::string> lines;
   for (const auto& line : record.line) lines.emplace_back(line, strnlen(line, sizeof line));
   postal::CheckState state;
   state.tables = checks.tables;
   state.room = checks.measured ? &checks.room : nullptr;
+  return postal::checkRecord(state, 1, lines, found);
+}
+
+}  // namespace
+
+std::vector<std::string> recordFaults(const RecordChecks& checks, const AddressBlock& record) {
+  std::vector<std::string> faults;
+  if (checks.tables == nullptr) return faults;
   std::vector<postal::Finding> found;
-  postal::checkRecord(state, 1, lines, found);
+  checkOneRecord(checks, record, found);
   for (const postal::Finding& f : found) faults.push_back("LINE " + std::to_string(f.line) + ": " + f.text);
   return faults;
 }
 
 std::string standardizeHint(const RecordChecks& checks, const AddressBlock& record) {
   if (checks.tables == nullptr) return "";
-  std::vector<std::string> lines;
-  for (const auto& line : record.line) lines.emplace_back(line, strnlen(line, sizeof line));
-  postal::CheckState state;
-  state.tables = checks.tables;
-  state.room = checks.measured ? &checks.room : nullptr;
   std::vector<postal::Finding> found;
   // F2 is offered only where it does something, and for a finding only
   // when standardizing mends that kind (a four-digit ZIP Code it cannot).
-  if (!postal::checkRecord(state, 1, lines, found)) return "";
+  if (!checkOneRecord(checks, record, found)) return "";
   bool mends = found.empty();
   for (const postal::Finding& f : found) mends = mends || postal::standardizingFixes(f.fault);
   return mends ? "F2 PUTS THIS ADDRESS IN USPS STANDARD FORM" : "STANDARDIZING (F2) DOES NOT MEND THIS";
