@@ -108,7 +108,7 @@ void saveWithDescription() {
 // setups before the reset can be recovered.
 void resetToDefaults() {
   char question[48];
-  std::snprintf(question, sizeof question, " RESET SETUP %c TO ITS DEFAULTS? (Y/N) ", 'A' + currentSetup);
+  std::snprintf(question, sizeof question, " RESET SETUP %d TO ITS DEFAULTS? (Y/N) ", currentSetup + 1);
   if (!ask_yes(10, question)) return;
   if (!backupSetupFile(setupFilePath())) {
     notice(" ERROR: CAN'T SAVE MY BRX.BAK FILE - NOTHING WAS RESET ");

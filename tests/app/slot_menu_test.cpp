@@ -115,8 +115,8 @@ TEST_F(SlotMenuScreen, TheResetAsksInItsOwnWords) {
   const struct {
     int slot;
     const char* question;
-  } cases[] = {{2, " RESET SETUP C TO ITS DEFAULTS? (Y/N) "},
-               {19, " RESET SETUP T TO ITS DEFAULTS? (Y/N) "}};
+  } cases[] = {{2, " RESET SETUP 3 TO ITS DEFAULTS? (Y/N) "},
+               {19, " RESET SETUP 20 TO ITS DEFAULTS? (Y/N) "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.question);
     currentSetup = static_cast<int16_t>(c.slot);
