@@ -93,6 +93,9 @@ std::string imbSettingsPath() {
 }
 
 ImbFileStatus parseImbSettings(const std::string& text, ImbSettings& out) {
+  // Every line the program writes ends: a last line without its end was cut
+  // (a serial of "...123456 40" may have been 4000), so the file is damaged.
+  if (!text.empty() && text.back() != '\n') return ImbFileStatus::Damaged;
   const std::vector<std::string> lines = splitLines(text);
   if (lines.empty() || lines[0] != kVersionLine) return ImbFileStatus::Damaged;
   ImbSettings read;

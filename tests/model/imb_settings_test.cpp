@@ -60,6 +60,9 @@ TEST(ImbSettingsFile, DamagedTextsMeanPostnetEverywhere) {
       {"a field missing", v + "1 IMB 00 270 123456\r\n", ImbFileStatus::Damaged},
       {"a field too many", v + "1 IMB 00 270 123456 5 6\r\n", ImbFileStatus::Damaged},
       {"binary", std::string("\0\x01\xff", 3), ImbFileStatus::Damaged},
+      {"the last line cut", v + "1 IMB 00 270 123456 40", ImbFileStatus::Damaged},
+      {"the last line cut in its line end", v + "1 IMB 00 270 123456 40\r", ImbFileStatus::Damaged},
+      {"the version line alone, cut", "BREVIX IMB SETTINGS 1", ImbFileStatus::Damaged},
   };
   for (const Case& c : cases) {
     ImbSettings out;
