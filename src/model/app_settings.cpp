@@ -2,6 +2,7 @@
 
 #include "model/app_settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,6 +54,24 @@ bool knownKey(std::string_view key) {
   return false;
 }
 
+// A port destination that starts a program (|PROGRAM, pdf:|PROGRAM, ...)
+// or sends to the network (tcp:, ipp://, ipps://).
+bool runsOrReaches(const std::string& destination) {
+  if (destination.empty()) return false;
+  if (destination[0] == '|') return true;
+  const size_t colon = destination.find(':');
+  if (colon != std::string::npos && colon + 1 < destination.size() && destination[colon + 1] == '|') return true;
+  for (const char* network : {"tcp:", "ipp://", "ipps://"})
+    if (destination.rfind(network, 0) == 0) return true;
+  return false;
+}
+
+// Settings that start a program or reach the network are taken only from a
+// file of the user's own that nobody else may write, as ssh and git take
+// their configuration: a BRX.CFG planted in a shared or unpacked folder
+// must not run anything.
+bool onlyTheUsers(const struct stat& st) { return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
+
 std::string trimmed(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string::npos) return "";
@@ -90,6 +109,8 @@ Store& loaded() {
   std::string why;
   const int fd = plat::open_data_file(s.path, why);
   if (fd < 0) return s;  // no file yet: every setting at its default
+  struct stat st{};
+  const bool trusted = ::fstat(fd, &st) == 0 && onlyTheUsers(st);
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -115,7 +136,15 @@ Store& loaded() {
       continue;
     }
     if (!knownKey(key)) s.problems += s.path + ": line " + std::to_string(number) + ": unknown setting " + key + "; ignored\n";
-    s.values[key] = trimmed(line.substr(eq + 1));
+    const std::string value = trimmed(line.substr(eq + 1));
+    if (!trusted && matchesPattern(key, "lpt#.destination") && runsOrReaches(value)) {
+      s.problems += s.path + ": line " + std::to_string(number) + ": " + key +
+                    " starts a program or reaches the network, and the file is " +
+                    (st.st_uid != ::geteuid() ? "not yours" : "writable by others") +
+                    "; ignored (the port writes its own file)\n";
+      continue;
+    }
+    s.values[key] = value;
   }
   if (!s.problems.empty()) std::fputs(s.problems.c_str(), stderr);
   return s;
