@@ -361,6 +361,8 @@ bool readLabels(const pugi::xml_node& t, LabelProduct& product) {
     for (int iy = 0; iy < ny; ++iy) {
       for (int ix = 0; ix < nx; ++ix) {
         const double x = x0 + ix * dx, y = y0 + iy * dy;
+        // On a paper of no known size too, a label lies where a dot can be counted.
+        if (std::abs(x) > kLargestLength || std::abs(y) > kLargestLength) return false;
         if (sheetWidth > 0 && (-x >= kOverrunLimit || -y >= kOverrunLimit || x + w - sheetWidth >= kOverrunLimit ||
                                y + h - sheetHeight >= kOverrunLimit))
           return false;
@@ -702,16 +704,17 @@ const LabelProduct& builtInLabelSheet() {
     p.labelHeight = 300;
     p.margin = kMinMargin;
     p.builtIn = true;
-    // Where the built-in job prints each label (its own grid, unadjusted,
-    // from the logical page's edge), kept on the sheet; and the labels
-    // themselves, as the sheet has them: 3/16 in from the paper's sides and
+    // The labels as the sheet has them: 3/16 in from the paper's sides and
     // 1/2 in from its top, 2 3/4 in across and 1 in down, filled down each
-    // column first as the job fills them.
+    // column first as the job fills them; and where on each the built-in
+    // job prints (its own grid, unadjusted, from the logical page's edge) to
+    // the label's edge.
     for (int column = 0; column < 3; ++column) {
       for (int row = 0; row < 10; ++row) {
-        const int x = p.paper->logicalLeft + 30 + 849 * column;
-        p.labels.push_back({x, 250 + 300 * row, std::min(788, p.paper->width - x), 300});
-        p.outlines.push_back({56 + 825 * column, 150 + 300 * row, 788, 300});
+        const LabelRect label{56 + 825 * column, 150 + 300 * row, 788, 300};
+        const int x = p.paper->logicalLeft + 30 + 849 * column, y = 250 + 300 * row;
+        p.outlines.push_back(label);
+        p.labels.push_back({x, y, label.x + label.w - x, label.y + label.h - y});
       }
     }
     return p;
