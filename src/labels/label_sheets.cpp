@@ -382,7 +382,10 @@ constexpr int kMostReturnLabels = 9999;
 // The product's sheet as the start prompt pictures it.
 std::unique_ptr<SheetPicture> sheetPicture(const LabelProduct& product, int marked) {
   std::vector<SheetLabel> labels;
-  for (const LabelRect& r : product.labels) labels.push_back({r.x, r.y, r.w, r.h});
+  for (int i = 0; i < product.count(); ++i) {
+    const LabelRect r = labelOutline(product, i);
+    labels.push_back({r.x, r.y, r.w, r.h});
+  }
   return std::make_unique<SheetPicture>(product.paper->width, product.paper->height, std::move(labels), marked);
 }
 
