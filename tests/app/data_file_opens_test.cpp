@@ -31,7 +31,7 @@ struct Open {
 
 // The successful opens for reading of the trace in log.
 std::vector<Open> readsOf(const std::string& log) {
-  static const std::regex line(R"re(open(?:at)?\((?:AT_FDCWD, )?"([^"]*)", ([A-Z_|]+)(?:, [0-9]+)?\) = ([0-9]+))re");
+  static const std::regex line(R"re(open(?:at)?\((?:AT_FDCWD, )?"([^"]*)", ([A-Z_|]+)(?:, [0-9]+)?\)\s+= ([0-9]+))re");
   std::vector<Open> reads;
   std::istringstream in(log);
   for (std::string text; std::getline(in, text);) {
