@@ -593,6 +593,36 @@ TEST(LabelLayouts, PapersPclCannotSelectAreListedWithTheReasonAndRefused) {
 
 // [SECTION] the user's own templates ------------------------------------------------------------
 
+// An equivalent named as another product is (in the same file or another)
+// does not replace that product: the product keeps its own labels.
+TEST(LabelEquivalents, OneNamedAsAnotherProductLeavesThatProductAsItIs) {
+  const std::string label3 =
+      "<Label-rectangle id=\"0\" width=\"3in\" height=\"1in\"><Layout nx=\"2\" ny=\"9\" x0=\"1in\" y0=\"1in\" "
+      "dx=\"3.25in\" dy=\"1in\"/></Label-rectangle>";
+  const std::string label2 =
+      "<Label-rectangle id=\"0\" width=\"2in\" height=\"1in\"><Layout nx=\"3\" ny=\"10\" x0=\"0.5in\" y0=\"0.5in\" "
+      "dx=\"2.5in\" dy=\"1in\"/></Label-rectangle>";
+  const DataDir data(Files{
+      {"first-templates.xml",
+       "<?xml version=\"1.0\"?>\n<Glabels-templates>\n"
+       "<Template brand=\"Testco\" part=\"WIDE\" size=\"US-Letter\" _description=\"Wide\">" + label3 +
+           "</Template>\n<Template brand=\"Testco\" part=\"NARROW\" equiv=\"WIDE\"/>\n</Glabels-templates>\n"},
+      {"second-templates.xml",
+       "<?xml version=\"1.0\"?>\n<Glabels-templates>\n"
+       "<Template brand=\"Testco\" part=\"NARROW\" size=\"US-Letter\" _description=\"Narrow\">" + label2 +
+           "</Template>\n</Glabels-templates>\n"}});
+  const LabelCatalogue catalogue = data.load({});
+  const LabelProduct* narrow = findLabelProduct(catalogue, "Testco NARROW");
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_EQ(narrow->sameAs, "") << "the product, not the equivalent of another";
+  EXPECT_EQ(narrow->count(), 30);
+  EXPECT_EQ(narrow->labelWidth, 600);
+  EXPECT_EQ(findLabelProducts(catalogue, "Testco NARROW").size(), 1u);
+  const LabelProduct* wide = findLabelProduct(catalogue, "Testco WIDE");
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->count(), 18);
+}
+
 TEST(LabelUserTemplates, ListedWithTheOthersMarkedAsTheUsers) {
   const DataDir data(Files{{"makers-templates.xml", kMakers}});
   TempDir user;
