@@ -23,6 +23,7 @@
 #include "model/program_dir.h"
 #include "model/setup.h"
 #include "ports/printer_port.h"
+#include "render/render.h"
 #include "support/pcl_reader.h"
 #include "support/printer_capture.h"
 #include "support/label_template_fixtures.h"
@@ -367,6 +368,29 @@ TEST_F(LabelJobs, EveryLineLiesInsideItsLabelOnTheRightPaper) {
         ++seen;
       }
       EXPECT_EQ(seen, 3 * c.count);  // the blank line dropped
+    }
+  }
+}
+
+// The same measured from the dots a printer would make: every dot of ink
+// of a full sheet of long addresses lies inside its label's text area.
+TEST_F(LabelJobs, EveryDotOfInkLiesInsideItsLabelAsRendered) {
+  SKIP_WITHOUT_TEMPLATES();
+  for (const char* name : {"Avery 5160", "Avery 5163", "Avery L7163", "Herma 4099", "JAC 987349-2"}) {
+    SCOPED_TRACE(name);
+    const LabelProduct* product = findLabelProduct(labelCatalogue(), name);
+    ASSERT_NE(product, nullptr);
+    for (bool longLines : {false, true}) {
+      const std::vector<render::Page> pages = render::renderAll(run(*product, product->count(), 1, longLines));
+      ASSERT_EQ(pages.size(), 1u);
+      const render::Page& page = pages.front();
+      long inside = 0;
+      for (const LabelRect& r : product->labels) {
+        const long ink = render::inkCount(page, r.x, r.y, r.w, r.h);
+        EXPECT_GT(ink, 0) << "label at " << r.x << "," << r.y;
+        inside += ink;
+      }
+      EXPECT_EQ(inside, render::inkCount(page, 0, 0, page.width, page.height)) << "ink outside the labels";
     }
   }
 }
