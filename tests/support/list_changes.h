@@ -94,7 +94,7 @@ inline bool changeList(const std::string& path, ListChange change) {
 }
 
 // A FIFO printer read by a thread: after `changeAfter` bytes it calls
-// change() once, then reads on until the writer closes its end (after
+// change() once (the writer held up meanwhile), then reads on until the writer closes its end (after
 // finish() for a writer in this process) or 30 seconds pass.
 class FifoPrinter {
  public:
@@ -102,6 +102,10 @@ class FifoPrinter {
       : path_(dir.file("printer.fifo")), changeAfter_(changeAfter), change_(std::move(change)) {
     unlink(path_.c_str());
     if (mkfifo(path_.c_str(), 0600) == 0) fd_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // The smallest pipe: the writer is held up as soon as it sends more
+    // than a page beyond what was read, so the change comes mid-job even
+    // when the job is little larger than the port's own buffer.
+    if (fd_ >= 0) fcntl(fd_, F_SETPIPE_SZ, 4096);
     if (fd_ >= 0) thread_ = std::thread([this] { run(); });
   }
   ~FifoPrinter() {
