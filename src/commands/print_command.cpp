@@ -147,6 +147,9 @@ struct PathList {
   int fd = -1;
   char separator = '*';
   uint64_t count = 0;
+  std::string path;
+  struct stat opened {};  // the file as it was when counted
+  bool changed = false;   // another program changed it since
   maillist_detail::LineReader reader;
   maillist_detail::GroupState state;
   PathList() = default;
@@ -158,6 +161,12 @@ struct PathList {
   bool next() {
     maillist_detail::RecordPlace place{};
     return maillist_detail::readGroup(reader, state, separator, setup.destAddress, place);
+  }
+  // False once the file differs from the one counted (its size, times or
+  // inode, or the path now names another file); it stays false.
+  bool unchanged() {
+    if (!changed) changed = !maillist_detail::unchangedSince(fd, path, opened);
+    return !changed;
   }
   // Back to the first record.
   void rewind() {
@@ -176,6 +185,12 @@ bool openPathList(const std::string& path, PathList& list) {
   if (list.fd < 0) {
     std::fprintf(stderr, "brevix: %s: the mail list is missing or cannot be opened (%s); nothing was printed\n",
                  file, why.c_str());
+    return false;
+  }
+  list.path = path;
+  if (fstat(list.fd, &list.opened) != 0) {
+    std::fprintf(stderr, "brevix: %s: the mail list cannot be read (%s); nothing was printed\n", file,
+                 std::strerror(errno));
     return false;
   }
   unsigned char first = 0;
@@ -217,9 +232,9 @@ uint64_t printListEnvelopes(PathList& list) {
   startEnvelopeRun();
   uint64_t sent = 0;
   auto nextReport = Clock::now() + kProgressEvery;
-  // A stop signal is looked at after each envelope, so the job always ends
-  // between two of them.
-  while (list.next()) {
+  // A stop signal and a change of the list are looked at between envelopes,
+  // so the job always ends between two of them.
+  while (list.unchanged() && list.next()) {
     printEnvelopeRecord();
     ++sent;
     if (stopSignal() != 0 || printerFault()) break;
@@ -229,6 +244,7 @@ uint64_t printListEnvelopes(PathList& list) {
       nextReport = Clock::now() + kProgressEvery;
     }
   }
+  list.unchanged();  // a list cut short ends the loop as its end would
   if (!setup.lanShared) sendCommand("E");  // the reset the program leaves behind
   imbEndJob();
   return sent;
@@ -298,7 +314,7 @@ uint64_t printListLabels(PathList& list, const LabelProduct& product, int startL
   LabelRun run;
   startLabelRun(run, product, startLabel, barcodes);
   uint64_t sent = 0;
-  while (list.next()) {
+  while (list.unchanged() && list.next()) {
     printRunLabel(run, setup.destAddress);
     ++sent;
     if (stopSignal() != 0 || printerFault()) break;
@@ -307,6 +323,7 @@ uint64_t printListLabels(PathList& list, const LabelProduct& product, int startL
                    static_cast<unsigned long long>(run.counts.sheets - 1), static_cast<unsigned long long>(sent),
                    static_cast<unsigned long long>(list.count));
   }
+  list.unchanged();
   endLabelRun(run);
   imbEndJob();
   counts = run.counts;
@@ -434,14 +451,18 @@ int runListCommand(const CommandLine& cmd) {
           labels ? printListLabels(list, *sheet, std::max(cmd.startLabel, 1), counts) : printListEnvelopes(list);
       const int stopped = stopSignal();
       if (finishPrinterJob()) {
-        code = stoppedExitCode(printedExitCode());
+        code = stoppedExitCode(list.changed ? kExitPrintedWithWarnings : printedExitCode());
         const char* what = labels ? "labels" : "envelopes";
         const std::string warnings = jobWarningsText();
+        if (list.changed)
+          std::fprintf(stderr, "brevix: %s changed while it was printed: %llu of %llu %s printed%s\n", path.c_str(),
+                       static_cast<unsigned long long>(sent), static_cast<unsigned long long>(list.count), what,
+                       warnings.c_str());
         if (stopped != 0)
           std::fprintf(stderr, "brevix: stopped by %s after %llu of %llu %s%s\n", stopSignalName(stopped),
                        static_cast<unsigned long long>(sent), static_cast<unsigned long long>(list.count), what,
-                       warnings.c_str());
-        else
+                       list.changed ? "" : warnings.c_str());
+        else if (!list.changed)
           std::fprintf(stderr, "brevix: %llu %s printed%s\n", static_cast<unsigned long long>(sent), what,
                        warnings.c_str());
         if (labels) {

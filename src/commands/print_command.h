@@ -9,8 +9,10 @@ int runPrintCommand(const CommandLine& cmd);
 // brevix [USER] --print-list FILE, or --labels FILE: every record of the
 // mail list FILE (a path) as envelopes of the current setup, or on label
 // sheets. No pauses; SIGINT stops the job between two records, the one
-// under way sent whole. Progress on stderr; returns 0, or 1 with the reason
-// and nothing sent.
+// under way sent whole. A list that another program changes meanwhile ends
+// the job the same way. Progress on stderr; returns 0, 3 with warnings or a
+// changed list (the count printed of the count announced told), or 1 with
+// the reason and nothing sent.
 int runListCommand(const CommandLine& cmd);
 // brevix --label-sheets: the label products, one a line, on standard
 // output (why the template data could not be read on stderr); 0.

@@ -12,6 +12,7 @@
 #include "model/job_values.h"
 #include "model/setup.h"
 #include "pcl/channel.h"
+#include "pcl/print_notice.h"
 #include "platform/platform.h"
 #include "ports/port_destination.h"
 #include "ui/message_box.h"
@@ -142,6 +143,16 @@ uint16_t openListForJob() {
 bool escapePressed() {
   if (!plat::key_waiting()) return false;
   return (plat::read_key() & 0xFF) == 27;
+}
+
+void tellListChanged(unsigned printed, unsigned announced, const char* what) {
+  const int name = static_cast<int>(strnlen(setup.mailListName, sizeof setup.mailListName));
+  char text[96];
+  std::snprintf(text, sizeof text, " %.*s CHANGED WHILE IT WAS PRINTED: %u OF %u %s PRINTED ", name,
+                setup.mailListName, printed, announced, what);
+  // Without a display the notice itself goes to standard error.
+  if (plat::has_display()) std::fprintf(stderr, "brevix:%.*s\n", static_cast<int>(std::strlen(text) - 1), text);
+  printNotice(10, text, 4000);
 }
 
 void startEnvelopeRun() {
@@ -280,7 +291,15 @@ bool printMailListJob(bool taggedOnly) {
   CloseWatch close;
   const uint16_t wanted = taggedOnly ? tagList.count : count;
   uint16_t printed = 0;
-  for (uint16_t n = 1; n <= count && readNextRecord() == 1; ++n) {
+  bool changed = false;
+  // The list is looked at before each record is read, and once more at the
+  // end: a list cut short ends the loop as its end would.
+  for (uint16_t n = 1; n <= count; ++n) {
+    if (!mailListUnchanged()) {
+      changed = true;
+      break;
+    }
+    if (readNextRecord() != 1) break;
     if (taggedOnly && !isTagged(n)) continue;
     if (close.seen()) break;
     showProgress(n);
@@ -292,7 +311,9 @@ bool printMailListJob(bool taggedOnly) {
     // file, a rendering or a print queue takes the next one at once.
     if (effectivePaperSource() == kManualFeed && portIsPrinter(setup.printerPort)) pauseForFeed(close);
   }
+  if (!changed) changed = !mailListUnchanged();
   const bool ok = guard.finish();
+  if (changed) tellListChanged(ok ? printed : 0, wanted, "ENVELOPES");
   if (close.seen()) {
     char text[64];
     std::snprintf(text, sizeof text, " %d OF %d ENVELOPES PRINTED ", ok ? printed : 0, wanted);

@@ -15,7 +15,8 @@ std::string listJobSummary(uint16_t count, uint16_t listTotal = 0);
 
 // The print menu's E (every record) and T (only the tagged records, in file
 // order whatever the order they were tagged in). ESC between envelopes
-// stops the job; each envelope is followed by a six-second pause. False when
+// stops the job, and so does a change of the list by another program (the
+// counts told); each envelope is followed by a six-second pause. False when
 // nothing was printed or the printer failed; the user has been told.
 bool printMailListJob(bool taggedOnly);
 
@@ -26,6 +27,10 @@ bool printMailListJob(bool taggedOnly);
 uint16_t openListForJob();
 // True when a key is waiting and it is ESC; other keys are dropped.
 bool escapePressed();
+// Tells that the current list changed while a job printed it, with how
+// many of the announced `what` ("ENVELOPES", "LABELS") were printed: a
+// notice, and a line on standard error.
+void tellListChanged(unsigned printed, unsigned announced, const char* what);
 // The start of an envelope run: the reset, the page set-up and the
 // downloads of the current setup.
 void startEnvelopeRun();

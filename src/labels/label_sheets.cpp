@@ -497,14 +497,26 @@ bool printLabelsJob() {
   msg_box(0, 10, 0, text, 1);
   guard.boxOpen = true;
   plat::delay_ms(2000);
-  for (uint16_t n = 1; n <= count && (n == 1 ? readRecord(1) : readNextRecord()) == 1; ++n) {
+  unsigned printed = 0;
+  bool changed = false;
+  // A change of the list by another program ends the job between two
+  // records, the sheet under way ejected; looked at once more at the end.
+  for (uint16_t n = 1; n <= count; ++n) {
+    if (!mailListUnchanged()) {
+      changed = true;
+      break;
+    }
+    if ((n == 1 ? readRecord(1) : readNextRecord()) != 1) break;
     if (tagged && !isTagged(n)) continue;
     if (escapePressed()) break;
     printRunLabel(run, setup.destAddress);
     if (printerFault()) break;
+    ++printed;
   }
+  if (!changed) changed = !mailListUnchanged();
   endLabelRun(run);
   const bool ok = guard.finish();
+  if (changed) tellListChanged(ok ? printed : 0, labels, "LABELS");
   if (ok) tellSummary(run.counts);
   return ok;
 }
