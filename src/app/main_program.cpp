@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/safe_file.h"
 #include "ports/port_destination.h"
+#include "postal/country_table.h"
 #include "ports/printer_port.h"
 #include "softfonts/font_samples.h"
 
@@ -253,11 +254,24 @@ void applyStallLimit() {
   const std::string text = appSetting("printer.stall_seconds");
   char* end = nullptr;
   const long seconds = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+  // A bad value was named, with its line, as BRX.CFG was read.
   if (seconds >= 1 && seconds <= 3600 && end != nullptr && *end == '\0')
     plat::printer_set_stall_timeout(static_cast<unsigned>(seconds) * 1000);
-  else if (!text.empty())
-    std::fprintf(stderr, "brevix: BRX.CFG: printer.stall_seconds = %s is not 1 to 3600; 30 seconds it is\n",
-                 text.c_str());
+}
+
+// BRX.CFG's sender.country names a country of BRX.CTY (when the table could
+// be read: without it no country is known, and none is wrong).
+const char* senderCountryCheck(std::string_view value) {
+  return addr::countryTable().empty() || addr::findCountry(value) != nullptr ? nullptr
+                                                                             : "a country of BRX.CTY (a code or a name)";
+}
+
+// The checks of BRX.CFG's values that need more than the settings know.
+void addSettingChecks() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  addSettingCheck("sender.country", senderCountryCheck, "US");
 }
 
 // What a killed run left in the directories we write: the program's data
@@ -479,6 +493,7 @@ int brevixMain(int argc, char** argv) {
     return 2;
   }
   userMode = cmd.userMode;
+  addSettingChecks();
   if (!cmd.imbEncode) {
     sweepLeftovers();
     applyStallLimit();
