@@ -38,6 +38,10 @@ constexpr size_t kEchoLimit = 200;
 // No value of ours is longer: a longer one is damage, not a setting (the
 // longest path Linux takes is 4096 bytes).
 constexpr size_t kLongestValue = 4096;
+// What is kept of a line as the file is read; the rest is only counted.
+constexpr size_t kKeptLine = kLongestValue + 256;
+// No settings file of ours is this long: the rest is not read.
+constexpr size_t kLongestFile = size_t{64} << 20;
 
 bool matchesPattern(std::string_view key, std::string_view pattern) {
   size_t k = 0;
@@ -147,13 +151,14 @@ std::vector<AddedCheck>& addedChecks() {
 }
 
 // The value as a message shows it: cut, its length said, when long.
-std::string echoed(std::string_view value) {
-  if (value.size() <= kEchoLimit) return std::string(value);
-  return std::string(value.substr(0, kEchoLimit)) + "... (" + std::to_string(value.size()) + " characters)";
+// lost: characters of it past what was kept as the file was read.
+std::string echoed(std::string_view value, size_t lost = 0) {
+  if (value.size() <= kEchoLimit && lost == 0) return std::string(value);
+  return std::string(value.substr(0, kEchoLimit)) + "... (" + std::to_string(value.size() + lost) + " characters)";
 }
 
 // What is wrong with key = value, "" when nothing.
-std::string badSetting(std::string_view key, std::string_view value) {
+std::string badSetting(std::string_view key, std::string_view value, size_t lost) {
   for (const NumberRule& rule : kNumberRules) {
     if (key.substr(0, rule.prefix.size()) != rule.prefix) continue;
     const std::string_view rest = key.substr(rule.prefix.size());
@@ -161,9 +166,8 @@ std::string badSetting(std::string_view key, std::string_view value) {
     if (!wholeNumberIn(number, rule.low, rule.high))
       return echoed(key) + ": there is no " + rule.what + echoed(number) + " (" + rule.range + "); ignored";
   }
-  const std::string shown = std::string(key) + " = " + echoed(value);
-  if (value.size() > kLongestValue)
-    return shown + " is longer than any setting (" + std::to_string(kLongestValue) + " characters); ignored";
+  const std::string shown = std::string(key) + " = " + echoed(value, lost);
+  if (value.size() + lost > kLongestValue) return shown + " is too long; ignored";
   for (const ValueRule& rule : kValueRules)
     if (matchesPattern(key, rule.pattern))
       if (const char* should = rule.check(value))
@@ -216,51 +220,70 @@ Store& loaded() {
   if (fd < 0) return s;  // no file yet: every setting at its default
   struct stat st{};
   const bool trusted = ::fstat(fd, &st) == 0 && onlyTheUsers(st);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-    if (text.size() > (1u << 20)) break;  // no settings file of ours is this long
-  }
-  ::close(fd);
-  size_t start = 0;
+  // One line at a time, each kept up to kKeptLine characters and its
+  // length counted: a damaged file of any size costs little memory, and a
+  // huge line is named by its length, not echoed.
   int number = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = trimmed(text.substr(start, end - start));
-    start = end + 1;
+  const auto take = [&](const std::string& raw, size_t lost) {
     ++number;
-    if (line.empty() || line[0] == '#') continue;
+    const std::string line = trimmed(raw);
+    if (line.empty() || line[0] == '#') return;
     const size_t eq = line.find('=');
     const std::string key = eq == std::string::npos ? "" : trimmed(line.substr(0, eq));
     if (key.empty()) {
       s.problems += s.path + ": line " + std::to_string(number) + " is not \"key = value\"; ignored\n";
-      continue;
+      return;
     }
     const std::string where = s.path + ": line " + std::to_string(number) + ": ";
     if (!knownKey(key)) s.problems += where + "unknown setting " + echoed(key) + "; ignored\n";
     const std::string value = trimmed(line.substr(eq + 1));
     if (!trusted && matchesPattern(key, "lpt#.destination") && runsOrReaches(value)) {
-      s.problems += s.path + ": line " + std::to_string(number) + ": " + key +
-                    " starts a program or reaches the network, and the file is " +
+      s.problems += where + key + " starts a program or reaches the network, and the file is " +
                     (st.st_uid != ::geteuid() ? "not yours" : "writable by others") +
                     "; ignored (the port writes its own file)\n";
-      continue;
+      return;
     }
     if (knownKey(key)) {
-      if (const std::string bad = badSetting(key, value); !bad.empty()) {
+      if (const std::string bad = badSetting(key, value, lost); !bad.empty()) {
         s.problems += where + bad + "\n";
         s.values.erase(key);
-        s.setAside[key] = value;
-        continue;
+        // A value cut as it was read is damage: it is not written back.
+        if (lost == 0) s.setAside[key] = value;
+        return;
       }
     }
     s.setAside.erase(key);
     s.values[key] = value;
+  };
+  std::string line;
+  size_t lost = 0;  // characters of the line past kKeptLine
+  size_t total = 0;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (buffer[i] == '\n') {
+        take(line, lost);
+        line.clear();
+        lost = 0;
+      } else if (line.size() < kKeptLine) {
+        line += buffer[i];
+      } else {
+        ++lost;
+      }
+    }
+    total += static_cast<size_t>(got);
+    if (total > kLongestFile) {
+      s.problems += s.path + ": longer than " + std::to_string(kLongestFile >> 20) + " MB; read to line " +
+                    std::to_string(number) + "\n";
+      line.clear();
+      lost = 0;
+      break;
+    }
   }
+  ::close(fd);
+  if (!line.empty() || lost != 0) take(line, lost);
   if (!s.problems.empty()) std::fputs(s.problems.c_str(), stderr);
   return s;
 }
