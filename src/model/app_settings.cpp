@@ -166,6 +166,8 @@ std::string badSetting(std::string_view key, std::string_view value, size_t lost
     if (!wholeNumberIn(number, rule.low, rule.high))
       return echoed(key) + ": there is no " + rule.what + echoed(number) + " (" + rule.range + "); ignored";
   }
+  // An empty value stands for the default, as a missing line does.
+  if (value.empty()) return "";
   const std::string shown = std::string(key) + " = " + echoed(value, lost);
   if (value.size() + lost > kLongestValue) return shown + " is too long; ignored";
   for (const ValueRule& rule : kValueRules)

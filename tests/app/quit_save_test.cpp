@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -24,8 +24,9 @@ int redPixels(const Shot& shot) {
 
 struct Case {
   const char* what;
-  bool full;           // BRX.OVL lies on a full disk
-  const char* script;  // after the welcome screen; "shot before.png" and "shot after.png" where told
+  bool full;  // BRX.OVL lies on a full disk
+  const char*
+      script;  // after the welcome screen; "shot before.png" and "shot after.png" where told
   int exitCode;
   bool notice;  // after.png shows the error box over before.png
 };
@@ -33,8 +34,8 @@ struct Case {
 TEST(QuitSave, ASetupThatCannotBeSavedAtQuitFailsTheRun) {
   const Case cases[] = {
       {"Q, room on the disk", false, "wait 100\nshot before.png\nkey Q\n", 0, false},
-      {"Q, full disk, a key", true, "wait 100\nshot before.png\nkey Q\nwait 100\nshot after.png\nkey Enter\n", 1,
-       true},
+      {"Q, full disk, a key", true,
+       "wait 100\nshot before.png\nkey Q\nwait 100\nshot after.png\nkey Enter\n", 1, true},
       {"Q, full disk, the script used up at the notice", true, "key Q\n", 1, false},
       {"window closed, full disk", true, "wait 100\nclose\n", 1, false},
   };
@@ -63,7 +64,8 @@ TEST(QuitSave, ASetupThatCannotBeSavedAtQuitFailsTheRun) {
         script.replace(at, std::strlen(name), shots.file(name));
     const RunResult r = run_script(home, script);
     EXPECT_EQ(r.exit_code, c.exitCode) << r.err;
-    const bool told = r.err.find("the setup could not be saved in BRX.OVL: the disk is full") != std::string::npos;
+    const bool told = r.err.find("the setup could not be saved in BRX.OVL: the disk is full") !=
+                      std::string::npos;
     EXPECT_EQ(told, c.full) << r.err;
     EXPECT_EQ(r.err.find("script ended"), std::string::npos) << r.err;
     EXPECT_TRUE(readFile(setupFile) == before) << "BRX.OVL was changed";

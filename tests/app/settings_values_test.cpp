@@ -34,15 +34,19 @@ TEST(SettingsValues, ABadValueIsNamedOnceWithItsLineAndOnTheWelcomeScreen) {
   const Case cases[] = {
       {"sender.country = DE\n", nullptr, "sender.country"},
       {"# mine\nsender.country = Atlantis\n",
-       "BRX.CFG: line 2: sender.country = Atlantis is not a country of BRX.CTY (a code or a name); US is used",
+       "BRX.CFG: line 2: sender.country = Atlantis is not a country of BRX.CTY (a code or a name); "
+       "US is used",
        "sender.country"},
       {"printer.stall_seconds = 0\n",
-       "BRX.CFG: line 1: printer.stall_seconds = 0 is not a whole number of seconds from 1 to 3600; 30 seconds is used",
+       "BRX.CFG: line 1: printer.stall_seconds = 0 is not a whole number of seconds from 1 to "
+       "3600; 30 seconds is used",
        "printer.stall_seconds"},
       {"lpt1.destination = out.pcl\nlpt1.rotation = 45\n",
-       "BRX.CFG: line 2: lpt1.rotation = 45 is not 0, 90, 180 or 270; 0 (the envelopes are not turned) is used",
+       "BRX.CFG: line 2: lpt1.rotation = 45 is not 0, 90, 180 or 270; 0 (the envelopes are not "
+       "turned) is used",
        "lpt1.rotation"},
-      {"lpt4.destination = out.pcl\n", "BRX.CFG: line 1: lpt4.destination: there is no port LPT4 (LPT1 to LPT3); ignored",
+      {"lpt4.destination = out.pcl\n",
+       "BRX.CFG: line 1: lpt4.destination: there is no port LPT4 (LPT1 to LPT3); ignored",
        "lpt4.destination"},
   };
   int cleanYellow = -1;
@@ -51,7 +55,8 @@ TEST(SettingsValues, ABadValueIsNamedOnceWithItsLineAndOnTheWelcomeScreen) {
     TempDir dir;
     std::ofstream(dir.file("BRX.CFG")) << c.settings;
     ::chmod(dir.file("BRX.CFG").c_str(), 0600);
-    std::ofstream(dir.file("s.txt")) << "wait 10\nshot " << dir.file("w.png") << "\nkey Enter\nkey Q\n";
+    std::ofstream(dir.file("s.txt"))
+        << "wait 10\nshot " << dir.file("w.png") << "\nkey Enter\nkey Q\n";
     const RunResult r = run_brevix(dir, {"USER", "--headless", "--script", dir.file("s.txt")});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(count(r.err, c.key), c.named ? 1u : 0u) << r.err;
@@ -64,7 +69,8 @@ TEST(SettingsValues, ABadValueIsNamedOnceWithItsLineAndOnTheWelcomeScreen) {
       cleanYellow = yellowPixels(shot);
     } else {
       ASSERT_GE(cleanYellow, 0) << "the clean case comes first";
-      EXPECT_GT(yellowPixels(shot), cleanYellow + 300) << "the problem's line on the welcome screen";
+      EXPECT_GT(yellowPixels(shot), cleanYellow + 300)
+          << "the problem's line on the welcome screen";
     }
   }
 }
@@ -76,7 +82,8 @@ TEST(SettingsValues, ACommandLineJobNamesThemToo) {
   const RunResult r = run_brevix(dir, {"USER", "--print", "--lpt1=" + dir.file("out.pcl")});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(count(r.err, "start.slot = 99 is not a slot number from 1 to 20"), 1u) << r.err;
-  EXPECT_EQ(count(r.err, "line 2: window.scale = 0 is not a whole number from 1 to 99"), 1u) << r.err;
+  EXPECT_EQ(count(r.err, "line 2: window.scale = 0 is not a whole number from 1 to 99"), 1u)
+      << r.err;
 }
 
 }  // namespace

@@ -45,15 +45,21 @@ TEST(AppSettingsValues, EachBadValueIsNamedWithItsLineAndItsDefaultUsed) {
       {"start.slot = 007", "start.slot", "start.slot = 007 is not a slot number"},
       {"start.slot = 20", "start.slot", nullptr},
       {"printer.stall_seconds = 0", "printer.stall_seconds",
-       "printer.stall_seconds = 0 is not a whole number of seconds from 1 to 3600; 30 seconds is used"},
-      {"printer.stall_seconds = 3601", "printer.stall_seconds", "printer.stall_seconds = 3601 is not"},
-      {"printer.stall_seconds = 10s", "printer.stall_seconds", "printer.stall_seconds = 10s is not"},
+       "printer.stall_seconds = 0 is not a whole number of seconds from 1 to 3600; 30 seconds is "
+       "used"},
+      {"printer.stall_seconds = 3601", "printer.stall_seconds",
+       "printer.stall_seconds = 3601 is not"},
+      {"printer.stall_seconds = 10s", "printer.stall_seconds",
+       "printer.stall_seconds = 10s is not"},
       {"printer.stall_seconds = 3600", "printer.stall_seconds", nullptr},
       {"window.scale = big", "window.scale",
-       "window.scale = big is not a whole number from 1 to 99; the largest scale the screen holds is used"},
+       "window.scale = big is not a whole number from 1 to 99; the largest scale the screen holds "
+       "is used"},
       {"window.scale = 100", "window.scale", "window.scale = 100 is not"},
       {"window.scale = 3", "window.scale", nullptr},
-      {"window.fullscreen = yes", "window.fullscreen", "window.fullscreen = yes is not 0 or 1; 0 (a window) is used"},
+      {"window.scale = ", "window.scale", nullptr},  // empty: the default, as no line
+      {"window.fullscreen = yes", "window.fullscreen",
+       "window.fullscreen = yes is not 0 or 1; 0 (a window) is used"},
       {"window.fullscreen = 1", "window.fullscreen", nullptr},
       {"lpt2.rotation = 45", "lpt2.rotation",
        "lpt2.rotation = 45 is not 0, 90, 180 or 270; 0 (the envelopes are not turned) is used"},
@@ -63,8 +69,10 @@ TEST(AppSettingsValues, EachBadValueIsNamedWithItsLineAndItsDefaultUsed) {
       {"lpt1.one_document = yes", "lpt1.one_document", nullptr},
       {"lpt9.destination = out.pcl", "lpt9.destination",
        "lpt9.destination: there is no port LPT9 (LPT1 to LPT3); ignored"},
-      {"lpt0.rotation = 90", "lpt0.rotation", "lpt0.rotation: there is no port LPT0 (LPT1 to LPT3); ignored"},
-      {"lpt01.destination = out.pcl", "lpt01.destination", "lpt01.destination: there is no port LPT01"},
+      {"lpt0.rotation = 90", "lpt0.rotation",
+       "lpt0.rotation: there is no port LPT0 (LPT1 to LPT3); ignored"},
+      {"lpt01.destination = out.pcl", "lpt01.destination",
+       "lpt01.destination: there is no port LPT01"},
       {"lpt3.destination = out.pcl", "lpt3.destination", nullptr},
       {"slot.21.label_sheet = Avery 5160", "slot.21.label_sheet",
        "slot.21.label_sheet: there is no setup slot 21 (1 to 20); ignored"},
@@ -92,7 +100,8 @@ TEST(AppSettingsValues, EachBadValueIsNamedWithItsLineAndItsDefaultUsed) {
 TEST(AppSettingsValues, ABadStartSlotGivesTheSetupFilesOwn) {
   SettingsDir d("start.slot = 25\n");
   EXPECT_EQ(startSlot(6), 6);
-  EXPECT_NE(appSettingsProblems().find("line 1: start.slot = 25"), std::string::npos) << appSettingsProblems();
+  EXPECT_NE(appSettingsProblems().find("line 1: start.slot = 25"), std::string::npos)
+      << appSettingsProblems();
 }
 
 TEST(AppSettingsValues, ABadValueIsWrittenBackUntilTheKeyIsSet) {
@@ -100,7 +109,8 @@ TEST(AppSettingsValues, ABadValueIsWrittenBackUntilTheKeyIsSet) {
   setAppSetting("start.slot", "2");
   ASSERT_TRUE(saveAppSettings());
   std::string text = readFile(d.dir.file("BRX.CFG"));
-  for (const char* kept : {"window.scale = big\n", "lpt1.rotation = 45\n", "lpt7.destination = x.pcl\n"})
+  for (const char* kept :
+       {"window.scale = big\n", "lpt1.rotation = 45\n", "lpt7.destination = x.pcl\n"})
     EXPECT_NE(text.find(kept), std::string::npos) << kept << " was lost:\n" << text;
   setAppSetting("window.scale", "2");
   clearAppSetting("lpt1.rotation");
@@ -111,7 +121,8 @@ TEST(AppSettingsValues, ABadValueIsWrittenBackUntilTheKeyIsSet) {
   EXPECT_EQ(text.find("lpt1.rotation"), std::string::npos) << text;
   reloadAppSettings();
   EXPECT_EQ(appSetting("window.scale"), "2");
-  EXPECT_EQ(lines(appSettingsProblems()), 1u) << "only lpt7 is left to name: " << appSettingsProblems();
+  EXPECT_EQ(lines(appSettingsProblems()), 1u)
+      << "only lpt7 is left to name: " << appSettingsProblems();
 }
 
 struct LongCase {
@@ -124,11 +135,14 @@ TEST(AppSettingsValues, LongValuesAreEchoedCut) {
   const std::string huge(10u << 20, 'x');
   const LongCase cases[] = {
       {"10 MB destination", "lpt1.destination = " + huge, "lpt1.destination = xxx"},
-      {"10 MB destination, its length", "lpt1.destination = " + huge, "x... (10485760 characters) is too long"},
+      {"10 MB destination, its length", "lpt1.destination = " + huge,
+       "x... (10485760 characters) is too long"},
       {"10 MB start slot", "start.slot = " + huge, "start.slot = xxx"},
       {"10 MB unknown key", huge + " = 1", "line 1 is not \"key = value\""},
-      {"10 MB port number", "lpt" + std::string(10u << 20, '9') + ".destination = a", "line 1 is not \"key = value\""},
-      {"5000-character destination", "lpt2.destination = " + std::string(5000, 'y'), "5000 characters"},
+      {"10 MB port number", "lpt" + std::string(10u << 20, '9') + ".destination = a",
+       "line 1 is not \"key = value\""},
+      {"5000-character destination", "lpt2.destination = " + std::string(5000, 'y'),
+       "5000 characters"},
   };
   for (const LongCase& c : cases) {
     SCOPED_TRACE(c.what);
