@@ -272,14 +272,15 @@ int16_t main_menu_idle() {
 // [SECTION] quit ---------------------------------------------------------------------
 
 // Reset the printer when anything was printed (unless shared), store the
-// current setup in its slot, close graphics and the platform.
+// current setup in its slot, close graphics and the platform. Exit code 1
+// when the setup could not be saved.
 int quit() {
   exitReset();
-  saveSetup();
+  const bool saved = saveSetupAtQuit();
   screen_close();
   plat::printer_close_all();
   plat::stop();
-  return 0;
+  return saved ? 0 : 1;
 }
 
 // The main loop proper; returns only through Quit. Ctrl-Break anywhere below

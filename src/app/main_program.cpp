@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/safe_file.h"
 #include "ports/port_destination.h"
+#include "postal/country_table.h"
 #include "ports/printer_port.h"
 #include "softfonts/font_samples.h"
 
@@ -173,7 +174,8 @@ const char kUsage[] =
     "     or a write failed, as on a full disk, leaving the file that was\n"
     "     there as it was), --imb-encode was given a bad field, or no display;\n"
     "     an --import found a postal address in no row (the message names the\n"
-    "     columns and suggests a --map) or added nothing to a full list\n"
+    "     columns and suggests a --map) or added nothing to a full list; or\n"
+    "     the setup (BRX.OVL, BRX.CFG) could not be saved at quit\n"
     "  2  the command line was wrong, or the script could not be read\n"
     "  3  a job printed with warnings: something asked for was replaced or left\n"
     "     out (POSTNET instead of IMb, a soft font, a picture), named in the\n"
@@ -252,11 +254,24 @@ void applyStallLimit() {
   const std::string text = appSetting("printer.stall_seconds");
   char* end = nullptr;
   const long seconds = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+  // A bad value was named, with its line, as BRX.CFG was read.
   if (seconds >= 1 && seconds <= 3600 && end != nullptr && *end == '\0')
     plat::printer_set_stall_timeout(static_cast<unsigned>(seconds) * 1000);
-  else if (!text.empty())
-    std::fprintf(stderr, "brevix: BRX.CFG: printer.stall_seconds = %s is not 1 to 3600; 30 seconds it is\n",
-                 text.c_str());
+}
+
+// BRX.CFG's sender.country names a country of BRX.CTY (when the table could
+// be read: without it no country is known, and none is wrong).
+const char* senderCountryCheck(std::string_view value) {
+  return addr::countryTable().empty() || addr::findCountry(value) != nullptr ? nullptr
+                                                                             : "a country of BRX.CTY (a code or a name)";
+}
+
+// The checks of BRX.CFG's values that need more than the settings know.
+void addSettingChecks() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  addSettingCheck("sender.country", senderCountryCheck, "US");
 }
 
 // What a killed run left in the directories we write: the program's data
@@ -478,6 +493,7 @@ int brevixMain(int argc, char** argv) {
     return 2;
   }
   userMode = cmd.userMode;
+  addSettingChecks();
   if (!cmd.imbEncode) {
     sweepLeftovers();
     applyStallLimit();

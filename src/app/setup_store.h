@@ -18,6 +18,10 @@ void openSetupStore();
 // False (after its message) when the file could not be written whole; the
 // file is then as it was.
 bool saveSetup();
+// At Quit: saveSetup, except that a setup file or BRX.CFG that cannot be
+// written is told with its reason in the window until a key is pressed, and
+// on standard error. False then: the run has failed.
+bool saveSetupAtQuit();
 // Everything of record into slot `slot` (the description into
 // setupDescription), the next start opening that slot. The messages of
 // what failed are shown; false (after its message) when the setup file

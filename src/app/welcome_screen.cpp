@@ -7,6 +7,7 @@
 #include <string>
 
 #include "brevix_version.h"
+#include "model/app_settings.h"
 #include "model/job_values.h"
 #include "model/program_dir.h"
 #include "model/setup.h"
@@ -69,6 +70,20 @@ void text_at(int x, int y, int colour, const char* text) {
   plat::out_text_xy(x, y, text);
 }
 
+// BRX.CFG's first problem, cut to the line, with how many more there are.
+std::string welcomeSettingsLine(const std::string& problems, const std::string& path) {
+  if (problems.empty()) return "";
+  std::string first = problems.substr(0, problems.find('\n'));
+  // The file by its name: the line has no room for its directory.
+  const size_t slash = path.rfind('/');
+  if (first.rfind(path, 0) == 0) first = path.substr(slash == std::string::npos ? 0 : slash + 1) + first.substr(path.size());
+  size_t lines = 0;
+  for (char c : problems) lines += c == '\n';
+  const std::string more = lines > 1 ? " (+" + std::to_string(lines - 1) + " more)" : "";
+  if (first.size() + more.size() > kLineChars) first = first.substr(0, kLineChars - more.size() - 3) + "...";
+  return first + more;
+}
+
 }  // namespace
 
 const char* welcomeDocsLine(const std::string& exeDir, const std::string& docDir) {
@@ -119,6 +134,10 @@ void drawWelcomeScreen() {
   std::string printer = "Printing goes to " + portLine(port);
   if (printer.size() > kLineChars) printer = printer.substr(0, kLineChars - 3) + "...";
   text_at(90, y + 11, 15, printer.c_str());
+  // The first of BRX.CFG's problems (all of them went to standard error),
+  // in yellow on the line left above the help line.
+  const std::string problem = welcomeSettingsLine(appSettingsProblems(), appSettingsPath());
+  if (!problem.empty()) text_at(90, y + 22, 14, problem.c_str());
   text_at(74, h + 237, 10, "HELP screens are activated by pressing the F1 KEY ");
   text_at(98, h + 249, 14, "PRESS ANY KEY (or Mouse Button) to CONTINUE");
   plat::present();

@@ -33,6 +33,16 @@ static constexpr std::string_view kKnownSettings[] = {
 
 constexpr char kHeader[] = "# Brevix settings: one \"key = value\" a line.";
 
+// A value of the file echoed in a message is cut to this many characters.
+constexpr size_t kEchoLimit = 200;
+// No value of ours is longer: a longer one is damage, not a setting (the
+// longest path Linux takes is 4096 bytes).
+constexpr size_t kLongestValue = 4096;
+// What is kept of a line as the file is read; the rest is only counted.
+constexpr size_t kKeptLine = kLongestValue + 256;
+// No settings file of ours is this long: the rest is not read.
+constexpr size_t kLongestFile = size_t{64} << 20;
+
 bool matchesPattern(std::string_view key, std::string_view pattern) {
   size_t k = 0;
   for (size_t p = 0; p < pattern.size(); ++p) {
@@ -72,6 +82,105 @@ bool runsOrReaches(const std::string& destination) {
 // must not run anything.
 bool onlyTheUsers(const struct stat& st) { return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
 
+// [SECTION] values checked as the file is read ------------------------------------
+// A bad value is named with its line, set aside (the reader sees its default)
+// and written back as it was, as an unknown key is.
+
+// digits only, no leading zero, low to high.
+bool wholeNumberIn(std::string_view v, long low, long high) {
+  if (v.empty() || v.size() > 6 || (v.size() > 1 && v[0] == '0')) return false;
+  long n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  return n >= low && n <= high;
+}
+
+// Each returns what the value should be, or nullptr when it is that.
+const char* slotNumber(std::string_view v) { return wholeNumberIn(v, 1, 20) ? nullptr : "a slot number from 1 to 20"; }
+const char* stallSeconds(std::string_view v) {
+  return wholeNumberIn(v, 1, 3600) ? nullptr : "a whole number of seconds from 1 to 3600";
+}
+const char* windowScale(std::string_view v) { return wholeNumberIn(v, 1, 99) ? nullptr : "a whole number from 1 to 99"; }
+const char* zeroOrOne(std::string_view v) { return v == "0" || v == "1" ? nullptr : "0 or 1"; }
+const char* yesOrNo(std::string_view v) { return v == "yes" || v == "no" ? nullptr : "yes or no"; }
+const char* quarterTurn(std::string_view v) {
+  return v == "0" || v == "90" || v == "180" || v == "270" ? nullptr : "0, 90, 180 or 270";
+}
+
+struct ValueRule {
+  std::string_view pattern;  // as in kKnownSettings
+  const char* (*check)(std::string_view value);
+  const char* fallback;  // what is used instead
+};
+
+static constexpr ValueRule kValueRules[] = {
+    {"start.slot", slotNumber, "the setup file's start slot"},       // 1-20
+    {"printer.stall_seconds", stallSeconds, "30 seconds"},           // 1-3600
+    {"window.scale", windowScale, "the largest scale the screen holds"},  // 1-99
+    {"window.fullscreen", zeroOrOne, "0 (a window)"},                // 0, 1
+    {"lpt#.rotation", quarterTurn, "0 (the envelopes are not turned)"},  // degrees
+    {"lpt#.one_document", yesOrNo, "no (a file each job)"},          // yes, no
+};
+
+// The number in a key that names a port or a slot.
+struct NumberRule {
+  std::string_view prefix;  // the key's start, the number after it
+  long low, high;
+  const char* what;  // "there is no WHAT N"
+  const char* range;
+};
+
+static constexpr NumberRule kNumberRules[] = {
+    {"lpt", 1, 3, "port LPT", "LPT1 to LPT3"},      // lpt#.destination, .rotation, .one_document
+    {"slot.", 1, 20, "setup slot ", "1 to 20"},     // slot.#.label_sheet
+};
+
+// Checks of the layers above (a country, a destination), added before the
+// file is first read.
+struct AddedCheck {
+  std::string key;
+  SettingCheck check;
+  std::string fallback;
+};
+
+std::vector<AddedCheck>& addedChecks() {
+  static std::vector<AddedCheck> checks;
+  return checks;
+}
+
+// The value as a message shows it: cut, its length said, when long.
+// lost: characters of it past what was kept as the file was read.
+std::string echoed(std::string_view value, size_t lost = 0) {
+  if (value.size() <= kEchoLimit && lost == 0) return std::string(value);
+  return std::string(value.substr(0, kEchoLimit)) + "... (" + std::to_string(value.size() + lost) + " characters)";
+}
+
+// What is wrong with key = value, "" when nothing.
+std::string badSetting(std::string_view key, std::string_view value, size_t lost) {
+  for (const NumberRule& rule : kNumberRules) {
+    if (key.substr(0, rule.prefix.size()) != rule.prefix) continue;
+    const std::string_view rest = key.substr(rule.prefix.size());
+    const std::string_view number = rest.substr(0, rest.find('.'));
+    if (!wholeNumberIn(number, rule.low, rule.high))
+      return echoed(key) + ": there is no " + rule.what + echoed(number) + " (" + rule.range + "); ignored";
+  }
+  // An empty value stands for the default, as a missing line does.
+  if (value.empty()) return "";
+  const std::string shown = std::string(key) + " = " + echoed(value, lost);
+  if (value.size() + lost > kLongestValue) return shown + " is too long; ignored";
+  for (const ValueRule& rule : kValueRules)
+    if (matchesPattern(key, rule.pattern))
+      if (const char* should = rule.check(value))
+        return shown + " is not " + should + "; " + rule.fallback + " is used";
+  for (const AddedCheck& added : addedChecks())
+    if (key == added.key)
+      if (const char* should = added.check(value))
+        return shown + " is not " + should + "; " + added.fallback + " is used";
+  return "";
+}
+
 std::string trimmed(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string::npos) return "";
@@ -85,6 +194,7 @@ struct Store {
   std::string directory;  // of the setup file, when the file was read
   std::string path;
   std::map<std::string, std::string> values;  // written in key order
+  std::map<std::string, std::string> setAside;  // bad values: written back, never read
   std::string problems;
 };
 
@@ -103,6 +213,7 @@ Store& loaded() {
   s.loaded = true;
   s.changed = false;
   s.values.clear();
+  s.setAside.clear();
   s.problems.clear();
   s.directory = directory;
   s.path = appSettingsPath();
@@ -111,41 +222,70 @@ Store& loaded() {
   if (fd < 0) return s;  // no file yet: every setting at its default
   struct stat st{};
   const bool trusted = ::fstat(fd, &st) == 0 && onlyTheUsers(st);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-    if (text.size() > (1u << 20)) break;  // no settings file of ours is this long
-  }
-  ::close(fd);
-  size_t start = 0;
+  // One line at a time, each kept up to kKeptLine characters and its
+  // length counted: a damaged file of any size costs little memory, and a
+  // huge line is named by its length, not echoed.
   int number = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = trimmed(text.substr(start, end - start));
-    start = end + 1;
+  const auto take = [&](const std::string& raw, size_t lost) {
     ++number;
-    if (line.empty() || line[0] == '#') continue;
+    const std::string line = trimmed(raw);
+    if (line.empty() || line[0] == '#') return;
     const size_t eq = line.find('=');
     const std::string key = eq == std::string::npos ? "" : trimmed(line.substr(0, eq));
     if (key.empty()) {
       s.problems += s.path + ": line " + std::to_string(number) + " is not \"key = value\"; ignored\n";
-      continue;
+      return;
     }
-    if (!knownKey(key)) s.problems += s.path + ": line " + std::to_string(number) + ": unknown setting " + key + "; ignored\n";
+    const std::string where = s.path + ": line " + std::to_string(number) + ": ";
+    if (!knownKey(key)) s.problems += where + "unknown setting " + echoed(key) + "; ignored\n";
     const std::string value = trimmed(line.substr(eq + 1));
     if (!trusted && matchesPattern(key, "lpt#.destination") && runsOrReaches(value)) {
-      s.problems += s.path + ": line " + std::to_string(number) + ": " + key +
-                    " starts a program or reaches the network, and the file is " +
+      s.problems += where + key + " starts a program or reaches the network, and the file is " +
                     (st.st_uid != ::geteuid() ? "not yours" : "writable by others") +
                     "; ignored (the port writes its own file)\n";
-      continue;
+      return;
     }
+    if (knownKey(key)) {
+      if (const std::string bad = badSetting(key, value, lost); !bad.empty()) {
+        s.problems += where + bad + "\n";
+        s.values.erase(key);
+        // A value cut as it was read is damage: it is not written back.
+        if (lost == 0) s.setAside[key] = value;
+        return;
+      }
+    }
+    s.setAside.erase(key);
     s.values[key] = value;
+  };
+  std::string line;
+  size_t lost = 0;  // characters of the line past kKeptLine
+  size_t total = 0;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (buffer[i] == '\n') {
+        take(line, lost);
+        line.clear();
+        lost = 0;
+      } else if (line.size() < kKeptLine) {
+        line += buffer[i];
+      } else {
+        ++lost;
+      }
+    }
+    total += static_cast<size_t>(got);
+    if (total > kLongestFile) {
+      s.problems += s.path + ": longer than " + std::to_string(kLongestFile >> 20) + " MB; read to line " +
+                    std::to_string(number) + "\n";
+      line.clear();
+      lost = 0;
+      break;
+    }
   }
+  ::close(fd);
+  if (!line.empty() || lost != 0) take(line, lost);
   if (!s.problems.empty()) std::fputs(s.problems.c_str(), stderr);
   return s;
 }
@@ -174,6 +314,7 @@ void setAppSetting(const std::string& key, const std::string& value) {
   // A value is one line: a line break would split it into two settings.
   std::string clean;
   for (char c : value) clean += (c == '\n' || c == '\r') ? ' ' : c;
+  if (s.setAside.erase(key) != 0) s.changed = true;
   auto it = s.values.find(key);
   if (it != s.values.end() && it->second == clean) return;
   s.values[key] = clean;
@@ -182,14 +323,16 @@ void setAppSetting(const std::string& key, const std::string& value) {
 
 void clearAppSetting(const std::string& key) {
   Store& s = loaded();
-  if (s.values.erase(key) != 0) s.changed = true;
+  if (s.values.erase(key) + s.setAside.erase(key) != 0) s.changed = true;
 }
 
 bool saveAppSettings(std::string* why) {
   Store& s = loaded();
   if (!s.changed) return true;
   std::string text = std::string(kHeader) + "\n";
-  for (const auto& [key, value] : s.values) text += key + " = " + value + "\n";
+  std::map<std::string, std::string> lines = s.values;
+  lines.insert(s.setAside.begin(), s.setAside.end());  // a value set since wins
+  for (const auto& [key, value] : lines) text += key + " = " + value + "\n";
   std::string reason;
   if (!plat::write_file_atomic(s.path, text, reason)) {
     if (why != nullptr) *why = reason;
@@ -202,6 +345,10 @@ bool saveAppSettings(std::string* why) {
 void reloadAppSettings() { store().loaded = false; }
 
 const std::string& appSettingsProblems() { return loaded().problems; }
+
+void addSettingCheck(const std::string& key, SettingCheck check, const std::string& fallback) {
+  addedChecks().push_back({key, check, fallback});
+}
 
 // [SECTION] the window's size -------------------------------------------------
 // The window asks for its size as it opens and reports the user's changes;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // BRX.CFG in the directory of the setup file (the current directory in USER
 // mode).
@@ -36,5 +37,17 @@ bool saveAppSettings(std::string* why = nullptr);
 void reloadAppSettings();
 
 // The problems found in the file when it was read: one line for each
-// damaged line or unknown key (they were reported once, on standard error).
+// damaged line, unknown key or bad value, with the file and line (they were
+// reported once, on standard error). A bad value (a number out of range, a
+// port or slot that does not exist, a value longer than any setting) is
+// set aside: reading the key gives its default, and a save writes the line
+// back as it was unless the key was set since. Values are echoed cut to 200
+// characters.
 const std::string& appSettingsProblems();
+
+// A check of key's value for the layers above this one (a country of the
+// country table): what the value should be ("a country of BRX.CTY"), or
+// nullptr when it is fine; fallback names what is used instead. Added before
+// the file is first read.
+using SettingCheck = const char* (*)(std::string_view value);
+void addSettingCheck(const std::string& key, SettingCheck check, const std::string& fallback);

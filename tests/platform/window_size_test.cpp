@@ -138,19 +138,20 @@ struct ReadCase {
   const char* file;  // BRX.CFG as found
   int scale;
   bool full_screen;
+  const char* named;  // the problem BRX.CFG's reading names, "" for none
 };
 
 static constexpr ReadCase kReadCases[] = {
-    {"", 0, false},
-    {"window.scale = 3\nwindow.fullscreen = 1\n", 3, true},
-    {"window.scale = 3\n", 3, false},
-    {"window.fullscreen = 1\n", 0, true},
-    {"window.scale = 0\n", 0, false},
-    {"window.scale = -2\n", 0, false},
-    {"window.scale = 2x\n", 0, false},
-    {"window.scale = 100\n", 0, false},
-    {"window.scale = 99\n", 99, false},
-    {"window.scale = \nwindow.fullscreen = yes\n", 0, false},
+    {"", 0, false, ""},
+    {"window.scale = 3\nwindow.fullscreen = 1\n", 3, true, ""},
+    {"window.scale = 3\n", 3, false, ""},
+    {"window.fullscreen = 1\n", 0, true, ""},
+    {"window.scale = 0\n", 0, false, "line 1: window.scale = 0 is not"},
+    {"window.scale = -2\n", 0, false, "line 1: window.scale = -2 is not"},
+    {"window.scale = 2x\n", 0, false, "line 1: window.scale = 2x is not"},
+    {"window.scale = 100\n", 0, false, "line 1: window.scale = 100 is not"},
+    {"window.scale = 99\n", 99, false, ""},
+    {"window.scale = \nwindow.fullscreen = yes\n", 0, false, "line 2: window.fullscreen = yes is not"},
 };
 
 TEST(WindowSize, DamagedValuesReadAsNoneStored) {
@@ -163,7 +164,13 @@ TEST(WindowSize, DamagedValuesReadAsNoneStored) {
     const plat::WindowSize read = plat::stored_window_size();
     EXPECT_EQ(read.scale, c.scale) << c.file;
     EXPECT_EQ(read.full_screen, c.full_screen) << c.file;
-    EXPECT_TRUE(appSettingsProblems().empty()) << appSettingsProblems();
+    const std::string& problems = appSettingsProblems();
+    if (*c.named == '\0') {
+      EXPECT_TRUE(problems.empty()) << problems;
+    } else {
+      EXPECT_NE(problems.find(c.named), std::string::npos) << problems;
+      EXPECT_EQ(problems.find('\n'), problems.size() - 1) << "one problem: " << problems;
+    }
   }
 }
 
