@@ -464,13 +464,20 @@ bool handle(const SDL_Event& e) {
   }
 }
 
+// A SIGTERM or SIGHUP closes the window as its close button does. Looked at
+// on every pass through the loops below, not only when the queue is taken:
+// the queue is skipped while the millisecond has not moved, and an idle menu
+// wakes on its timeout at the start of one, so a flag left to drain() alone
+// could wait for seconds. True the first time it is seen.
+bool take_quit_signal() {
+  if (w.quit || !detail::quit_signalled()) return false;
+  w.quit = true;
+  return true;
+}
+
 bool drain() {
   finish_clicks();
-  bool input = false;
-  if (detail::quit_signalled() && !w.quit) {  // as if the window were closed
-    w.quit = true;
-    input = true;
-  }
+  bool input = take_quit_signal();
   SDL_Event e;
   while (SDL_PollEvent(&e)) input |= handle(e);
   if (input) w.last_input = SDL_GetTicks();
@@ -604,6 +611,7 @@ void pump() {
   uint32_t now = SDL_GetTicks();
   if (now == w.last_pump) {
     finish_clicks();
+    take_quit_signal();
     return;
   }
   w.last_pump = now;
@@ -615,6 +623,9 @@ bool wait(int max_ms) {
   time_passed();
   uint32_t deadline = SDL_GetTicks() + static_cast<uint32_t>(max_ms);
   for (;;) {
+    // A signal is not an event: nothing wakes the wait below for it, so it
+    // is looked for before each block, which kMaxBlockMs keeps short.
+    if (take_quit_signal()) return true;
     // The poll that led here has just taken the queue: no need to again.
     if (SDL_GetTicks() != w.last_pump && drain()) {
       present_if_due();
@@ -658,7 +669,10 @@ void delay(unsigned ms) {
 // picture changed, which present_if_due finds out by itself.
 void present() {}
 
-bool quit_requested() { return w.quit; }
+bool quit_requested() {
+  take_quit_signal();
+  return w.quit;
+}
 
 uint32_t ticks() { return SDL_GetTicks() - w.start_ticks; }
 
