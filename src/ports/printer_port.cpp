@@ -281,7 +281,10 @@ bool replacedFile(const std::string& path, std::string& target) {
 // can be made there.
 bool openReplacement(Port& p, const std::string& target, std::string& why) {
   auto temp = std::make_unique<TempFile>();
-  if (!temp_open(target, *temp, why)) return false;
+  if (!temp_open(target, *temp, why)) {
+    if (errno == ENOSPC || errno == EDQUOT) why = write_error_text(errno);  // no room for a new file
+    return false;
+  }
   struct stat st {};
   if (stat(target.c_str(), &st) != 0) {
     const mode_t mask = umask(0);

@@ -209,9 +209,9 @@ const Page& pageFor(const PrinterRender& r, const plat::PrinterJobPage& job, con
 // made: one moved away or removed between jobs must not take the next
 // job's pages where nobody will find them.
 bool documentStillThere(const PrinterRender& r) {
-  struct stat named {}, open {};
-  if (!r.docFile || fstat(fileno(r.docFile.get()), &open) != 0) return true;  // nothing to compare
-  return stat(r.jobTarget.c_str(), &named) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+  struct stat named {}, made {};
+  if (!r.docFile || fstat(fileno(r.docFile.get()), &made) != 0) return true;  // nothing to compare
+  return stat(r.jobTarget.c_str(), &named) == 0 && named.st_dev == made.st_dev && named.st_ino == made.st_ino;
 }
 
 void dropDocument(PrinterRender& r);
