@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -65,6 +66,8 @@ struct FullDiskCase {
   bool laterJob;     // the failing job is the run's second (appended), else its first
 };
 
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
 class PclFileOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
 
 TEST_P(PclFileOnAFullDisk, AFailedJobLeavesTheEarlierFileAsItWas) {
@@ -108,6 +111,8 @@ struct WholeJobCase {
   bool earlierFile;  // a file of an earlier run is there
   bool throughLink;  // the destination is a symbolic link to the file
 };
+
+void PrintTo(const WholeJobCase& c, std::ostream* os) { *os << c.name; }
 
 class PclFileJobs : public testing::TestWithParam<WholeJobCase> {};
 
@@ -217,6 +222,8 @@ struct GoneCase {
   const char* scheme;
   Between between;
 };
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
 
 class PdfFileBetweenJobs : public testing::TestWithParam<GoneCase> {};
 
