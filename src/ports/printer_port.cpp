@@ -5,6 +5,12 @@
 // started without a shell). Without a destination, port n writes LPTn.PCL in
 // the current directory, created at the run's first byte to it.
 //
+// A regular file (LPTn.PCL, or a path that is or will be a regular file)
+// belongs to the run: its first job writes a temporary file beside it that
+// replaces it only when the job is whole, and later jobs append, cut back
+// to where they began when they fail. A full disk never leaves a partial
+// job where the earlier file was. Devices and FIFOs are written directly.
+//
 // Bytes collect in a buffer that goes out in large writes when it fills, on
 // printer_flush and before every delay. The channel above fills the free part
 // of that buffer in place (printer_window) and comes back here only when it
@@ -44,10 +50,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,7 +82,9 @@ struct Port {
   pid_t child = -1;      // Program: the process reading our bytes
   bool socket = false;   // Tcp: use send() without SIGPIPE
   bool pipe = false;     // a program's input or a FIFO: unread bytes can be counted
-  bool created = false;  // File: truncated once per run, appended after
+  bool created = false;  // File: replaced once per run, appended after
+  std::unique_ptr<TempFile> temp;  // File: the run's first job, until it is whole
+  off_t appendFrom = -1;           // File: a later job's start, where a failure cuts back to
   bool probe = false;    // look for a closed peer before trusting the cache
   bool faulted = false;  // failed in mid-job: busy until the job's end
   bool inJob = false;    // bytes went out since the last job's end
@@ -193,6 +203,15 @@ void killChild(Port& p) {
 }
 
 void closeFd(Port& p) {
+  if (p.temp) {
+    p.fd = -1;      // the temporary file's own
+    p.temp.reset();  // closed and removed: the earlier file stays
+  }
+  // An appended job that did not end well is cut off again.
+  if (p.appendFrom >= 0 && p.fd >= 0 && ftruncate(p.fd, p.appendFrom) != 0) {
+    // nothing more to be done: the job has failed already
+  }
+  p.appendFrom = -1;
   if (p.fd >= 0) close(p.fd);
   p.fd = -1;
   killChild(p);
@@ -237,18 +256,72 @@ void sweepBeside(const std::string& path) {
   if (swept.insert(dir).second) sweep_stale_temps(dir);
 }
 
+// The file the run's first job replaces when path is, or will be, a regular
+// file: the target of a symbolic link, so the link stays. False for a
+// device, a FIFO and the like, which are written directly.
+bool replacedFile(const std::string& path, std::string& target) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    target = path;
+    return errno == ENOENT;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || realpath(path.c_str(), resolved) == nullptr)
+      return false;  // a link to nothing yet is written through, as it always was
+    target = resolved;
+    return true;
+  }
+  target = path;
+  return S_ISREG(st.st_mode);
+}
+
+// The run's first job to a regular file goes to a temporary file beside it,
+// with the mode a new file of ours always had. False, with why, when none
+// can be made there.
+bool openReplacement(Port& p, const std::string& target, std::string& why) {
+  auto temp = std::make_unique<TempFile>();
+  if (!temp_open(target, *temp, why)) {
+    if (errno == ENOSPC || errno == EDQUOT) why = write_error_text(errno);  // no room for a new file
+    return false;
+  }
+  struct stat st {};
+  if (stat(target.c_str(), &st) != 0) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(temp->fd, 0666 & ~mask);
+  }
+  p.fd = temp->fd;
+  p.temp = std::move(temp);
+  return true;
+}
+
 bool openFile(Port& p, int port) {
   const std::string path = filePath(p, port);
   sweepBeside(path);
+  p.socket = false;
+  p.pipe = false;
+  p.appendFrom = -1;
+  std::string target;
+  if (!p.created && replacedFile(path, target)) {
+    std::string why;
+    if (openReplacement(p, target, why)) return true;
+    // A directory we may not write in cannot hold the temporary file: a
+    // file there that we may write is written directly, as it always was.
+    const std::string dir = directory_of(target);
+    if (access(dir.empty() ? "." : dir.c_str(), W_OK) == 0) return fail(p, port, why);
+  }
   // O_NONBLOCK: a device or FIFO that cannot take bytes must not hang us; a
   // FIFO without a reader fails here and reads as busy.
   int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (p.created ? O_APPEND : O_TRUNC);
   p.fd = open(path.c_str(), flags, 0666);
   if (p.fd < 0) return fail(p, port, std::strerror(errno));
   p.created = true;
-  p.socket = false;
   struct stat st {};
-  p.pipe = fstat(p.fd, &st) == 0 && S_ISFIFO(st.st_mode);
+  if (fstat(p.fd, &st) == 0) {
+    p.pipe = S_ISFIFO(st.st_mode);
+    if (S_ISREG(st.st_mode) && (flags & O_APPEND) != 0) p.appendFrom = st.st_size;
+  }
   return true;
 }
 
@@ -700,6 +773,16 @@ bool endJobOf(Port& p, int port) {
     ok = endProgram(p, port);
   } else if (ok && kindOf(p) == Kind::Tcp) {
     ok = endTcp(p, port);
+  } else if (ok && kindOf(p) == Kind::File && p.temp) {
+    // The run's first job is whole: synced, then renamed over the file.
+    std::string why;
+    if (!temp_commit(*p.temp, why)) {
+      ok = fail(p, port, why);
+    } else {
+      p.created = true;
+      closeFd(p);
+      p.state = State::Closed;
+    }
   } else if (ok && kindOf(p) == Kind::File) {  // a FIFO's reader sees the end of each job
     // The close is checked too: some filesystems tell of a lost write only there.
     const int fd = p.fd;
@@ -707,6 +790,7 @@ bool endJobOf(Port& p, int port) {
     if (fd >= 0 && close(fd) != 0) {
       ok = fail(p, port, write_error_text(errno));
     } else {
+      p.appendFrom = -1;
       closeFd(p);
       p.state = State::Closed;
     }

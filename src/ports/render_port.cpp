@@ -8,6 +8,9 @@
 //               job can use the fonts an earlier one downloaded, as a
 //               printer would. A job that fails or is stopped is cut off
 //               again, so FILE stays as the last whole job left it.
+//               FILE moved or removed between two jobs is begun again: the
+//               next job's pages start a new document under FILE, and the
+//               run says so on standard error.
 // pdf:|PROG...  each job's pages as one PDF, handed to the program (started
 //               by the port, without a shell) when the job ends.
 // png:PREFIX    each page as PREFIX-001.png, -002.png ..., numbered on
@@ -202,9 +205,33 @@ const Page& pageFor(const PrinterRender& r, const plat::PrinterJobPage& job, con
   return cut;
 }
 
+// Whether the name of the run's document still leads to the file this run
+// made: one moved away or removed between jobs must not take the next
+// job's pages where nobody will find them.
+bool documentStillThere(const PrinterRender& r) {
+  struct stat named {}, made {};
+  if (!r.docFile || fstat(fileno(r.docFile.get()), &made) != 0) return true;  // nothing to compare
+  return stat(r.jobTarget.c_str(), &named) == 0 && named.st_dev == made.st_dev && named.st_ino == made.st_ino;
+}
+
+void dropDocument(PrinterRender& r);
+
+// Before a later job's first page: a document whose file was moved or
+// removed is closed, and the job begins a new one under its name.
+void beginAgainIfGone(PrinterRender& r) {
+  if (!r.doc || !r.docCommitted || r.doc->pages != r.docPagesAtEnd || documentStillThere(r)) return;
+  std::fprintf(stderr, "brevix: %s was moved or removed since the last job: a new document is begun\n",
+               r.jobTarget.c_str());
+  if (r.chosen && !exists(r.jobTarget)) runFiles.erase(r.jobTarget);  // the name is free again
+  r.doc.reset();
+  plat::close_stream(r.docFile.release());
+  dropDocument(r);
+}
+
 // The run's document, made at the first page of the run (or again after a
-// first job that failed).
+// first job that failed, or its file went away).
 bool openDocument(PrinterRender& r, std::string& why) {
+  beginAgainIfGone(r);
   if (r.doc) return true;
   r.docTemp.discard();
   r.jobTarget = r.chosen ? freeName(r) : r.target;

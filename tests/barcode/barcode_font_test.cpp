@@ -164,7 +164,7 @@ class BarcodeFontDownload : public ::testing::Test {
   }
   std::string printed() {
     plat::printer_flush_all();
-    return readFile(dir_.file("lpt2.pcl"));
+    return readPortFile(dir_.file("lpt2.pcl"));
   }
   TempDir dir_;
   int16_t savedPort_ = 0;

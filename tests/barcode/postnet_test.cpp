@@ -89,7 +89,7 @@ class PostnetOutput : public ::testing::Test {
     plat::printer_set_destination(setup.printerPort, path);
     action();
     plat::printer_flush_all();
-    return readFile(path);
+    return readPortFile(path);
   }
 
   TempDir dir_;

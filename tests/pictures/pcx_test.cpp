@@ -220,7 +220,7 @@ class PcxJob : public ::testing::Test {
   }
   std::string printed() {
     plat::printer_flush_all();
-    return readFile(dir_.file("lpt3.pcl"));
+    return readPortFile(dir_.file("lpt3.pcl"));
   }
   // Downloads slot 0 as macro 207; the messages shown come back.
   std::string download(bool* sent) {

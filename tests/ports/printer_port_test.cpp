@@ -31,7 +31,9 @@ bool sendAll(int port, const std::string& bytes) {
   return true;
 }
 
-TEST(PrinterPort, FileGetsEveryByteInOrderByTheFlush) {
+// A regular file is replaced by a whole job only: the bytes flushed in a job
+// reach the file at the job's end.
+TEST(PrinterPort, FileGetsEveryByteInOrderByTheJobsEnd) {
   TempDir dir;
   const std::string out = dir.file("out.pcl");
   plat::printer_set_destination(kLpt1, out);
@@ -39,15 +41,15 @@ TEST(PrinterPort, FileGetsEveryByteInOrderByTheFlush) {
   const std::string bytes = pattern(300000);
   ASSERT_TRUE(sendAll(kLpt1, bytes));
   ASSERT_TRUE(plat::printer_flush(kLpt1));
-  EXPECT_EQ(readFile(out), bytes);
   // More bytes after a flush follow the earlier ones in the same file.
   ASSERT_TRUE(sendAll(kLpt1, "\x1b" "E"));
   plat::printer_flush_all();
+  ASSERT_TRUE(plat::printer_end_job(kLpt1)) << plat::printer_error(kLpt1);
   EXPECT_EQ(readFile(out), bytes + "\x1b" "E");
   plat::printer_set_destination(kLpt1, "");
 }
 
-TEST(PrinterPort, DefaultFileIsCreatedAtTheFirstByte) {
+TEST(PrinterPort, DefaultFileIsMadeByTheFirstJob) {
   TempDir dir;
   char old[4096];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
@@ -57,7 +59,10 @@ TEST(PrinterPort, DefaultFileIsCreatedAtTheFirstByte) {
   EXPECT_FALSE(fileExists(dir.file("LPT3.PCL"))) << "a status poll must not create the file";
   ASSERT_TRUE(plat::printer_send(kLpt3, 'x'));
   ASSERT_TRUE(plat::printer_flush(kLpt3));
+  EXPECT_EQ(temporaryFilesIn(dir.path()), 1) << "the job's bytes wait beside the file until its end";
+  ASSERT_TRUE(plat::printer_end_job(kLpt3)) << plat::printer_error(kLpt3);
   EXPECT_EQ(readFile(dir.file("LPT3.PCL")), "x");
+  EXPECT_EQ(temporaryFilesIn(dir.path()), 0);
   plat::printer_set_destination(kLpt3, "");
   ASSERT_EQ(chdir(old), 0);
 }

@@ -228,7 +228,7 @@ class SoftFontDownload : public ::testing::Test {
   }
   std::string printed() {
     plat::printer_flush_all();
-    return readFile(dir_.file("LPT2.PCL"));
+    return readPortFile(dir_.file("LPT2.PCL"));
   }
   TempDir dir_;
 };

@@ -31,9 +31,9 @@ class PrinterCapture {
   // Everything sent so far.
   std::string bytes() {
     plat::printer_flush(0);
-    return readFile(path_);
+    return readPortFile(path_);
   }
-  bool created() const { return fileExists(path_); }
+  bool created() const { return fileExists(path_) || temporaryFilesIn(dir_.path()) > 0; }
   const TempDir& dir() const { return dir_; }
 
  private:

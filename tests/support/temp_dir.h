@@ -34,6 +34,19 @@ inline std::string readFile(const std::string& path) {
 
 inline bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
+// What a port has written to the PCL file at path so far: while the run's
+// first job to it is not yet whole, its bytes are in this process's
+// temporary file beside it (NAME.brx~PID~XXXXXX), renamed over path at the
+// job's end.
+inline std::string readPortFile(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string mark = file.filename().string() + ".brx~" + std::to_string(getpid()) + "~";
+  std::error_code ignored;
+  for (const auto& e : std::filesystem::directory_iterator(file.parent_path(), ignored))
+    if (e.path().filename().string().rfind(mark, 0) == 0) return readFile(e.path().string());
+  return readFile(path);
+}
+
 // The temporary files of our rewrites (NAME.brx~PID~XXXXXX) in dir: what a
 // failed or killed write left behind.
 inline int temporaryFilesIn(const std::string& dir) {
