@@ -327,7 +327,7 @@ void commandStar(RenderState& state, const Command& c) {
         case 'V': env.ruleHeight = std::max(0, roundInt(c.value * kDotsPerDecipoint)); break;
         case 'G': env.patternId = std::max(0, v); break;
         case 'P':
-          if (v >= 0 && v <= 5 && payMacroWork(state, kMacroDrawCost + ruleBytes(state)))
+          if (v >= 0 && v <= 5 && payMacroWork(state, kMacroDrawCost + kMacroRuleByteCost * ruleBytes(state)))
             fillRule(state, pageX(state, state.x), pageY(state, state.y), env.ruleWidth, env.ruleHeight,
                      static_cast<Fill>(v), env.patternId);
           break;
@@ -439,9 +439,9 @@ void binaryDone(RenderState& state) {
     case binaryRasterRow: {
       // A row sets up to its bytes (or the seed row's) scaled to 300 dpi.
       const double scale = 300.0 / std::max(1, state.env.rasterResolution);
-      const size_t bytes = std::max(p.block.size(), state.raster.seed.size());
-      if (payMacroWork(state, kMacroDrawCost + static_cast<uint64_t>(static_cast<double>(bytes) * scale * scale)))
-        rasterRow(state, p.block);
+      const double bytes = static_cast<double>(std::max(p.block.size(), state.raster.seed.size()));
+      const auto cost = static_cast<uint64_t>(bytes * scale * scale) * kMacroRasterByteCost;
+      if (payMacroWork(state, kMacroDrawCost + cost)) rasterRow(state, p.block);
       break;
     }
     default: break;

@@ -22,6 +22,8 @@ constexpr uint64_t kMacroCommandCost = 64;           // a byte run outside data 
 constexpr uint64_t kMacroRunCost = 4096;             // a macro run from a macro, besides its bytes
 constexpr uint64_t kMacroCharacterCost = 64u << 10;  // a character printed
 constexpr uint64_t kMacroDrawCost = 256;             // a rule or a raster row, besides its bytes of page
+constexpr uint64_t kMacroRuleByteCost = 32;          // a byte of page a rule covers (a shade takes longest)
+constexpr uint64_t kMacroRasterByteCost = 16;        // a byte of a raster row at 300 dpi (set dot by dot)
 // Takes cost from the allowance inside a macro; false, the allowance then
 // spent, when it cannot pay. Always true outside macros.
 bool payMacroWork(RenderState& state, uint64_t cost);

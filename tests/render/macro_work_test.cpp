@@ -24,11 +24,11 @@ size_t textCharacters(const render::Page& page) {
 }
 
 TEST(MacroWork, RulesPastTheAllowanceCutTheMacroAndTheInputDrawsOn) {
-  // Forty rules the size of the page, then a white square: the rules spend
+  // Forty rules a quarter of the page, then a white square: the rules spend
   // the allowance before the square is reached. The input's own square
   // after the run is drawn.
   std::string macro = "\\e&f4y0X";
-  for (int i = 0; i < 40; ++i) macro += "\\e*p0x0Y\\e*c2400a3000b0P";
+  for (int i = 0; i < 40; ++i) macro += "\\e*p0x0Y\\e*c1200a1500b0P";
   macro += "\\e*p0x0Y\\e*c10a10b1P\\e&f1X";
   const render::Page page = onePage(pcl(macro + "\\e&f4y2X\\e*p100x100Y\\e*c10a10b1P"));
   EXPECT_TRUE(render::dotSet(page, kL + 5, kT + 5)) << "the macro was cut before its last rule";
@@ -37,7 +37,7 @@ TEST(MacroWork, RulesPastTheAllowanceCutTheMacroAndTheInputDrawsOn) {
 
   // The same rules sent by the input itself are all drawn.
   std::string direct;
-  for (int i = 0; i < 40; ++i) direct += "\\e*p0x0Y\\e*c2400a3000b0P";
+  for (int i = 0; i < 40; ++i) direct += "\\e*p0x0Y\\e*c1200a1500b0P";
   const render::Page whole = onePage(pcl(direct + "\\e*p0x0Y\\e*c10a10b1P"));
   EXPECT_FALSE(render::dotSet(whole, kL + 5, kT + 5));
 }
