@@ -36,7 +36,9 @@ const char* const kKeys[] = {
 
 bool runsOrReaches(const std::string& d) {
   if (d.empty()) return false;
-  if (d[0] == '|' || d.find(":|") != std::string::npos) return true;
+  if (d[0] == '|') return true;
+  const size_t colon = d.find(':');
+  if (colon != std::string::npos && colon + 1 < d.size() && d[colon + 1] == '|') return true;
   return d.rfind("tcp:", 0) == 0 || d.rfind("ipp://", 0) == 0 || d.rfind("ipps://", 0) == 0;
 }
 
