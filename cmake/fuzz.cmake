@@ -9,6 +9,8 @@ if(BREVIX_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE brevix_all)
+    # Targets that pair an input with the shipped data files read them here.
+    target_compile_definitions(${name} PRIVATE BREVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
     file(MAKE_DIRECTORY ${corpus})
     set(seeds "")

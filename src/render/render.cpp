@@ -89,12 +89,24 @@ void runMacro(RenderState& state, int id, bool call) {
   if (state.macroDepth > 0) {
     if (bytes->size() > state.macroAllowance) return;
     state.macroAllowance -= bytes->size();
+    if (!payMacroWork(state, kMacroRunCost)) return;
   }
   ParseState outer = std::move(state.parse);
   const Environment saved = state.env;
   state.parse = ParseState{};
   ++state.macroDepth;
-  for (uint8_t b : *bytes) renderByte(state, b);
+  const std::vector<uint8_t>& run = *bytes;
+  for (size_t i = 0; i < run.size() && state.macroAllowance > 0; ++i) {
+    ParseState& p = state.parse;
+    if (p.mode == ParseMode::binary && p.binaryKind == binarySkip && !state.defining && p.binaryLeft > 1) {
+      // Skipped data goes by at once: only its last byte needs the parser.
+      const size_t skip = std::min(static_cast<size_t>(p.binaryLeft - 1), run.size() - i);
+      p.binaryLeft -= static_cast<long>(skip);
+      i += skip;
+      if (i >= run.size()) break;
+    }
+    renderByte(state, run[i]);
+  }
   --state.macroDepth;
   if (state.raster.active && state.parse.mode == ParseMode::binary) rasterEnd(state);
   state.parse = std::move(outer);
@@ -292,6 +304,13 @@ void commandAmpersand(RenderState& state, const Command& c) {
   }
 }
 
+// The bytes of page a rule at the cursor covers, clipped to the page.
+uint64_t ruleBytes(const RenderState& state) {
+  const uint64_t w = std::min(state.env.ruleWidth, state.page.width);
+  const uint64_t h = std::min(state.env.ruleHeight, state.page.height);
+  return w * h / 8;
+}
+
 void commandStar(RenderState& state, const Command& c) {
   Environment& env = state.env;
   const int v = c.whole();
@@ -308,7 +327,7 @@ void commandStar(RenderState& state, const Command& c) {
         case 'V': env.ruleHeight = std::max(0, roundInt(c.value * kDotsPerDecipoint)); break;
         case 'G': env.patternId = std::max(0, v); break;
         case 'P':
-          if (v >= 0 && v <= 5)
+          if (v >= 0 && v <= 5 && payMacroWork(state, kMacroDrawCost + kMacroRuleByteCost * ruleBytes(state)))
             fillRule(state, pageX(state, state.x), pageY(state, state.y), env.ruleWidth, env.ruleHeight,
                      static_cast<Fill>(v), env.patternId);
           break;
@@ -417,7 +436,14 @@ void binaryDone(RenderState& state) {
   switch (p.binaryKind) {
     case binaryFontHeader: softFontHeader(state, p.block, static_cast<long>(p.block.size())); break;
     case binaryCharacter: softFontCharacter(state, p.block); break;
-    case binaryRasterRow: rasterRow(state, p.block); break;
+    case binaryRasterRow: {
+      // A row sets up to its bytes (or the seed row's) scaled to 300 dpi.
+      const double scale = 300.0 / std::max(1, state.env.rasterResolution);
+      const double bytes = static_cast<double>(std::max(p.block.size(), state.raster.seed.size()));
+      const auto cost = static_cast<uint64_t>(bytes * scale * scale) * kMacroRasterByteCost;
+      if (payMacroWork(state, kMacroDrawCost + cost)) rasterRow(state, p.block);
+      break;
+    }
     default: break;
   }
   p.block.clear();
@@ -465,6 +491,10 @@ void startCommand(ParseState& p) {
 void renderByte(RenderState& state, uint8_t b) {
   if (state.macroDepth == 0)
     state.macroAllowance = std::min(kMaxMacroAllowance, state.macroAllowance + kMacroAllowancePerByte);
+  // Inside a macro each byte outside a data block costs (runMacro passes
+  // skipped data by at once); one it cannot pay for is not read.
+  else if (state.parse.mode != ParseMode::binary && !payMacroWork(state, kMacroCommandCost))
+    return;
   if (state.defining && state.definition) {
     if (state.definition->size() >= kMaxMacroBytes) {
       state.definitionOverflow = true;
@@ -478,7 +508,7 @@ void renderByte(RenderState& state, uint8_t b) {
   switch (p.mode) {
     case ParseMode::binary:
       if (p.binaryKind == binaryTransparent) {
-        if (!state.defining) printCharacter(state, b);
+        if (!state.defining && payMacroWork(state, kMacroCharacterCost)) printCharacter(state, b);
       } else if (p.binaryKind != binarySkip) {
         p.block.push_back(b);
       }
@@ -495,7 +525,7 @@ void renderByte(RenderState& state, uint8_t b) {
       } else if (!state.defining) {
         if (b < 32) {
           controlByte(state, b);
-        } else {
+        } else if (payMacroWork(state, kMacroCharacterCost)) {
           printCharacter(state, b);
         }
       }
@@ -568,6 +598,16 @@ void renderByte(RenderState& state, uint8_t b) {
       return;
     }
   }
+}
+
+bool payMacroWork(RenderState& state, uint64_t cost) {
+  if (state.macroDepth == 0) return true;
+  if (cost > state.macroAllowance) {
+    state.macroAllowance = 0;
+    return false;
+  }
+  state.macroAllowance -= cost;
+  return true;
 }
 
 void renderInit(RenderState& state, PageSink sink) {

@@ -12,6 +12,22 @@
 
 namespace render {
 
+// [SECTION] work in macros (render.cpp) ---------------------------------------
+
+// What is drawn inside a macro or an overlay draws on the macro allowance
+// too, in the units of its replayed bytes, so that a short job cannot make
+// a macro draw without end: a run that cannot pay is cut there, as a
+// printer's memory would end it. What the input draws itself costs nothing.
+constexpr uint64_t kMacroCommandCost = 64;           // a byte run outside data blocks
+constexpr uint64_t kMacroRunCost = 4096;             // a macro run from a macro, besides its bytes
+constexpr uint64_t kMacroCharacterCost = 64u << 10;  // a character printed
+constexpr uint64_t kMacroDrawCost = 256;             // a rule or a raster row, besides its bytes of page
+constexpr uint64_t kMacroRuleByteCost = 32;          // a byte of page a rule covers (a shade takes longest)
+constexpr uint64_t kMacroRasterByteCost = 16;        // a byte of a raster row at 300 dpi (set dot by dot)
+// Takes cost from the allowance inside a macro; false, the allowance then
+// spent, when it cannot pay. Always true outside macros.
+bool payMacroWork(RenderState& state, uint64_t cost);
+
 // [SECTION] page (page.cpp) ----------------------------------------------------
 
 struct PageSize {
