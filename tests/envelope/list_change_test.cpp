@@ -49,30 +49,12 @@ class ChangedList : public uitest::ScreenTest {
     clearTags();
     ScreenTest::TearDown();
   }
-  struct Job {
-    bool ok = false;
-    std::string said, printed;
-    bool changed = false;
-  };
+  using Job = ChangedListJob;
   // The job of E (or T) to a FIFO printer that changes BRX.ML once
   // `changeAfter` bytes have come.
   Job run(bool tagged, ListChange change, size_t changeAfter) {
-    const std::string list = dir.file("BRX.ML");
-    FifoPrinter printer(dir, changeAfter, [&] { return changeList(list, change); });
-    EXPECT_TRUE(printer.ready());
-    plat::printer_set_destination(0, printer.path());
     script("key y\n");
-    Job job;
-    testing::internal::CaptureStderr();
-    job.ok = printMailListJob(tagged);
-    job.said = testing::internal::GetCapturedStderr();
-    plat::printer_set_destination(0, dir.file("after.pcl"));  // closes the FIFO
-    printer.finish();
-    EXPECT_TRUE(printer.ended());
-    EXPECT_FALSE(printer.changeFailed());
-    job.printed = printer.bytes();
-    job.changed = printer.changed();
-    return job;
+    return runWhileTheListChanges(dir, change, changeAfter, [&] { return printMailListJob(tagged); });
   }
   TempDir dir;
 };

@@ -46,27 +46,9 @@ class LabelListChange : public testing::Test {
     clearTags();
     closeMailList();
   }
-  struct Job {
-    bool ok = false;
-    std::string said, printed;
-    bool changed = false;
-  };
+  using Job = ChangedListJob;
   Job run(ListChange change, size_t changeAfter) {
-    const std::string list = dir.file("BRX.ML");
-    FifoPrinter printer(dir, changeAfter, [&] { return changeList(list, change); });
-    EXPECT_TRUE(printer.ready());
-    plat::printer_set_destination(0, printer.path());
-    Job job;
-    testing::internal::CaptureStderr();
-    job.ok = printLabelsJob();
-    job.said = testing::internal::GetCapturedStderr();
-    plat::printer_set_destination(0, dir.file("after.pcl"));  // closes the FIFO
-    printer.finish();
-    EXPECT_TRUE(printer.ended());
-    EXPECT_FALSE(printer.changeFailed());
-    job.printed = printer.bytes();
-    job.changed = printer.changed();
-    return job;
+    return runWhileTheListChanges(dir, change, changeAfter, [] { return printLabelsJob(); });
   }
   TempDir dir;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "ports/printer_port.h"
 #include "support/temp_dir.h"
 
 // Records "CUSTOMER 00001".. of three lines after a run of two separator lines.
@@ -164,3 +166,34 @@ class FifoPrinter {
   std::atomic<bool> writerDone_{false};
   bool changed_ = false, changeFailed_ = false, ended_ = false;
 };
+
+// What a window job did while its list changed under it: the job's result,
+// what it wrote on stderr, what reached the printer, and whether the change
+// was made.
+struct ChangedListJob {
+  bool ok = false;
+  std::string said, printed;
+  bool changed = false;
+};
+
+// Runs job with port 0 sending to a FIFO printer that changes dir's BRX.ML
+// once changeAfter bytes have come; the port goes to a file afterwards.
+inline ChangedListJob runWhileTheListChanges(const TempDir& dir, ListChange change, size_t changeAfter,
+                                             const std::function<bool()>& job) {
+  const std::string list = dir.file("BRX.ML");
+  FifoPrinter printer(dir, changeAfter, [&] { return changeList(list, change); });
+  EXPECT_TRUE(printer.ready());
+  plat::printer_set_destination(0, printer.path());
+  ChangedListJob result;
+  testing::internal::CaptureStderr();
+  result.ok = job();
+  result.said = testing::internal::GetCapturedStderr();
+  plat::printer_set_destination(0, dir.file("after.pcl"));  // closes the FIFO
+  printer.finish();
+  EXPECT_TRUE(printer.ended());
+  EXPECT_FALSE(printer.changeFailed());
+  result.printed = printer.bytes();
+  result.changed = printer.changed();
+  return result;
+}
+
