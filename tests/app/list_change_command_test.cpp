@@ -57,10 +57,8 @@ TEST(ListChangedDuringAJob, EnvelopesStopAfterAWholeOneAndExitThreeWithTheCounts
     const Job job = runChanged(dir, "--print-list", change, 200000);
     ASSERT_TRUE(job.changed);
     EXPECT_EQ(job.run.exit_code, 3) << job.run.err;
-    const std::vector<int> printed = customersIn(job.printed);
+    const std::vector<int> printed = firstCustomersOnly(job.printed, kRecords);
     ASSERT_FALSE(printed.empty());
-    EXPECT_LT(printed.size(), static_cast<size_t>(kRecords));
-    EXPECT_EQ(printed, firstCustomers(printed.size()));
     // Each envelope whole (its barcode), then the closing reset.
     EXPECT_EQ(countOf(job.printed, "\x1b(205X"), static_cast<int>(printed.size()));
     EXPECT_EQ(job.printed.substr(job.printed.size() - 3), "\f\x1b" "E");
@@ -78,15 +76,9 @@ TEST(ListChangedDuringAJob, LabelsStopWithTheSheetEjectedAndExitThreeWithTheCoun
     const Job job = runChanged(dir, "--labels", change, 100000);
     ASSERT_TRUE(job.changed);
     EXPECT_EQ(job.run.exit_code, 3) << job.run.err;
-    const std::vector<int> printed = customersIn(job.printed);
+    const std::vector<int> printed = firstCustomersOnly(job.printed, kRecords);
     ASSERT_FALSE(printed.empty());
-    EXPECT_LT(printed.size(), static_cast<size_t>(kRecords));
-    EXPECT_EQ(printed, firstCustomers(printed.size()));
-    // The last label whole, then the reset that ejects the sheet.
-    char last[32];
-    std::snprintf(last, sizeof last, "TESTVILLE, OH 4%04d", static_cast<int>(printed.size() % 10000));
-    EXPECT_NE(job.printed.find(last, job.printed.rfind("CUSTOMER ")), std::string::npos);
-    EXPECT_EQ(job.printed.substr(job.printed.size() - 2), "\x1b" "E");
+    expectLastLabelWholeThenReset(job.printed, printed.size());
     const std::string told = "people.ml changed while it was printed: " + std::to_string(printed.size()) + " of " +
                              std::to_string(kRecords) + " labels printed";
     EXPECT_NE(job.run.err.find(told), std::string::npos) << job.run.err;

@@ -66,10 +66,8 @@ TEST_F(ChangedList, TheJobStopsAfterAWholeEnvelopeAndSaysHowManyOfHowManyPrinted
     const Job job = run(false, change, 100000);
     ASSERT_TRUE(job.changed);
     EXPECT_TRUE(job.ok);
-    const std::vector<int> printed = customersIn(job.printed);
+    const std::vector<int> printed = firstCustomersOnly(job.printed, kRecords);
     ASSERT_FALSE(printed.empty());
-    EXPECT_LT(printed.size(), static_cast<size_t>(kRecords));
-    EXPECT_EQ(printed, firstCustomers(printed.size()));
     EXPECT_EQ(job.printed.back(), '\f') << "the last envelope went out whole";
     const std::string told = "BRX.ML CHANGED WHILE IT WAS PRINTED: " + std::to_string(printed.size()) + " OF " +
                              std::to_string(kRecords) + " ENVELOPES PRINTED";
@@ -86,10 +84,8 @@ TEST_F(ChangedList, ATaggedJobCountsItsTaggedRecords) {
   toggleTagEntry(kRecords);
   const Job job = run(true, ListChange::CutShort, 20000);
   ASSERT_TRUE(job.changed);
-  const std::vector<int> printed = customersIn(job.printed);
+  const std::vector<int> printed = firstCustomersOnly(job.printed, 299u);
   ASSERT_FALSE(printed.empty());
-  EXPECT_LT(printed.size(), 299u);
-  EXPECT_EQ(printed, firstCustomers(printed.size()));
   EXPECT_EQ(job.printed.back(), '\f');
   const std::string told =
       "BRX.ML CHANGED WHILE IT WAS PRINTED: " + std::to_string(printed.size()) + " OF 300 ENVELOPES PRINTED";

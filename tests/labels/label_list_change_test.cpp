@@ -60,15 +60,9 @@ TEST_F(LabelListChange, TheLabelsStopAfterAWholeOneAndTheNoticeCountsThem) {
     const Job job = run(change, 100000);
     ASSERT_TRUE(job.changed);
     EXPECT_TRUE(job.ok);
-    const std::vector<int> printed = customersIn(job.printed);
+    const std::vector<int> printed = firstCustomersOnly(job.printed, kRecords);
     ASSERT_FALSE(printed.empty());
-    EXPECT_LT(printed.size(), static_cast<size_t>(kRecords));
-    EXPECT_EQ(printed, firstCustomers(printed.size()));
-    // The last label whole, then the reset that ejects its sheet.
-    char last[32];
-    std::snprintf(last, sizeof last, "TESTVILLE, OH 4%04d", static_cast<int>(printed.size() % 10000));
-    EXPECT_NE(job.printed.find(last, job.printed.rfind("CUSTOMER ")), std::string::npos);
-    EXPECT_EQ(job.printed.substr(job.printed.size() - 2), "\x1b" "E");
+    expectLastLabelWholeThenReset(job.printed, printed.size());
     const std::string told = "BRX.ML CHANGED WHILE IT WAS PRINTED: " + std::to_string(printed.size()) + " OF " +
                              std::to_string(kRecords) + " LABELS PRINTED";
     EXPECT_NE(job.said.find(told), std::string::npos) << job.said;

@@ -167,6 +167,24 @@ class FifoPrinter {
   bool changed_ = false, changeFailed_ = false, ended_ = false;
 };
 
+// The customers a job cut short printed: fewer than `announced`, the first
+// ones in order.
+inline std::vector<int> firstCustomersOnly(const std::string& printed, size_t announced) {
+  const std::vector<int> customers = customersIn(printed);
+  EXPECT_LT(customers.size(), announced);
+  EXPECT_EQ(customers, firstCustomers(customers.size()));
+  return customers;
+}
+
+// A label job cut short: its last label whole, then the reset that ejects
+// the sheet.
+inline void expectLastLabelWholeThenReset(const std::string& printed, size_t labels) {
+  char last[32];
+  std::snprintf(last, sizeof last, "TESTVILLE, OH 4%04d", static_cast<int>(labels % 10000));
+  EXPECT_NE(printed.find(last, printed.rfind("CUSTOMER ")), std::string::npos);
+  EXPECT_EQ(printed.substr(printed.size() - 2), "\x1b" "E");
+}
+
 // What a window job did while its list changed under it: the job's result,
 // what it wrote on stderr, what reached the printer, and whether the change
 // was made.
