@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "ports/port_destination.h"
 #include "ports/printer_port.h"
+#include "support/notice_box.h"
 #include "support/shot_reader.h"
 #include "support/temp_dir.h"
 #include "ui/message_box.h"
@@ -192,23 +193,6 @@ class NumberFields : public uitest::ScreenTest {
   int runs_ = 0;
 };
 
-// True when the shot shows text in a white-on-red box of row 10, as the
-// refusals draw it: the same box is drawn here and compared pixel by pixel.
-bool shows_notice(const std::vector<uint8_t>& shot, const char* text) {
-  if (shot.empty()) return false;
-  const int16_t fore = screen_style.text_color, back = screen_style.back_color;
-  screen_style.text_color = 15;
-  screen_style.back_color = 4;
-  msg_box(0, 10, 0, text, 1);
-  screen_style.text_color = fore;
-  screen_style.back_color = back;
-  const PixelRect r = last_box;
-  bool same = true;
-  for (int y = r.y1; y <= r.y2 && same; ++y)
-    for (int x = r.x1; x <= r.x2 && same; ++x) same = plat::get_pixel(x, y) == shot[y * plat::kScreenWidth + x];
-  msg_box_close();
-  return same;
-}
 
 TEST_F(NumberFields, TheValueShownIsTypedOver) {
   for (const FieldCase& c : kFieldCases) {
@@ -274,7 +258,7 @@ TEST_F(NumberFields, OutOfRangeIsRefusedWithTheRangeNamed) {
     c.run();
     EXPECT_EQ(c.read(), c.expected);
     const std::vector<uint8_t> shot = shots::read(shot_path);
-    EXPECT_TRUE(shows_notice(shot, c.notice)) << c.notice;
+    EXPECT_TRUE(shows_notice(shot, 10, c.notice)) << c.notice;
     EXPECT_FALSE(plat::key_waiting());
     EXPECT_EQ(msg_count, 0);
   }
@@ -284,8 +268,8 @@ TEST_F(NumberFields, OutOfRangeIsRefusedWithTheRangeNamed) {
   script("key N\ntype printer.local\nkey Enter\ntype 0\nkey Enter\nshot " + shot_path + "\nkey Space\nkey Esc\n");
   run_port_menu();
   const std::vector<uint8_t> shot = shots::read(shot_path);
-  EXPECT_TRUE(shows_notice(shot, " ERROR: PORT 1-65535 - PLEASE CORRECT IT "));
-  EXPECT_FALSE(shows_notice(shot, " ERROR: PORT 1-65534 - PLEASE CORRECT IT "));
+  EXPECT_TRUE(shows_notice(shot, 10, " ERROR: PORT 1-65535 - PLEASE CORRECT IT "));
+  EXPECT_FALSE(shows_notice(shot, 10, " ERROR: PORT 1-65534 - PLEASE CORRECT IT "));
 }
 
 }  // namespace

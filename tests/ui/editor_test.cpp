@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/notice_box.h"
 #include "support/shot_reader.h"
 #include "support/temp_dir.h"
 #include "ui/menu.h"
@@ -325,23 +326,6 @@ TEST(NumberInRange, Table) {
 
 // [SECTION] pasted line cut ------------------------------------------------------------
 
-// True when the shot shows text in a white-on-red box of `row`, drawn here
-// the same way and compared pixel by pixel.
-bool shows_notice(const std::vector<uint8_t>& shot, int row, const char* text) {
-  if (shot.empty()) return false;
-  const int16_t fore = screen_style.text_color, back = screen_style.back_color;
-  screen_style.text_color = 15;
-  screen_style.back_color = 4;
-  msg_box(0, row, 0, text, 1);
-  screen_style.text_color = fore;
-  screen_style.back_color = back;
-  const PixelRect r = last_box;
-  bool same = true;
-  for (int y = r.y1; y <= r.y2 && same; ++y)
-    for (int x = r.x1; x <= r.x2 && same; ++x) same = plat::get_pixel(x, y) == shot[y * plat::kScreenWidth + x];
-  msg_box_close();
-  return same;
-}
 
 constexpr char kCutNotice[] = " PASTED LINE CUT TO 39 CHARACTERS ";
 
